@@ -1,0 +1,46 @@
+#pragma once
+// How an emulated PC is put together: adapter, mouse, disk directory, clock, injected faults.
+
+#include <cstdint>
+#include <string>
+
+namespace pc {
+
+// The seven display kinds the system tells apart.
+enum class Adapter : uint8_t {
+  Mda,       // IBM monochrome display adapter
+  Hercules,  // Hercules monochrome graphics card
+  Cga,       // colour graphics adapter
+  EgaMono,   // EGA with a monochrome monitor
+  Ega,       // EGA with a colour monitor
+  VgaMono,   // VGA with a monochrome (analog) monitor
+  Vga,       // VGA with a colour (analog) monitor
+};
+
+bool IsMonochrome(Adapter a);  // Mda, Hercules, EgaMono, VgaMono
+
+// Emulated time either follows the host's monotonic clock or is simulated: it advances only by
+// what the program spends and by its waits, so a 30-second wait costs no wall time.
+enum class ClockMode : uint8_t { Live, Simulated };
+
+// Disk faults the next N tests of each kind answer with (DOS critical errors or a full disk).
+struct DiskFaults {
+  int driveNotReady = 0;  // find first, create: critical error 02h (drive not ready)
+  int writeProtect = 0;   // create: critical error 00h (write-protected disk)
+  int diskFull = 0;       // free space reports 0 bytes; a write that needs space fails
+};
+
+struct MachineConfig {
+  Adapter adapter = Adapter::Vga;
+  uint16_t egaMemoryKB = 256;   // EGA/VGA video memory: 64, 128, 192 or 256
+  bool mousePresent = true;     // a mouse driver is installed on INT 33h
+  std::string directory = ".";  // host directory that is the current DOS directory
+  ClockMode clock = ClockMode::Simulated;
+  uint32_t startSecondsSinceMidnight = 12 * 3600;  // time of day at power-on
+  uint8_t dosMajor = 6, dosMinor = 22;             // INT 21h AH=30h
+  uint16_t memoryKB = 640;                         // BIOS data area 413h
+  bool enhancedKeyboard = true;                    // BIOS data area 496h bit 4
+  DiskFaults faults;
+};
+
+}  // namespace pc

@@ -1,0 +1,107 @@
+#pragma once
+// The emulated IBM PC the system runs on: 1 MiB of real-mode memory (interrupt vectors, BIOS
+// data area, video memory), the video, keyboard, time-of-day, DOS and mouse services, the ports
+// (CRT status, Hercules and CGA control, interval timer, port 61h), the clock and the speaker,
+// plus the console facilities a period runtime library gave its programs.
+//
+// The system's own code reaches it only through this class (and Console). A front end sees it
+// through the host side of the interface below and through Host (pc/host.h).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "pc/config.h"
+#include "pc/host.h"
+#include "pc/regs.h"
+
+namespace pc {
+
+class Console;
+
+// Pace of a period PC where the program spends processor time rather than waiting.
+inline constexpr uint64_t kCountingLoopIterationUs = 10;  // one empty FOR..NEXT iteration
+inline constexpr uint64_t kReelStepUs = 2500;             // one reel's screen step of a spin
+
+inline constexpr uint32_t kTimerInputHz = 1193182;
+inline constexpr uint32_t kTicksPerDay = 0x1800B0;
+
+class Machine {
+ public:
+  explicit Machine(MachineConfig config = {});
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  const MachineConfig& config() const;
+
+  // --- What the program sees --------------------------------------------------------------
+  // Memory, by linear address (wraps at 1 MiB) or segment:offset. Video memory exists only
+  // where the adapter has it; elsewhere in A0000h-BFFFFh reads give FFh and writes are lost.
+  uint8_t ReadByte(uint32_t linear);
+  uint16_t ReadWord(uint32_t linear);
+  void WriteByte(uint32_t linear, uint8_t value);
+  void WriteWord(uint32_t linear, uint16_t value);
+  uint8_t Peek(uint16_t segment, uint16_t offset) { return ReadByte(FarPtr{segment, offset}.linear()); }
+  uint16_t PeekWord(uint16_t segment, uint16_t offset) {
+    return ReadWord(FarPtr{segment, offset}.linear());
+  }
+  void Poke(uint16_t segment, uint16_t offset, uint8_t value) {
+    WriteByte(FarPtr{segment, offset}.linear(), value);
+  }
+  void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
+    WriteWord(FarPtr{segment, offset}.linear(), value);
+  }
+
+  // INT n. The vector table decides who answers: the machine's own BIOS, DOS or mouse driver
+  // service, or a handler the program installed (RegisterHandler).
+  void Interrupt(uint8_t vector, Regs& regs);
+
+  // IN / OUT. A port nobody answers reads FFh.
+  uint8_t In(uint16_t port);
+  void Out(uint16_t port, uint8_t value);
+
+  // CLI / STI.
+  void DisableInterrupts();
+  void EnableInterrupts();
+
+  // A routine of the program's own that can be put into the vector table (a critical-error
+  // handler, an inert Ctrl-Break handler). The returned address is unique to it.
+  FarPtr RegisterHandler(std::function<void(Regs&)> handler);
+
+  // The segment of the program's own data (buffers for DOS calls, ES = -1 of CallInterrupt).
+  uint16_t dataSegment() const;
+
+  // Charges emulated time the program spent computing (see kCountingLoopIterationUs).
+  void Spend(uint64_t microseconds);
+  // Emulated microseconds since power-on.
+  uint64_t nowUs() const;
+
+  Console& console();
+
+  // --- What the host sees -----------------------------------------------------------------
+  void SetHost(Host* host);
+  // The active page as shown, with the mouse pointer drawn in.
+  void Snapshot(TextScreen& out) const;
+  // Grows whenever anything a front end shows may have changed (cells, cursor, mode, blink).
+  uint64_t screenVersion() const;
+  // A key word into the BIOS type-ahead buffer: scan code in the high byte, character in the
+  // low byte. A full buffer drops it, as the BIOS does (and beeps).
+  void PressKey(uint16_t keyWord);
+  void SetShiftFlags(uint8_t flags);  // BIOS data area 417h
+  // Pointer position in the driver's virtual coordinates (8 x 8 per text cell) and the buttons
+  // now held (MouseButton bits). Every press and release edge updates the press counts.
+  void MoveMouse(int x, int y, uint8_t buttons);
+  // Emulated time of day in seconds since midnight, with fractions.
+  double secondsSinceMidnight() const;
+
+  // For the devices: an idle point (see Host::Idle). The program polled a source that is
+  // unchanged until wakeAtUs, or found the keyboard empty.
+  void Idle(const IdleRequest& request);
+
+ private:
+  struct Devices;
+  std::unique_ptr<Devices> devices_;
+};
+
+}  // namespace pc
