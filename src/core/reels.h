@@ -1,0 +1,17 @@
+#pragma once
+// The spin cycle: the handle pull, three random stop counts and the reels scrolling through
+// their strips in the reel window, one text row per step, with a click, a colour per symbol on
+// colour displays, a slow-down over the last steps and the optional reel delay.
+
+namespace doralu {
+
+struct Game;
+
+// One whole spin; leaves the payline on screen row 13 and, on colour displays, `reelColor`.
+void SpinReels(Game& game);
+// One step of the reel at `reelColumn`: scroll its window a row and bring in `cellCode`.
+void DrawReelCell(Game& game);
+// The wait after a step while `reelDelay` > 0: until the next change of the clock reading.
+void StepDelay(Game& game);
+
+}  // namespace doralu

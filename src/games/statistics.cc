@@ -1,0 +1,7 @@
+#include "games/statistics.h"
+
+namespace doralu {
+
+void ShowStatistics(Game& /*game*/) {}
+
+}  // namespace doralu
