@@ -1,0 +1,7 @@
+#include "setup_menu/reel_delay.h"
+
+namespace doralu {
+
+void EnterReelDelay(Game&) {}
+
+}  // namespace doralu
