@@ -137,7 +137,7 @@ struct Game {
   std::array<std::string, 14> TradeChecksText;  // 1..13
   MenuTexts MenuTable;
   MenuMarks MenuUnavailable{};
-  std::array<uint16_t, kDelayTableSize> DelayTable{};  // element i = i
+  std::array<int, kDelayTableSize> DelayTable{};  // element i = i (FillSequence)
 
   // --- Reels and the spin cycle ---------------------------------------------------------------
   int16_t reelDelay = 0;               // 0..10000
