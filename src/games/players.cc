@@ -1,11 +1,61 @@
+// The player boxes: player k's box spans rows 3k + 2 .. 3k + 4 of columns 1..10, its middle
+// row holding the score. The player whose turn it is has a double-line box in its own colour.
 #include "games/players.h"
+
+#include <algorithm>
+
+#include "core/game_state.h"
+#include "core/screen.h"
+#include "services/service_library.h"
 
 namespace doralu {
 
-void DrawPlayerBoxes(Game& /*game*/) {}
+namespace {
 
-void MovePlayerHighlight(Game& /*game*/, int /*boxStyle*/, int /*attr*/) {}
+void DrawPlayerBox(Game& game, int player, int boxStyle, int attr) {
+  if (player < 1 || player > 6) return;
+  game.lib.DrawBoxOutline(3 * player + 2, 1, 3 * player + 4, 10, boxStyle, attr);
+}
 
-void AskPlayAgainstComputer(Game& /*game*/) {}
+}  // namespace
+
+void DrawPlayerBoxes(Game& game) {
+  const ScreenScheme& scheme = game.colorScheme.screen;
+  game.playerCountText = NumberText(game.playerCount);
+  DrawPlayerBox(game, 1, BOX_DOUBLE, scheme.currentPlayerAttr);
+  const int players = std::min<int>(game.playerCount, 6);
+  for (int p = 2; p <= players; ++p) DrawPlayerBox(game, p, BOX_SINGLE, scheme.panelTextAttr);
+}
+
+void MovePlayerHighlight(Game& game, int boxStyle, int attr) {
+  // Back at the person's turn, "C's turn" goes.
+  if (game.playAgainstComputer == "Y" && game.currentPlayer == 1) ClearBlock(game, 11, 11, 2, 8);
+  DrawPlayerBox(game, game.currentPlayer, boxStyle, attr);
+}
+
+void AskPlayAgainstComputer(Game& game) {
+  ServiceLibrary& lib = game.lib;
+  const ScreenScheme& scheme = game.colorScheme.screen;
+  lib.DrawFilledBox(scheme.windowFillAttr, BOX_SINGLE, scheme.windowFrameAttr, 0, 5, 26, 7, 56);
+  // The open Players menu shows One as chosen while the question stands.
+  lib.FillAreaAttributeOnPage(6, 59, 6, 65, scheme.inputFieldAttr, 255);
+
+  game.playAgainstComputer = "Y";
+  int exitKeyCode = 0;
+  lib.AskYesNo(game.playAgainstComputer, "Play against me? (yes/no) ", exitKeyCode,
+               scheme.windowTextAttr, scheme.windowTextAttr, 6, 28);
+  if (exitKeyCode == EXIT_ESC) {
+    // Escape declines: the default "Y" must not stay behind with one player.
+    game.playAgainstComputer = "N";
+    return;
+  }
+  if (game.playAgainstComputer == "Y") {
+    game.playerCount = 2;
+    game.CurrentSetup[kPlayersSetup] = "Com";
+    lib.FillAreaAttributeOnPage(6, 59, 6, 65, scheme.windowTextAttr, 255);
+    lib.FillAreaAttributeOnPage(7, 59, 7, 65, scheme.inputFieldAttr, 255);
+  }
+  lib.WaitTicks(14);
+}
 
 }  // namespace doralu
