@@ -46,6 +46,12 @@ inline constexpr bool IsColorDisplay(int displayClass) {
 inline constexpr bool IsMonoDisplay(int displayClass) {
   return displayClass == 1 || displayClass == 2 || displayClass == 4;
 }
+// The monochrome screen scheme, screen set-up, setup-file defaults and colour reconciliation go
+// to every display that is not a colour one: a VGA with a monochrome monitor (6) shows no
+// colour either. (Its window group keeps a column of its own.)
+inline constexpr bool UsesMonoScheme(int displayClass) {
+  return !IsColorDisplay(displayClass);
+}
 
 // --- Colour scheme -----------------------------------------------------------------------------
 // The window group: one record, handed whole to the Setup menu and the message window.

@@ -1,11 +1,23 @@
 #include "core/keys.h"
 
 #include "core/game_state.h"
+#include "services/service_library.h"
 
 namespace doralu {
+namespace {
 
-void ReadKey(Game& /*game*/) {}
+constexpr int kHiddenCursor = 0x1600;
+
+}  // namespace
+
+void ReadKey(Game& game) {
+  int shiftFlags = 0, scanCode = 0, charCode = 0;
+  game.lib.WaitKey(kHiddenCursor, 0, 1, 1, shiftFlags, scanCode, charCode);
+  game.lastScanCode = static_cast<int16_t>(scanCode);
+}
+
 void WaitAnyKey(Game& game) {
+  ReadKey(game);
   game.lastScanCode = 0;
 }
 
