@@ -99,13 +99,7 @@ void SpinReels(Game& game) {
         if (game.spinStep <= game.stopCount[r]) StepReel(game, r, colorDisplay);
       }
     }
-    if (game.spinStep >= lastStep - (kSlowedSteps - 1)) {
-      if (game.slowdownLoops >= 1) lib.CountingLoop(game.slowdownLoops);
-      game.slowdownLoops = static_cast<int16_t>(game.slowdownLoops + game.slowdownIncrement);
-      // The half step is added before rounding: 153 + 39.5 gives 192.
-      game.slowdownIncrement =
-          static_cast<int16_t>(RoundHalfEven(game.slowdownIncrement + game.spinStep * 0.5));
-    }
+    SlowDown(game, lastStep);
     if (game.reelDelay > 0) StepDelay(game);
     game.spinStep = static_cast<int16_t>(game.spinStep + 1);
     if (numReels) {
@@ -122,6 +116,15 @@ void SpinReels(Game& game) {
   game.slowdownLoops = 0;
   game.slowdownIncrement = 0;
   game.spinStep = 1;
+}
+
+void SlowDown(Game& game, int lastStep) {
+  if (game.spinStep < lastStep - (kSlowedSteps - 1)) return;
+  if (game.slowdownLoops >= 1) game.lib.CountingLoop(game.slowdownLoops);
+  game.slowdownLoops = static_cast<int16_t>(game.slowdownLoops + game.slowdownIncrement);
+  // The half step is added before rounding: 153 + 39.5 gives 192.
+  game.slowdownIncrement =
+      static_cast<int16_t>(RoundHalfEven(game.slowdownIncrement + game.spinStep * 0.5));
 }
 
 void DrawReelCell(Game& game) {

@@ -9,6 +9,9 @@ struct Game;
 
 // One whole spin; leaves the payline on screen row 13 and, on colour displays, `reelColor`.
 void SpinReels(Game& game);
+// The slow-down of one step: over the last sixteen steps of a spin an empty counting loop that
+// grows by half the step number each step.
+void SlowDown(Game& game, int lastStep);
 // One step of the reel at `reelColumn`: scroll its window a row and bring in `cellCode`.
 void DrawReelCell(Game& game);
 // The wait after a step while `reelDelay` > 0: until the next change of the clock reading.
