@@ -1,0 +1,31 @@
+#pragma once
+// Where the 720 x 400 picture sits in the window, and which virtual mouse position a window
+// pixel stands for. The picture is scaled by a whole number (nearest neighbour) and centred;
+// with the 4:3 option its height is stretched to three quarters of its width, as a PC monitor
+// showed 400 lines. A window smaller than the picture shrinks it to fit.
+
+#include <cstdint>
+
+namespace frontends {
+
+struct Rect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const Rect&) const = default;
+};
+
+Rect FitPicture(int windowWidth, int windowHeight, bool aspect43);
+
+// The mouse driver's virtual screen in text mode: 8 x 8 per cell, 640 x 200.
+inline constexpr int kVirtualWidth = 640;
+inline constexpr int kVirtualHeight = 200;
+
+struct VirtualPoint {
+  int x = 0, y = 0;
+  bool operator==(const VirtualPoint&) const = default;
+};
+
+// A window pixel to the driver's virtual coordinates; outside the picture (the letterbox
+// bars) the position is clamped to the nearest edge.
+VirtualPoint VirtualFromWindow(int px, int py, const Rect& picture);
+
+}  // namespace frontends

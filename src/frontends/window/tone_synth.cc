@@ -1,0 +1,78 @@
+#include "frontends/window/tone_synth.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace frontends {
+namespace {
+
+// The PolyBLEP residual that smooths a unit step at phase 0 over one sample either side.
+double Blep(double phase, double dt) {
+  if (phase < dt) {
+    const double t = phase / dt;
+    return t + t - t * t - 1;
+  }
+  if (phase > 1 - dt) {
+    const double t = (phase - 1) / dt;
+    return t * t + t + t + 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void ToneSynth::Add(const pc::Tone& tone) {
+  for (Span& s : tones_) s.endUs = std::min(s.endUs, std::max(s.startUs, tone.startUs));
+  while (!tones_.empty() && tones_.back().startUs >= tones_.back().endUs) tones_.pop_back();
+  if (tone.durationUs > 0)
+    tones_.push_back({tone.startUs, tone.startUs + tone.durationUs, tone.frequencyHz});
+}
+
+bool ToneSynth::Busy(uint64_t sample) const {
+  const double us = double(sample) * 1e6 / rate_;
+  return std::any_of(tones_.begin(), tones_.end(), [&](const Span& s) { return s.endUs > us; });
+}
+
+void ToneSynth::Render(uint64_t firstSample, std::span<int16_t> out) {
+  const double firstUs = double(firstSample) * 1e6 / rate_;
+  while (!tones_.empty() && tones_.front().endUs <= firstUs) tones_.pop_front();
+  std::fill(out.begin(), out.end(), int16_t{0});
+  for (const Span& s : tones_) {
+    if (s.frequencyHz == 0 || s.frequencyHz * 2 >= uint64_t(rate_)) continue;  // inaudible
+    // The samples whose moments fall in [startUs, endUs).
+    const uint64_t from = (s.startUs * rate_ + 999'999) / 1'000'000;
+    const uint64_t to = (s.endUs * rate_ + 999'999) / 1'000'000;
+    const uint64_t lo = std::max(from, firstSample), hi = std::min(to, firstSample + out.size());
+    const double dt = double(s.frequencyHz) / rate_;
+    for (uint64_t n = lo; n < hi; ++n) {
+      // A quarter period in, so the tone starts and ends on a plateau, never on a zero.
+      const double cycles = (double(n) / rate_ - s.startUs / 1e6) * s.frequencyHz + 0.25;
+      const double phase = cycles - std::floor(cycles);
+      double v = phase < 0.5 ? 1.0 : -1.0;
+      v += Blep(phase, dt);
+      v -= Blep(std::fmod(phase + 0.5, 1.0), dt);
+      out[n - firstSample] = int16_t(std::lround(v * kAmplitude * 32767));
+    }
+  }
+}
+
+AudioPlan AudioPacer::Plan(uint64_t nowSample, uint64_t queuedSamples) {
+  AudioPlan plan;
+  if (!started_ || nowSample < next_) {
+    started_ = true;
+    next_ = nowSample;
+  }
+  // After a long silence or a stall, what is older than the queue's depth is not worth playing.
+  if (nowSample - next_ > Samples(kHighUs)) next_ = nowSample - Samples(kTargetUs);
+  uint64_t count = nowSample - next_;
+  if (queuedSamples + count < Samples(kLowUs))
+    plan.padSamples = Samples(kTargetUs) - queuedSamples - count;
+  else if (queuedSamples + count > Samples(kHighUs))
+    count = queuedSamples >= Samples(kTargetUs) ? 0 : Samples(kTargetUs) - queuedSamples;
+  plan.firstSample = nowSample - count;
+  plan.sampleCount = count;
+  next_ = nowSample;
+  return plan;
+}
+
+}  // namespace frontends

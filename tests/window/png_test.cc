@@ -1,0 +1,61 @@
+#include "frontends/window/png_writer.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace frontends {
+namespace {
+
+uint32_t Be32(const std::vector<uint8_t>& b, size_t at) {
+  return uint32_t(b[at]) << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3];
+}
+
+TEST(Png, EncodesTheFrameLosslessly) {
+  Frame frame;
+  for (int y = 0; y < kFrameHeight; ++y)
+    for (int x = 0; x < kFrameWidth; ++x)
+      frame.pixels[y * kFrameWidth + x] = kVgaPalette[(x / 9 + y / 16) % 16];
+  const std::vector<uint8_t> png = EncodePng(frame);
+  ASSERT_GT(png.size(), 8 + 25 + 12u);
+  EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+  EXPECT_EQ(Be32(png, 8), 13u);
+  EXPECT_EQ(std::string(png.begin() + 12, png.begin() + 16), "IHDR");
+  EXPECT_EQ(Be32(png, 16), 720u);
+  EXPECT_EQ(Be32(png, 20), 400u);
+  EXPECT_EQ(png[24], 8);
+  EXPECT_EQ(png[25], 2);  // RGB
+  // Every chunk's CRC covers its type and data; IDAT inflates back to the pixels.
+  std::vector<uint8_t> raw(400 * (1 + 720 * 3));
+  bool sawEnd = false;
+  for (size_t at = 8; at < png.size();) {
+    const uint32_t length = Be32(png, at);
+    const std::string type(png.begin() + at + 4, png.begin() + at + 8);
+    EXPECT_EQ(Be32(png, at + 8 + length), crc32(0, &png[at + 4], length + 4)) << type;
+    if (type == "IDAT") {
+      uLongf size = raw.size();
+      ASSERT_EQ(uncompress(raw.data(), &size, &png[at + 8], length), Z_OK);
+      EXPECT_EQ(size, raw.size());
+    }
+    sawEnd = type == "IEND";
+    at += 12 + length;
+  }
+  EXPECT_TRUE(sawEnd);
+  for (auto [x, y] : {std::pair{0, 0}, {719, 399}, {100, 200}, {8, 15}, {9, 16}}) {
+    const uint8_t* p = &raw[y * (1 + 720 * 3) + 1 + x * 3];
+    EXPECT_EQ(uint32_t(p[0] << 16 | p[1] << 8 | p[2]), frame.at(x, y)) << x << "," << y;
+  }
+}
+
+TEST(Png, AFileThatCannotBeWrittenIsReported) {
+  const auto dir = std::filesystem::temp_directory_path() / "doralu_png_test_missing_dir";
+  std::filesystem::remove_all(dir);
+  std::string error;
+  EXPECT_FALSE(WritePng((dir / "shot.png").string(), Frame{}, error));
+  EXPECT_NE(error.find("shot.png"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace frontends
