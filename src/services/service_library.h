@@ -204,13 +204,23 @@ class ServiceLibrary {
   void CountingLoop(long iterations);
 
  private:
+  friend struct ServiceAccess;  // the layer's own helpers (services/screen_access.h)
+
   pc::Machine& machine_;
   // The fixed-geometry group decides its segment once, at its first use.
   bool fixedDecided_ = false;
   uint16_t fixedSegment_ = 0xB800;
   bool fixedMonochrome_ = false;
-  // Result cells of the temporary critical-error handlers.
-  int criticalResult_ = 0;
+  // Result cells of the temporary critical-error handlers; they live as long as the handlers.
+  int driveReadyResult_ = 0;
+  int driveWritableResult_ = 0;
+  int callInterruptCode_ = 0;
+  // Handlers registered once and put into the vector table only for the length of one call.
+  bool handlersRegistered_ = false;
+  uint16_t driveReadyHandlerSeg_ = 0, driveReadyHandlerOff_ = 0;
+  uint16_t driveWritableHandlerSeg_ = 0, driveWritableHandlerOff_ = 0;
+  uint16_t callInterruptHandlerSeg_ = 0, callInterruptHandlerOff_ = 0;
+  uint16_t ctrlBreakHandlerSeg_ = 0, ctrlBreakHandlerOff_ = 0;
 };
 
 }  // namespace doralu

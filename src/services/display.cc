@@ -1,0 +1,292 @@
+// The display probe and the direct output operations on text video memory.
+#include "services/big_font.h"
+#include "services/screen_access.h"
+#include "services/service_library.h"
+
+namespace doralu {
+
+namespace {
+
+using SA = ServiceAccess;
+
+struct LineSet {
+  uint8_t horizontal, vertical, topLeft, topRight, bottomLeft, bottomRight;
+};
+
+LineSet BoxLines(int style) {
+  switch (style) {
+    case BOX_SINGLE: return {0xC4, 0xB3, 0xDA, 0xBF, 0xC0, 0xD9};
+    case BOX_DOUBLE: return {0xCD, 0xBA, 0xC9, 0xBB, 0xC8, 0xBC};
+    case BOX_DOUBLE_HORIZONTAL: return {0xCD, 0xB3, 0xD5, 0xB8, 0xD4, 0xBE};
+    case BOX_DOUBLE_VERTICAL: return {0xC4, 0xBA, 0xD6, 0xB7, 0xD3, 0xBD};
+    default: {
+      auto c = static_cast<uint8_t>(style & 0xFF);
+      return {c, c, c, c, c, c};
+    }
+  }
+}
+
+bool ValidPage(int page) {
+  return page >= 0 && page <= 3;
+}
+
+// Reads port 3BAh up to limit more times; true as soon as bit 7 differs from its first reading
+// (a Hercules card drives it with the vertical sync).
+bool Bit7Changes(pc::Machine& m, int limit) {
+  uint8_t first = m.In(0x3BA) & 0x80;
+  for (int i = 0; i < limit; ++i)
+    if ((m.In(0x3BA) & 0x80) != first) return true;
+  return false;
+}
+
+}  // namespace
+
+int ServiceLibrary::ProbeDisplayClass() {
+  pc::Machine& m = machine_;
+  bool mono = SA::CrtIsMonochrome(m);
+  if (mono && Bit7Changes(m, 32768)) return DISPLAY_HERCULES;
+
+  pc::Regs dcc;
+  dcc.ax = 0x1A00;
+  m.Interrupt(0x10, dcc);
+  if (dcc.al() == 0x1A) {
+    if (dcc.bl() == 7) return DISPLAY_VGA_MONO;
+    if (dcc.bl() == 8) return DISPLAY_VGA_COLOR;
+  }
+
+  pc::Regs ega;
+  ega.ax = 0x1200;
+  ega.bx = 0x0010;
+  m.Interrupt(0x10, ega);
+  if (ega.bl() != 0x10 && (ega.cl() & 6) != 6)
+    return ega.bh() == 0 ? DISPLAY_EGA_COLOR : DISPLAY_EGA_MONO;
+
+  return mono ? DISPLAY_MONOCHROME : DISPLAY_CGA;
+}
+
+bool ServiceAccess::MemoryAnswers(pc::Machine& m, uint16_t segment, uint16_t offset) {
+  uint16_t saved = m.PeekWord(segment, offset);
+  m.PokeWord(segment, offset, 0x55AA);
+  bool answers = m.PeekWord(segment, offset) == 0x55AA;
+  m.PokeWord(segment, offset, saved);
+  return answers;
+}
+
+void ServiceLibrary::SurveyVideoSystem(int& mode, int& columns, int& rows, int& egaMemoryKB,
+                                       int& adapterFlags) {
+  pc::Machine& m = machine_;
+  int flags = (m.PeekWord(0x40, 0x10) & 0x30) == 0x30 ? 0 : ADAPTER_COLOR_MODE;
+
+  pc::Regs dcc;
+  dcc.ax = 0x1A00;
+  m.Interrupt(0x10, dcc);
+  if (dcc.al() == 0x1A && (dcc.bl() == 7 || dcc.bl() == 8)) flags += ADAPTER_VGA_COLOR;
+
+  pc::Regs ega;
+  ega.ax = 0x1200;
+  ega.bx = 0x0010;
+  m.Interrupt(0x10, ega);
+  rows = 0;
+  if (ega.bl() != 0x10) {
+    if (ega.bh() != 0) {
+      // Adding 10h once more turns a VGA found above into a VGA on a monochrome monitor.
+      flags += (flags & ADAPTER_VGA_COLOR) ? ADAPTER_VGA_COLOR : ADAPTER_EGA_MONO;
+    } else if (!(flags & ADAPTER_VGA_COLOR)) {
+      flags += ADAPTER_EGA_COLOR;
+    }
+    egaMemoryKB = (ega.bl() + 1) * 64;
+    pc::Regs font;
+    font.ax = 0x1130;
+    m.Interrupt(0x10, font);
+    rows = font.dl() + 1;
+  }
+
+  bool monoEgaVga = flags & (ADAPTER_EGA_MONO | ADAPTER_VGA_MONO);
+  if (!monoEgaVga && SA::MemoryAnswers(m, 0xB000, 0x0FA0)) flags += ADAPTER_MONO_MEMORY;
+  if (!(flags & (ADAPTER_EGA_COLOR | ADAPTER_VGA_COLOR)) && SA::MemoryAnswers(m, 0xB800, 0x0FA0))
+    flags += ADAPTER_COLOR_MEMORY;
+
+  pc::Regs vm = SA::VideoMode(m);
+  mode = vm.al();
+  columns = vm.ah();
+
+  if (!monoEgaVga && Bit7Changes(m, 256 * 64)) {
+    if (SA::MemoryAnswers(m, 0xB000, 0x7FFE)) {
+      flags += ADAPTER_HERCULES;
+    } else {
+      m.Out(0x3BF, 0x01);  // allow the graphics pages
+      if (SA::MemoryAnswers(m, 0xB000, 0x7FFE)) flags += ADAPTER_HERCULES;
+    }
+  }
+
+  if (rows == 0) rows = (mode <= 3 || mode == 7) ? 25 : 0;
+  adapterFlags = flags;
+}
+
+VideoSurvey ServiceLibrary::SurveyVideoSystem() {
+  VideoSurvey s;
+  SurveyVideoSystem(s.mode, s.columns, s.rows, s.egaMemoryKB, s.adapterFlags);
+  return s;
+}
+
+void ServiceAccess::PrintAtCursorOn(ServiceLibrary& lib, bool activePage, std::string_view text,
+                                    int attr) {
+  pc::Machine& m = lib.machine_;
+  if (text.empty()) return;
+  pc::Regs mode = VideoMode(m);
+  pc::Regs cursor;
+  cursor.ax = 0x0300;
+  cursor.setBh(mode.bh());
+  m.Interrupt(0x10, cursor);
+  ScreenTarget t = BiosGeometry(m, activePage);
+  uint32_t address = t.CellAddress(cursor.dh() + 1, cursor.dl() + 1);
+  for (char c : text) {
+    PutCell(m, t, address, static_cast<uint8_t>(c), attr);
+    address += 2;
+  }
+}
+
+void ServiceLibrary::PrintAtCursor(std::string_view text, int attr) {
+  SA::PrintAtCursorOn(*this, false, text, attr);
+}
+
+void ServiceLibrary::PrintAtCursorMouseSafe(std::string_view text, int attr) {
+  SA::MouseSafe(*this, [&] { SA::PrintAtCursorOn(*this, true, text, attr); });
+}
+
+void ServiceLibrary::PrintAt(std::string_view text, int page, int row, int column, int attr) {
+  if (!ValidPage(page)) return;
+  ScreenTarget t = SA::FixedGeometry(*this, page);
+  uint32_t address = t.CellAddress(row, column);
+  // Here 255 is an attribute like any other.
+  for (char c : text) {
+    SA::Access(machine_, t, [&] {
+      machine_.WriteByte(address, static_cast<uint8_t>(c));
+      machine_.WriteByte(address + 1, static_cast<uint8_t>(attr));
+    });
+    address += 2;
+  }
+}
+
+void ServiceLibrary::SetAttributeRun(int page, int row, int column, int attr, int count) {
+  if (!ValidPage(page) || count <= 0) return;
+  ScreenTarget t = SA::FixedGeometry(*this, page);
+  uint32_t address = t.CellAddress(row, column);
+  for (int i = 0; i < count; ++i, address += 2) SA::PutAttr(machine_, t, address, attr);
+}
+
+void ServiceAccess::FillAreaOn(pc::Machine& m, const ScreenTarget& t, int top, int left, int bottom,
+                               int right, int attr) {
+  for (int row = top; row <= bottom; ++row)
+    for (int col = left; col <= right; ++col) PutAttr(m, t, t.CellAddress(row, col), attr);
+}
+
+void ServiceLibrary::FillAreaAttribute(int top, int left, int bottom, int right, int attr) {
+  SA::FillAreaOn(machine_, SA::BiosGeometry(machine_, false), top, left, bottom, right, attr);
+}
+
+void ServiceLibrary::FillAreaAttributeMouseSafe(int top, int left, int bottom, int right,
+                                                int attr) {
+  SA::MouseSafe(*this, [&] {
+    SA::FillAreaOn(machine_, SA::BiosGeometry(machine_, true), top, left, bottom, right, attr);
+  });
+}
+
+void ServiceLibrary::FillAreaAttributeOnPage(int top, int left, int bottom, int right, int attr,
+                                             int page) {
+  SA::FillAreaOn(machine_, SA::BiosGeometryOnPage(machine_, page), top, left, bottom, right, attr);
+}
+
+void ServiceLibrary::DrawBoxOutline(int top, int left, int bottom, int right, int style, int attr) {
+  pc::Machine& m = machine_;
+  ScreenTarget t = SA::BiosGeometry(m, false);
+  LineSet lines = BoxLines(style);
+  auto put = [&](int row, int col, uint8_t ch) {
+    SA::PutCell(m, t, t.CellAddress(row, col), ch, attr);
+  };
+  put(top, left, lines.topLeft);
+  for (int col = left + 1; col < right; ++col) put(top, col, lines.horizontal);
+  put(top, right, lines.topRight);
+  for (int row = top + 1; row < bottom; ++row) {
+    put(row, left, lines.vertical);
+    put(row, right, lines.vertical);
+  }
+  put(bottom, left, lines.bottomLeft);
+  for (int col = left + 1; col < right; ++col) put(bottom, col, lines.horizontal);
+  put(bottom, right, lines.bottomRight);
+}
+
+void ServiceLibrary::DrawFilledBox(int interiorAttr, int style, int frameAttr, int page, int row1,
+                                   int col1, int row2, int col2) {
+  if (!ValidPage(page)) return;
+  if (row1 > row2) std::swap(row1, row2);
+  if (col1 >= col2) std::swap(col1, col2);
+  pc::Machine& m = machine_;
+  ScreenTarget t = SA::FixedGeometry(*this, page);
+  LineSet lines = BoxLines(style);
+  auto put = [&](int row, int col, uint8_t ch, int attr) {
+    SA::Access(m, t, [&] {
+      uint32_t a = t.CellAddress(row, col);
+      m.WriteByte(a, ch);
+      m.WriteByte(a + 1, static_cast<uint8_t>(attr));
+    });
+  };
+  auto line = [&](int row, uint8_t leftCorner, uint8_t rightCorner) {
+    put(row, col1, leftCorner, frameAttr);
+    for (int col = col1 + 1; col < col2; ++col) put(row, col, lines.horizontal, frameAttr);
+    put(row, col2, rightCorner, frameAttr);
+  };
+  line(row1, lines.topLeft, lines.topRight);
+  for (int row = row1 + 1; row < row2; ++row) {
+    put(row, col1, lines.vertical, frameAttr);
+    for (int col = col1 + 1; col < col2; ++col) put(row, col, 0x20, interiorAttr);
+    put(row, col2, lines.vertical, frameAttr);
+  }
+  if (row2 > row1) line(row2, lines.bottomLeft, lines.bottomRight);
+}
+
+void ServiceLibrary::DrawBigText(int page, int row, int& column, int attr, std::string_view text) {
+  if (!ValidPage(page)) return;
+  pc::Machine& m = machine_;
+  ScreenTarget t = SA::FixedGeometry(*this, page);
+  int penRow = row;
+  int penColumn = column;
+  for (char c : text) {
+    const BigGlyph* glyph = FindBigGlyph(static_cast<uint8_t>(c));
+    if (glyph) {
+      for (int r = 0; r < 5; ++r)
+        for (int k = 0; k <= glyph->width; ++k) {
+          uint32_t a = t.CellAddress(penRow + r, penColumn + k);
+          SA::Access(m, t, [&] {
+            m.WriteByte(a, glyph->rows[r][k]);
+            m.WriteByte(a + 1, static_cast<uint8_t>(attr));
+          });
+        }
+      penColumn += glyph->width + 1;
+    } else {
+      penColumn += 1;
+    }
+    if (penColumn > 77) {
+      penColumn = 1;
+      penRow += 5;
+    }
+  }
+  column = penColumn - 1;
+}
+
+void ServiceLibrary::ReadScreenText(std::string& destination, int page, int row, int column,
+                                    int count) {
+  if (!ValidPage(page) || count <= 0 || destination.empty()) return;
+  ScreenTarget t = SA::FixedGeometry(*this, page);
+  size_t n = std::min(static_cast<size_t>(count), destination.size());
+  uint32_t address = t.CellAddress(row, column);
+  for (size_t i = 0; i < n; ++i, address += 2)
+    destination[i] = static_cast<char>(SA::GetWord(machine_, t, address) & 0xFF);
+}
+
+void ServiceLibrary::SplitAttribute(int attr, int& foreground, int& background) {
+  foreground = (attr & 0x0F) + ((attr & 0x80) ? 16 : 0);
+  background = (attr & 0x70) / 16;
+}
+
+}  // namespace doralu

@@ -1,0 +1,145 @@
+// Video memory addressing, the snow-free guard and small DOS helpers shared by the library.
+#include "services/screen_access.h"
+
+namespace doralu {
+
+namespace {
+
+// A status port that never changes would otherwise hold the guard for ever; after this many
+// reads the access goes ahead unguarded. A CGA toggles bit 0 every scan line.
+constexpr int kRetracePollLimit = 65536;
+
+}  // namespace
+
+pc::Regs ServiceAccess::VideoMode(pc::Machine& m) {
+  pc::Regs r;
+  r.ax = 0x0F00;
+  m.Interrupt(0x10, r);
+  return r;
+}
+
+bool ServiceAccess::EgaBiosAnswers(pc::Machine& m) {
+  pc::Regs r;
+  r.ax = 0x1200;
+  r.bx = 0x0010;
+  m.Interrupt(0x10, r);
+  return r.bl() != 0x10;
+}
+
+bool ServiceAccess::CrtIsMonochrome(pc::Machine& m) {
+  return m.Peek(0x40, 0x63) == 0xB4;
+}
+
+ScreenTarget ServiceAccess::BiosGeometryOnPage(pc::Machine& m, int page) {
+  pc::Regs mode = VideoMode(m);
+  ScreenTarget t;
+  uint32_t segment = CrtIsMonochrome(m) ? 0xB000 : 0xB800;
+  int columns = mode.ah();
+  t.stride = 2 * columns;
+  if (page == 255) page = mode.bh();
+  uint32_t pageSize = m.PeekWord(0x40, 0x4C);
+  // The page offset goes into the segment in whole paragraphs.
+  segment += static_cast<uint32_t>(page) * (pageSize / 16);
+  t.base = (segment << 4) & 0xFFFFF;
+  t.guard = !CrtIsMonochrome(m) && !EgaBiosAnswers(m);
+  t.statusPort = static_cast<uint16_t>(m.PeekWord(0x40, 0x63) + 6);
+  return t;
+}
+
+ScreenTarget ServiceAccess::BiosGeometry(pc::Machine& m, bool activePage) {
+  return BiosGeometryOnPage(m, activePage ? 255 : 0);
+}
+
+ScreenTarget ServiceAccess::FixedGeometry(ServiceLibrary& lib, int page) {
+  pc::Machine& m = lib.machine_;
+  if (!lib.fixedDecided_) {
+    bool mono = (m.PeekWord(0x40, 0x10) & 0x30) == 0x30;
+    lib.fixedMonochrome_ = mono;
+    lib.fixedSegment_ = mono ? 0xB000 : 0xB800;
+    lib.fixedDecided_ = true;
+  }
+  ScreenTarget t;
+  t.base = (static_cast<uint32_t>(lib.fixedSegment_) << 4) + static_cast<uint32_t>(page) * 0x1000;
+  t.stride = 160;
+  t.guard = lib.fixedSegment_ == 0xB800;
+  t.statusPort = static_cast<uint16_t>(m.PeekWord(0x40, 0x63) + 6);
+  return t;
+}
+
+void ServiceAccess::Access(pc::Machine& m, const ScreenTarget& t,
+                           const std::function<void()>& access) {
+  if (!t.guard) {
+    access();
+    return;
+  }
+  for (int i = 0; i < kRetracePollLimit && (m.In(t.statusPort) & 1); ++i) {
+  }
+  m.DisableInterrupts();
+  for (int i = 0; i < kRetracePollLimit && !(m.In(t.statusPort) & 1); ++i) {
+  }
+  access();
+  m.EnableInterrupts();
+}
+
+void ServiceAccess::PutCell(pc::Machine& m, const ScreenTarget& t, uint32_t address, int ch,
+                            int attr) {
+  Access(m, t, [&] {
+    m.WriteByte(address, static_cast<uint8_t>(ch));
+    if (attr >= 0 && attr != KEEP_ATTRIBUTES) m.WriteByte(address + 1, static_cast<uint8_t>(attr));
+  });
+}
+
+void ServiceAccess::PutAttr(pc::Machine& m, const ScreenTarget& t, uint32_t address, int attr) {
+  Access(m, t, [&] { m.WriteByte(address + 1, static_cast<uint8_t>(attr)); });
+}
+
+void ServiceAccess::PutWord(pc::Machine& m, const ScreenTarget& t, uint32_t address,
+                            uint16_t word) {
+  Access(m, t, [&] { m.WriteWord(address, word); });
+}
+
+uint16_t ServiceAccess::GetWord(pc::Machine& m, const ScreenTarget& t, uint32_t address) {
+  uint16_t word = 0;
+  Access(m, t, [&] { word = m.ReadWord(address); });
+  return word;
+}
+
+void ServiceAccess::MouseSafe(ServiceLibrary& lib, const std::function<void()>& work) {
+  if (lib.mousePresent) lib.MouseHide();
+  work();
+  if (lib.mousePresent) lib.MouseShow();
+}
+
+pc::FarPtr ServiceAccess::GetVector(pc::Machine& m, uint8_t vector) {
+  pc::Regs r;
+  r.ax = static_cast<uint16_t>(0x3500 | vector);
+  m.Interrupt(0x21, r);
+  return pc::FarPtr{r.es, r.bx};
+}
+
+void ServiceAccess::SetVector(pc::Machine& m, uint8_t vector, pc::FarPtr handler) {
+  pc::Regs r;
+  r.ax = static_cast<uint16_t>(0x2500 | vector);
+  r.ds = handler.segment;
+  r.dx = handler.offset;
+  m.Interrupt(0x21, r);
+}
+
+void ServiceAccess::SetDta(pc::Machine& m, uint16_t offset) {
+  pc::Regs r;
+  r.ax = 0x1A00;
+  r.ds = m.dataSegment();
+  r.dx = offset;
+  m.Interrupt(0x21, r);
+}
+
+bool ServiceAccess::PutName(pc::Machine& m, std::string_view name) {
+  if (name.size() + 1 > static_cast<size_t>(kNameBufferSize)) return false;
+  uint16_t seg = m.dataSegment();
+  for (size_t i = 0; i < name.size(); ++i)
+    m.Poke(seg, static_cast<uint16_t>(kNameBuffer + i), static_cast<uint8_t>(name[i]));
+  m.Poke(seg, static_cast<uint16_t>(kNameBuffer + name.size()), 0);
+  return true;
+}
+
+}  // namespace doralu

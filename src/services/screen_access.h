@@ -1,0 +1,86 @@
+#pragma once
+// The library's own helpers for reaching text video memory and the PC's services.
+//
+// Two addressing groups find video memory differently. The BIOS-geometry group asks the video
+// BIOS for the columns and the active page on every call and takes the segment from the CRT
+// controller port kept at 463h (B4h: monochrome at B000h, otherwise B800h); it guards against
+// snow only on a CGA. The fixed-geometry group uses 80 columns and 4 KB pages and takes the
+// segment from the equipment word's initial video mode, decided once; it guards on every colour
+// adapter. A guarded access waits for the end of any retrace in progress, then for the start of
+// the next one, and touches the cell with interrupts off.
+
+#include <cstdint>
+#include <functional>
+
+#include "pc/machine.h"
+#include "pc/regs.h"
+#include "services/service_library.h"
+
+namespace doralu {
+
+// Where one screen operation works: the linear address of the page's first cell, the row
+// stride in bytes, and whether each access waits for the retrace (and on which port).
+struct ScreenTarget {
+  uint32_t base = 0xB8000;
+  int stride = 160;
+  bool guard = false;
+  uint16_t statusPort = 0x3DA;
+
+  uint32_t CellAddress(int row, int column) const {
+    return base + static_cast<uint32_t>((row - 1) * stride + (column - 1) * 2);
+  }
+};
+
+// The library's own buffers in the program's data segment, for DOS calls.
+inline constexpr uint16_t kFileExistsDta = 0x0000;  // 43 bytes
+inline constexpr uint16_t kDriveReadyDta = 0x0030;  // 43 bytes
+inline constexpr uint16_t kNameBuffer = 0x0060;     // up to 79 bytes and a zero
+inline constexpr int kNameBufferSize = 80;
+
+struct ServiceAccess {
+  // Video BIOS function 0Fh: mode in AL, columns in AH, active page in BH.
+  static pc::Regs VideoMode(pc::Machine& m);
+  // Video BIOS function 12h, BL = 10h: an EGA or VGA BIOS answers by changing BL.
+  static bool EgaBiosAnswers(pc::Machine& m);
+  static bool CrtIsMonochrome(pc::Machine& m);  // 463h holds B4h
+
+  // BIOS-geometry group on page 0, on the active page, or on a given page.
+  static ScreenTarget BiosGeometry(pc::Machine& m, bool activePage);
+  static ScreenTarget BiosGeometryOnPage(pc::Machine& m, int page);
+  // Fixed-geometry group; the caller has checked that page is 0..3.
+  static ScreenTarget FixedGeometry(ServiceLibrary& lib, int page);
+
+  // One access to video memory, inside the retrace when the target asks for the guard.
+  static void Access(pc::Machine& m, const ScreenTarget& t, const std::function<void()>& access);
+  // Character and attribute (attr KEEP_ATTRIBUTES or below 0: the character only).
+  static void PutCell(pc::Machine& m, const ScreenTarget& t, uint32_t address, int ch, int attr);
+  static void PutAttr(pc::Machine& m, const ScreenTarget& t, uint32_t address, int attr);
+  static void PutWord(pc::Machine& m, const ScreenTarget& t, uint32_t address, uint16_t word);
+  static uint16_t GetWord(pc::Machine& m, const ScreenTarget& t, uint32_t address);
+
+  // Memory test: the word at the address keeps 55AAh (the old word is put back).
+  static bool MemoryAnswers(pc::Machine& m, uint16_t segment, uint16_t offset);
+  static void PrintAtCursorOn(ServiceLibrary& lib, bool activePage, std::string_view text,
+                              int attr);
+  static void FillAreaOn(pc::Machine& m, const ScreenTarget& t, int top, int left, int bottom,
+                         int right, int attr);
+  static void SaveAreaOn(pc::Machine& m, const ScreenTarget& t, int top, int left, int bottom,
+                         int right, std::span<uint16_t> buffer);
+  static void RestoreAreaOn(pc::Machine& m, const ScreenTarget& t, int top, int left, int bottom,
+                            int right, std::span<const uint16_t> buffer);
+
+  // Hides the pointer for the length of a mouse-safe operation when a mouse was found.
+  static void MouseSafe(ServiceLibrary& lib, const std::function<void()>& work);
+  static pc::Machine& MachineOf(ServiceLibrary& lib) { return lib.machine_; }
+
+  // DOS helpers: vectors (functions 35h and 25h), the disk transfer area, names in the data
+  // segment.
+  static pc::FarPtr GetVector(pc::Machine& m, uint8_t vector);
+  static void SetVector(pc::Machine& m, uint8_t vector, pc::FarPtr handler);
+  static void SetDta(pc::Machine& m, uint16_t offset);
+  // Copies name and a zero byte to the name buffer; false when it does not fit.
+  static bool PutName(pc::Machine& m, std::string_view name);
+  static void RegisterHandlers(ServiceLibrary& lib);
+};
+
+}  // namespace doralu

@@ -1,0 +1,132 @@
+// Rectangles of screen cells: clearing, saving and restoring, a window onto a list of lines,
+// and moving a rectangle's contents by whole cells (the reels turn through this).
+#include <algorithm>
+
+#include "services/screen_access.h"
+#include "services/service_library.h"
+
+namespace doralu {
+
+namespace {
+
+using SA = ServiceAccess;
+
+// Walks a rectangle row by row, left to right, handing each cell's address and its index in a
+// save buffer; stops at the end of a buffer too small for the rectangle.
+template <typename F>
+void WalkArea(const ScreenTarget& t, int top, int left, int bottom, int right, size_t limit,
+              F&& f) {
+  size_t index = 0;
+  for (int row = top; row <= bottom; ++row)
+    for (int col = left; col <= right; ++col) {
+      if (index >= limit) return;
+      f(t.CellAddress(row, col), index++);
+    }
+}
+
+// The last byte of the first 4000 bytes of video memory: ScrollArea touches nothing beyond.
+constexpr int kLastPageByte = 0x0F9F;
+
+}  // namespace
+
+void ServiceLibrary::ClearArea(int top, int left, int bottom, int right, int attr) {
+  ScreenTarget t = SA::BiosGeometry(machine_, false);
+  WalkArea(t, top, left, bottom, right, SIZE_MAX,
+           [&](uint32_t a, size_t) { SA::PutCell(machine_, t, a, 0x20, attr); });
+}
+
+void ServiceAccess::SaveAreaOn(pc::Machine& m, const ScreenTarget& t, int top, int left, int bottom,
+                               int right, std::span<uint16_t> buffer) {
+  WalkArea(t, top, left, bottom, right, buffer.size(),
+           [&](uint32_t a, size_t i) { buffer[i] = GetWord(m, t, a); });
+}
+
+void ServiceAccess::RestoreAreaOn(pc::Machine& m, const ScreenTarget& t, int top, int left,
+                                  int bottom, int right, std::span<const uint16_t> buffer) {
+  WalkArea(t, top, left, bottom, right, buffer.size(),
+           [&](uint32_t a, size_t i) { PutWord(m, t, a, buffer[i]); });
+}
+
+void ServiceLibrary::SaveArea(int top, int left, int bottom, int right,
+                              std::span<uint16_t> buffer) {
+  SA::SaveAreaOn(machine_, SA::BiosGeometry(machine_, false), top, left, bottom, right, buffer);
+}
+
+void ServiceLibrary::RestoreArea(int top, int left, int bottom, int right,
+                                 std::span<const uint16_t> buffer) {
+  SA::RestoreAreaOn(machine_, SA::BiosGeometry(machine_, false), top, left, bottom, right, buffer);
+}
+
+void ServiceLibrary::SaveAreaMouseSafe(int top, int left, int bottom, int right,
+                                       std::span<uint16_t> buffer) {
+  SA::MouseSafe(*this, [&] {
+    SA::SaveAreaOn(machine_, SA::BiosGeometry(machine_, true), top, left, bottom, right, buffer);
+  });
+}
+
+void ServiceLibrary::RestoreAreaMouseSafe(int top, int left, int bottom, int right,
+                                          std::span<const uint16_t> buffer) {
+  SA::MouseSafe(*this, [&] {
+    SA::RestoreAreaOn(machine_, SA::BiosGeometry(machine_, true), top, left, bottom, right, buffer);
+  });
+}
+
+void ServiceLibrary::ShowTextWindow(std::span<const std::string> lines, int rows, int firstColumn,
+                                    int width, int attr) {
+  pc::Machine& m = machine_;
+  pc::Regs cursor;
+  cursor.ax = 0x0300;
+  cursor.bx = 0;
+  m.Interrupt(0x10, cursor);
+  ScreenTarget t = SA::BiosGeometry(m, false);
+  for (int k = 0; k < rows; ++k) {
+    // Rows past the end of the list show blanks.
+    std::string_view line;
+    if (static_cast<size_t>(k) < lines.size()) line = lines[static_cast<size_t>(k)];
+    uint32_t a = t.CellAddress(cursor.dh() + 1 + k, cursor.dl() + 1);
+    for (int p = firstColumn; p < firstColumn + width; ++p, a += 2) {
+      uint8_t ch = 0x20;
+      if (p >= 1 && static_cast<size_t>(p) <= line.size())
+        ch = static_cast<uint8_t>(line[static_cast<size_t>(p - 1)]);
+      SA::PutCell(m, t, a, ch, attr);
+    }
+  }
+}
+
+void ServiceLibrary::ScrollArea(int page, int row, int column, int width, int height, int direction,
+                                int distance, int fillChar, int fillAttr) {
+  // One reel step costs this much processor time on the period PC.
+  machine_.Spend(pc::kReelStepUs);
+  if (width <= 0 || height <= 0) return;
+  pc::Machine& m = machine_;
+  ScreenTarget t = SA::FixedGeometry(*this, 0);
+  const uint32_t segmentBase = t.base;
+  const long origin = static_cast<long>(page) * 0x1000 + (row - 1) * 160L + (column - 1) * 2L;
+  long shift;             // bytes from a cell to its destination
+  bool bottomUp = false;  // rows from the bottom up
+  bool rightToLeft = false;
+  switch (direction) {
+    case 2: shift = 160L * distance, bottomUp = true; break;
+    case 3: shift = 2L * distance, rightToLeft = true; break;
+    case 4: shift = -2L * distance; break;
+    default: shift = -160L * distance; break;
+  }
+  const uint16_t fill = static_cast<uint16_t>(((fillAttr & 0xFF) << 8) | (fillChar & 0xFF));
+  auto outside = [](long offset) { return offset < 0 || offset > kLastPageByte; };
+  for (int r = 0; r < height; ++r) {
+    int rowIndex = bottomUp ? height - 1 - r : r;
+    for (int c = 0; c < width; ++c) {
+      int colIndex = rightToLeft ? width - 1 - c : c;
+      long source = origin + rowIndex * 160L + colIndex * 2L;
+      long destination = source + shift;
+      if (outside(source) || outside(destination)) break;  // the rest of this row stays
+      uint32_t s = segmentBase + static_cast<uint32_t>(source);
+      uint32_t d = segmentBase + static_cast<uint32_t>(destination);
+      SA::Access(m, t, [&] { m.WriteByte(d, m.ReadByte(s)); });
+      SA::Access(m, t, [&] { m.WriteByte(d + 1, m.ReadByte(s + 1)); });
+      SA::Access(m, t, [&] { m.WriteWord(s, fill); });
+    }
+  }
+}
+
+}  // namespace doralu
