@@ -90,6 +90,15 @@ TEST(ToneSynth, ANewToneCutsTheOldOneAndInaudibleOnesAreSilent) {
   for (size_t i = 28801; i < s.size(); ++i) ASSERT_EQ(s[i], 0) << i;  // the old one is gone
   EXPECT_FALSE(synth.Busy(28801));
 
+  // A tone without an end sounds until a silencing one.
+  ToneSynth held(kRate);
+  held.Add(ToneOf(800, 10'000, pc::kNever));
+  held.Add(ToneOf(0, 1'010'000, 0));
+  const std::vector<int16_t> h = Render(held, 0, 2 * kRate);
+  EXPECT_NEAR(MeasuredHz(h, 1000, 48000), 800, 8);
+  for (size_t i = 48481; i < h.size(); ++i) ASSERT_EQ(h[i], 0) << i;
+  EXPECT_FALSE(held.Busy(48481));
+
   ToneSynth high(kRate);
   high.Add(ToneOf(30000, 0, 100'000));  // above half the sample rate
   for (int16_t v : Render(high, 0, 4800)) ASSERT_EQ(v, 0);

@@ -21,11 +21,18 @@ double Blep(double phase, double dt) {
 
 }  // namespace
 
+bool ToneSynth::Audible(uint32_t frequencyHz) const {
+  return frequencyHz > 0 && uint64_t(frequencyHz) * 2 < uint64_t(rate_);
+}
+
 void ToneSynth::Add(const pc::Tone& tone) {
   for (Span& s : tones_) s.endUs = std::min(s.endUs, std::max(s.startUs, tone.startUs));
   while (!tones_.empty() && tones_.back().startUs >= tones_.back().endUs) tones_.pop_back();
-  if (tone.durationUs > 0)
-    tones_.push_back({tone.startUs, tone.startUs + tone.durationUs, tone.frequencyHz});
+  // Frequency 0 only silences; a tone switched on through the ports lasts until the next one.
+  const uint64_t endUs =
+      tone.durationUs >= pc::kNever - tone.startUs ? pc::kNever : tone.startUs + tone.durationUs;
+  if (tone.durationUs > 0 && Audible(tone.frequencyHz))
+    tones_.push_back({tone.startUs, endUs, tone.frequencyHz});
 }
 
 bool ToneSynth::Busy(uint64_t sample) const {
@@ -38,10 +45,10 @@ void ToneSynth::Render(uint64_t firstSample, std::span<int16_t> out) {
   while (!tones_.empty() && tones_.front().endUs <= firstUs) tones_.pop_front();
   std::fill(out.begin(), out.end(), int16_t{0});
   for (const Span& s : tones_) {
-    if (s.frequencyHz == 0 || s.frequencyHz * 2 >= uint64_t(rate_)) continue;  // inaudible
     // The samples whose moments fall in [startUs, endUs).
     const uint64_t from = (s.startUs * rate_ + 999'999) / 1'000'000;
-    const uint64_t to = (s.endUs * rate_ + 999'999) / 1'000'000;
+    const uint64_t to =
+        s.endUs == pc::kNever ? UINT64_MAX : (s.endUs * rate_ + 999'999) / 1'000'000;
     const uint64_t lo = std::max(from, firstSample), hi = std::min(to, firstSample + out.size());
     const double dt = double(s.frequencyHz) / rate_;
     for (uint64_t n = lo; n < hi; ++n) {

@@ -21,7 +21,7 @@ class ToneSynth {
   int rate() const { return rate_; }
 
   // A new tone replaces whatever still sounds from its start on, as reprogramming the timer
-  // does.
+  // does; frequency 0 silences, and a duration of pc::kNever lasts until the next tone.
   void Add(const pc::Tone& tone);
   // Samples firstSample, firstSample + 1, ... into out; silence where no tone sounds. Tones
   // that end before firstSample are forgotten, so sample ranges are to be asked in order.
@@ -32,6 +32,7 @@ class ToneSynth {
   uint64_t SampleAt(uint64_t emulatedUs) const { return emulatedUs * rate_ / 1'000'000; }
 
  private:
+  bool Audible(uint32_t frequencyHz) const;  // above 0 and below half the sample rate
   struct Span {
     uint64_t startUs, endUs;
     uint32_t frequencyHz;

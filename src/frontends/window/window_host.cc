@@ -1,0 +1,268 @@
+#include "frontends/window/window_host.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "frontends/window/psf_font.h"
+#include "pc/machine.h"
+
+namespace frontends {
+namespace {
+
+constexpr uint64_t kAudioTopUpUs = 10'000;  // well inside the queue's 20 ms low mark
+constexpr uint32_t kMaxWaitMs = 1000;
+
+}  // namespace
+
+std::unique_ptr<WindowHost> WindowHost::Open(const WindowOptions& options, std::string& error) {
+  std::unique_ptr<WindowHost> host(new WindowHost());
+  if (!host->Init(options, error)) return nullptr;
+  return host;
+}
+
+WindowHost::~WindowHost() {
+  Close();
+}
+
+bool WindowHost::Init(const WindowOptions& options, std::string& error) {
+  if (!LoadFontFile(options.fontPath, font_, error)) return false;
+  aspect43_ = options.aspect43;
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  sdlStarted_ = true;
+  const int scale = std::max(options.scale, 1);
+  const Rect size = FitPicture(kFrameWidth * scale, (aspect43_ ? 540 : 400) * scale, aspect43_);
+  window_ = SDL_CreateWindow("Doralu Gibex", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
+                             size.h, SDL_WINDOW_RESIZABLE);
+  if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour
+  if (renderer_)
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                 kFrameWidth, kFrameHeight);
+  if (!texture_) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    Close();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, kFrameWidth / 4, kFrameHeight / 4);
+  SDL_StopTextInput();          // keys come as key events only; the BIOS makes the characters
+  SDL_ShowCursor(SDL_DISABLE);  // over the window the emulated pointer is the one that counts
+
+  // Sound is a bonus: without an audio device the game runs silent.
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    SDL_AudioSpec want{}, have{};
+    want.freq = 48000;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (audio_ != 0) {
+      audioRate_ = have.freq;
+      SDL_PauseAudioDevice(audio_, 0);
+    }
+  }
+  synth_ = std::make_unique<ToneSynth>(audioRate_);
+  pacer_ = std::make_unique<AudioPacer>(audioRate_);
+  return true;
+}
+
+void WindowHost::Close() {
+  if (audio_ != 0) SDL_CloseAudioDevice(audio_);
+  audio_ = 0;
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  if (sdlStarted_) SDL_Quit();
+  sdlStarted_ = false;
+}
+
+void WindowHost::Present(pc::Machine& machine, bool force) {
+  if (!texture_) return;
+  bool changed = force || dirty_;
+  const uint64_t version = machine.screenVersion();
+  if (version != shownVersion_) {
+    machine.Snapshot(screen_);
+    shownVersion_ = version;
+    changed = true;
+  }
+  const BlinkPhase phase = BlinkPhaseAt(screen_.adapter, machine.nowUs());
+  if (phase != shownPhase_ && ScreenBlinks(screen_)) changed = true;
+  if (!changed) return;
+  RenderScreen(screen_, font_, phase, frame_);
+  shownPhase_ = phase;
+  SDL_UpdateTexture(texture_, nullptr, frame_.pixels.data(), kFrameWidth * 4);
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  const Rect r = FitPicture(w, h, aspect43_);
+  const SDL_Rect dst{r.x, r.y, r.w, r.h};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+  SDL_RenderPresent(renderer_);
+  dirty_ = false;
+  ++presents_;
+}
+
+bool WindowHost::ReadBack(Frame& out) {
+  if (!texture_) return false;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  const Rect r = FitPicture(w, h, aspect43_);
+  const SDL_Rect dst{r.x, r.y, r.w, r.h};
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+  std::vector<uint32_t> pixels(size_t(r.w) * r.h);
+  const bool read =
+      SDL_RenderReadPixels(renderer_, &dst, SDL_PIXELFORMAT_RGB888, pixels.data(), r.w * 4) == 0;
+  SDL_RenderPresent(renderer_);
+  if (!read) return false;
+  out.pixels.resize(size_t(kFrameWidth) * kFrameHeight);
+  for (int y = 0; y < kFrameHeight; ++y)
+    for (int x = 0; x < kFrameWidth; ++x) {
+      // The middle of each source dot's block, so nearest-neighbour rounding cannot matter.
+      const int sx = int((int64_t(x) * 2 + 1) * r.w / (2 * kFrameWidth));
+      const int sy = int((int64_t(y) * 2 + 1) * r.h / (2 * kFrameHeight));
+      out.pixels[size_t(y) * kFrameWidth + x] = pixels[size_t(sy) * r.w + sx] & 0xFFFFFF;
+    }
+  return true;
+}
+
+void WindowHost::SyncShiftState(pc::Machine& machine) {
+  const SDL_Keymod mod = SDL_GetModState();
+  const Uint8* keys = SDL_GetKeyboardState(nullptr);
+  shift_.leftShift = keys[SDL_SCANCODE_LSHIFT];
+  shift_.rightShift = keys[SDL_SCANCODE_RSHIFT];
+  shift_.shift = shift_.leftShift || shift_.rightShift;
+  shift_.ctrl = keys[SDL_SCANCODE_LCTRL] || keys[SDL_SCANCODE_RCTRL];
+  shift_.alt = keys[SDL_SCANCODE_LALT] || keys[SDL_SCANCODE_RALT];
+  shift_.capsLock = mod & KMOD_CAPS;
+  shift_.numLock = mod & KMOD_NUM;
+  shift_.scrollLock = mod & KMOD_SCROLL;
+  const uint8_t flags = ShiftFlagsByte(shift_);
+  if (flags != shownShiftFlags_) machine.SetShiftFlags(flags);
+  shownShiftFlags_ = flags;
+}
+
+void WindowHost::OnKey(pc::Machine& machine, const SDL_KeyboardEvent& e) {
+  SyncShiftState(machine);
+  const PcKey key = PcKeyOf(e.keysym.scancode);
+  if (e.type == SDL_KEYUP) {
+    typematic_.Release(key);
+    return;
+  }
+  if (e.repeat) return;  // the keyboard's own typematic repeat stands in for the host's
+  if (IsCtrlBreak(e.keysym.scancode, shift_)) {
+    typematic_.ReleaseAll();
+    machine.PressKey(0x0000);  // what the BIOS stores for Ctrl-Break
+    return;
+  }
+  // Ins toggles the BIOS's insert state, on the grey key and on keypad 0 used as Ins.
+  if (key.scan == 0x52 && !shift_.alt && !shift_.ctrl &&
+      (key.grey || shift_.numLock == shift_.shift)) {
+    shift_.insert = !shift_.insert;
+    SyncShiftState(machine);
+  }
+  const uint16_t word = BiosKeyWord(key, shift_);
+  if (word == 0) return;
+  machine.PressKey(word);
+  typematic_.Press(key, machine.nowUs());
+}
+
+void WindowHost::OnMouse(pc::Machine& machine, int x, int y, uint8_t buttons) {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  const VirtualPoint v = VirtualFromWindow(x, y, FitPicture(w, h, aspect43_));
+  mouseX_ = x;
+  mouseY_ = y;
+  buttons_ = buttons;
+  machine.MoveMouse(v.x, v.y, buttons);
+}
+
+bool WindowHost::PumpEvents(pc::Machine& machine) {
+  bool input = false;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        // Closing the window (or a signal SDL turned into a quit) switches the PC off.
+        Close();
+        throw pc::PowerOff{0};
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          typematic_.ReleaseAll();  // the key-up events will go to another window
+          if (buttons_) OnMouse(machine, mouseX_, mouseY_, 0), input = true;
+        }
+        dirty_ = true;
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        OnKey(machine, e.key);
+        input = true;
+        break;
+      case SDL_MOUSEMOTION:
+        OnMouse(machine, e.motion.x, e.motion.y, buttons_);
+        input = true;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        // Each edge reaches the driver as it came, so its press and release counts are right.
+        uint8_t bit = 0;
+        if (e.button.button == SDL_BUTTON_LEFT) bit = pc::kLeftButton;
+        if (e.button.button == SDL_BUTTON_RIGHT) bit = pc::kRightButton;
+        if (e.button.button == SDL_BUTTON_MIDDLE) bit = pc::kMiddleButton;
+        if (!bit) break;
+        const uint8_t buttons = e.type == SDL_MOUSEBUTTONDOWN ? buttons_ | bit : buttons_ & ~bit;
+        OnMouse(machine, e.button.x, e.button.y, buttons);
+        input = true;
+        break;
+      }
+      default: break;
+    }
+  }
+  return input;
+}
+
+void WindowHost::PlayTone(const pc::Tone& tone) {
+  synth_->Add(tone);
+  PumpAudio(tone.startUs);
+}
+
+void WindowHost::PumpAudio(uint64_t nowUs) {
+  if (audio_ == 0) return;
+  const uint64_t queued = SDL_GetQueuedAudioSize(audio_) / sizeof(int16_t);
+  const AudioPlan plan = pacer_->Plan(synth_->SampleAt(nowUs), queued);
+  std::vector<int16_t> samples(plan.padSamples + plan.sampleCount);
+  if (samples.empty()) return;
+  synth_->Render(plan.firstSample,
+                 std::span<int16_t>(samples).subspan(plan.padSamples, plan.sampleCount));
+  SDL_QueueAudio(audio_, samples.data(), uint32_t(samples.size() * sizeof(int16_t)));
+}
+
+void WindowHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
+  for (;;) {
+    bool input = PumpEvents(machine);
+    const uint64_t now = machine.nowUs();
+    if (std::optional<PcKey> key = typematic_.Due(now)) {
+      if (const uint16_t word = BiosKeyWord(*key, shift_)) machine.PressKey(word), input = true;
+    }
+    Present(machine);
+    PumpAudio(now);
+    if (input || now >= request.wakeAtUs || machine.config().clock != pc::ClockMode::Live) return;
+
+    uint64_t deadline = std::min(request.wakeAtUs, typematic_.NextUs());
+    if (ScreenBlinks(screen_))
+      deadline = std::min(deadline, NextBlinkChangeUs(screen_.adapter, now));
+    if (audio_ != 0 && (synth_->Busy(synth_->SampleAt(now)) || SDL_GetQueuedAudioSize(audio_) > 0))
+      deadline = std::min(deadline, now + kAudioTopUpUs);
+    if (deadline <= now) continue;
+    const uint64_t waitMs = std::min<uint64_t>((deadline - now + 999) / 1000, kMaxWaitMs);
+    SDL_WaitEventTimeout(nullptr, int(waitMs));
+  }
+}
+
+}  // namespace frontends

@@ -1,0 +1,88 @@
+#pragma once
+// The desktop window as the emulated PC's monitor, keyboard, mouse and speaker (SDL2).
+//
+// The host runs only when the machine reaches an idle point: it then shows the screen if it
+// changed (or the blink phase moved on), hands over the keys and mouse moves that arrived,
+// feeds the audio device, and sleeps until input, the machine's wake-up moment, the next blink
+// or key repeat, or the next audio top-up.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "frontends/window/keymap.h"
+#include "frontends/window/layout.h"
+#include "frontends/window/psf_font.h"
+#include "frontends/window/raster.h"
+#include "frontends/window/tone_synth.h"
+#include "frontends/window/typematic.h"
+#include "pc/host.h"
+
+namespace frontends {
+
+struct WindowOptions {
+  int scale = 2;          // initial window size in multiples of 720 x 400
+  bool aspect43 = false;  // stretch the 400 lines to a 4:3 picture, as a monitor showed them
+  std::string fontPath = kDefaultFontPath;
+};
+
+class WindowHost : public pc::Host {
+ public:
+  // Opens the window and, when there is one, the audio device. Returns null with a message when
+  // the font or the window cannot be had.
+  static std::unique_ptr<WindowHost> Open(const WindowOptions& options, std::string& error);
+  ~WindowHost() override;
+
+  void Idle(pc::Machine& machine, const pc::IdleRequest& request) override;
+  void PlayTone(const pc::Tone& tone) override;
+
+  // Shows the machine's screen if it changed since the last time (always when forced).
+  void Present(pc::Machine& machine, bool force = false);
+  // The last picture shown, as the rasteriser drew it, and the window's pixels read back at
+  // the picture's place, scaled down to 720 x 400 (for tests under the dummy video driver).
+  const Frame& shownFrame() const { return frame_; }
+  bool ReadBack(Frame& out);
+  bool audioOpen() const { return audio_ != 0; }
+  uint64_t presentCount() const { return presents_; }
+
+  // Closes window and audio; safe to call twice.
+  void Close();
+
+ private:
+  WindowHost() = default;
+  bool Init(const WindowOptions& options, std::string& error);
+  // Delivers what arrived; true when a key or mouse change reached the machine.
+  bool PumpEvents(pc::Machine& machine);
+  void OnKey(pc::Machine& machine, const SDL_KeyboardEvent& key);
+  void OnMouse(pc::Machine& machine, int x, int y, uint8_t buttons);
+  void SyncShiftState(pc::Machine& machine);
+  void PumpAudio(uint64_t nowUs);
+
+  Font font_;
+  bool aspect43_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  SDL_AudioDeviceID audio_ = 0;
+  bool sdlStarted_ = false;
+  std::unique_ptr<ToneSynth> synth_;
+  std::unique_ptr<AudioPacer> pacer_;
+  int audioRate_ = 48000;
+
+  Frame frame_;
+  pc::TextScreen screen_;
+  uint64_t shownVersion_ = UINT64_MAX;
+  BlinkPhase shownPhase_;
+  bool dirty_ = true;  // window exposed or resized
+  uint64_t presents_ = 0;
+
+  ShiftState shift_;
+  uint8_t shownShiftFlags_ = 0xFF;
+  Typematic typematic_;
+  uint8_t buttons_ = 0;
+  int mouseX_ = 0, mouseY_ = 0;
+};
+
+}  // namespace frontends
