@@ -26,10 +26,11 @@ inline constexpr int kColumns = 80;
 // the cells (the driver's software pointer lives in video memory, as on a PC).
 struct TextScreen {
   std::array<std::array<Cell, kColumns>, kRows> cells{};
-  int cursorRow = 0, cursorColumn = 0;       // 0-based
-  uint8_t cursorStart = 6, cursorEnd = 7;    // scan lines; start > end or bit 5 of start hides
-  bool cursorVisible = true;                 // derived from the shape as a PC shows it
-  bool blinkEnabled = true;                  // false: attribute bit 7 is a bright background
+  int cursorRow = 0, cursorColumn = 0;     // 0-based
+  uint8_t cursorStart = 6, cursorEnd = 7;  // scan lines; start > end or bit 5 of start hides
+  bool cursorVisible = true;               // derived from the shape as a PC shows it
+  bool blinkEnabled = true;                // false: attribute bit 7 is a bright background
+  uint8_t borderColor = 0;                 // overscan colour 0..15
   Adapter adapter = Adapter::Vga;
   bool operator==(const TextScreen&) const = default;
 };
@@ -49,11 +50,13 @@ struct IdleRequest {
   KeyRead keyRead = KeyRead::None;
 };
 
-// A tone on the speaker: it starts when the program asks for it and plays while it goes on.
+// A tone on the speaker: it starts when the program asks for it and plays while it goes on. A
+// new tone cuts short the one playing; frequency 0 silences the speaker. A tone the program
+// switches on through the ports plays until switched off (durationUs = kNever).
 struct Tone {
-  uint32_t frequencyHz = 0;  // as the timer chip gives it: 1 193 182 / divisor
+  uint32_t frequencyHz = 0;    // as the timer chip gives it: 1 193 182 / divisor
   uint32_t durationTicks = 0;  // clock ticks of 1/18.2 s
-  uint64_t startUs = 0;       // emulated time
+  uint64_t startUs = 0;        // emulated time
   uint64_t durationUs = 0;
 };
 

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "pc/config.h"
 #include "pc/host.h"
@@ -42,7 +44,9 @@ class Machine {
   uint16_t ReadWord(uint32_t linear);
   void WriteByte(uint32_t linear, uint8_t value);
   void WriteWord(uint32_t linear, uint16_t value);
-  uint8_t Peek(uint16_t segment, uint16_t offset) { return ReadByte(FarPtr{segment, offset}.linear()); }
+  uint8_t Peek(uint16_t segment, uint16_t offset) {
+    return ReadByte(FarPtr{segment, offset}.linear());
+  }
   uint16_t PeekWord(uint16_t segment, uint16_t offset) {
     return ReadWord(FarPtr{segment, offset}.linear());
   }
@@ -71,6 +75,9 @@ class Machine {
 
   // The segment of the program's own data (buffers for DOS calls, ES = -1 of CallInterrupt).
   uint16_t dataSegment() const;
+  // A buffer of its own in the program's data segment, for the life of the machine (a DOS name,
+  // a disk transfer area). Offsets below 100h are never handed out.
+  FarPtr AllocateData(uint16_t bytes);
 
   // Charges emulated time the program spent computing (see kCountingLoopIterationUs).
   void Spend(uint64_t microseconds);
@@ -95,12 +102,25 @@ class Machine {
   // Emulated time of day in seconds since midnight, with fractions.
   double secondsSinceMidnight() const;
 
+  // Ctrl-Break: the BIOS empties the type-ahead buffer, calls INT 1Bh and stores key word 0000h.
+  void PressCtrlBreak();
+  // A headless host jumps the simulated clock to us (never backwards); no-op on a live clock.
+  void AdvanceTo(uint64_t us);
+  ClockMode clockMode() const;
+  // The tone the speaker sounds now (nullopt when silent), and every tone since power-on, in
+  // order, for a headless runner that checks what was played.
+  std::optional<Tone> CurrentTone() const;
+  const std::vector<Tone>& tones() const;
+
   // For the devices: an idle point (see Host::Idle). The program polled a source that is
   // unchanged until wakeAtUs, or found the keyboard empty.
   void Idle(const IdleRequest& request);
 
- private:
+  // Internal to src/pc: the chips and services, defined in pc/devices.h.
   struct Devices;
+  Devices& devices() { return *devices_; }
+
+ private:
   std::unique_ptr<Devices> devices_;
 };
 

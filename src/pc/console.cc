@@ -1,0 +1,271 @@
+// The console facilities a period runtime library gave its programs, built on the machine's
+// BIOS and DOS: the text mode and its colours, the cursor, the key read without waiting, tones,
+// the time of day from the BIOS tick count, a random generator, and sequential text files (CR LF
+// lines, Ctrl-Z ends the text) in the current DOS directory.
+
+#include "pc/console.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+#include "pc/devices.h"
+#include "pc/dos_names.h"
+
+namespace pc {
+
+struct Console::State {
+  int foreground = 7, background = 0;
+  uint64_t rng = 0x853C49E6748FEA9BULL;  // a fixed start: an unseeded run repeats itself
+  struct OpenFile {
+    std::FILE* file = nullptr;
+    bool output = false;
+    bool failed = false;
+  };
+  std::map<int, OpenFile> files;
+  int nextFile = 1;
+};
+
+Console::Console(Machine& machine) : machine_(machine), state_(std::make_unique<State>()) {}
+
+Console::~Console() {
+  for (auto& [n, f] : state_->files)
+    if (f.file) std::fclose(f.file);
+}
+
+namespace {
+
+uint8_t Attribute(int foreground, int background) {
+  return static_cast<uint8_t>(((background & 7) << 4) | (foreground & 15) |
+                              ((foreground & 16) ? 0x80 : 0));
+}
+
+uint16_t VisibleShape(Machine& m) {
+  return m.devices().video.mono() ? 0x0B0C : 0x0607;
+}
+
+// The console's time of day is a time source: an unchanged reading waits for the next tick.
+uint32_t ReadTicks(Machine& m) {
+  auto& d = m.devices();
+  SyncTicks(m);
+  if (d.consoleTimeSeen == d.syncedTick) {
+    m.Idle({NextTickUs(m), KeyRead::None});
+    SyncTicks(m);
+  }
+  d.consoleTimeSeen = d.syncedTick;
+  return d.mem.GetDword(bda::kTickCount);
+}
+
+}  // namespace
+
+void Console::SelectTextMode() {
+  Regs r;
+  r.ax = machine_.devices().video.mono() ? 0x0007 : 0x0003;
+  machine_.Interrupt(0x10, r);
+}
+
+void Console::SetColors(int foreground, int background, int border) {
+  state_->foreground = foreground & 31;
+  state_->background = background & 7;
+  if (border < 0) return;
+  auto& v = machine_.devices().video;
+  Regs r;
+  if (v.egaOrVga()) {
+    r.ax = 0x1001;
+    r.bx = static_cast<uint16_t>((border & 15) << 8);
+  } else {
+    r.ax = 0x0B00;
+    r.bx = static_cast<uint16_t>(border & 15);
+  }
+  machine_.Interrupt(0x10, r);
+}
+
+void Console::ClearScreen() {
+  auto& mem = machine_.devices().mem;
+  Regs r;
+  r.ax = 0x0600;
+  r.bx = static_cast<uint16_t>(Attribute(state_->foreground, state_->background) << 8);
+  r.cx = 0;
+  r.dx = static_cast<uint16_t>(((kRows - 1) << 8) | ((mem.GetWord(bda::kColumns) - 1) & 0xFF));
+  machine_.Interrupt(0x10, r);
+  LocateCursor(1, 1);
+}
+
+void Console::LocateCursor(int row, int column) {
+  Regs r;
+  r.ax = 0x0200;
+  r.bx = 0;
+  r.dx = static_cast<uint16_t>(((row - 1) << 8) | ((column - 1) & 0xFF));
+  machine_.Interrupt(0x10, r);
+}
+
+void Console::SetCursorVisible(bool visible) {
+  Regs r;
+  r.ax = 0x0100;
+  r.cx = visible ? VisibleShape(machine_) : 0x2000;
+  machine_.Interrupt(0x10, r);
+}
+
+std::string Console::ReadKeyNoWait() {
+  auto& d = machine_.devices();
+  ++d.activity;
+  uint16_t key = 0;
+  for (;;) {
+    if (!KeyBufferPop(machine_, key)) {
+      KeyboardEmpty(machine_, KeyRead::NoWait);
+      if (!KeyBufferPop(machine_, key)) return "";
+    }
+    if (key != 0x0000) break;  // the Ctrl-Break word is no key to the program
+  }
+  uint8_t ch = key & 0xFF, scan = key >> 8;
+  if (ch == 0x00 || (ch == 0xE0 && scan != 0))
+    return std::string(1, '\0') + static_cast<char>(scan);
+  return std::string(1, static_cast<char>(ch));
+}
+
+void Console::Sound(uint32_t frequencyHz, double durationTicks) {
+  ++machine_.devices().activity;
+  if (!(durationTicks > 0)) durationTicks = 0;
+  auto ticks = static_cast<uint32_t>(std::lround(std::min(durationTicks, 1e9)));
+  auto us = static_cast<uint64_t>(durationTicks * 65536e6 / kTimerInputHz);
+  StartTone(machine_, us > 0 ? frequencyHz : 0, ticks, us);
+}
+
+double Console::SecondsSinceMidnight() {
+  uint32_t ticks = ReadTicks(machine_);
+  return std::floor(ticks * 8640000.0 / kTicksPerDay) / 100.0;
+}
+
+std::string Console::TimeText() {
+  uint32_t ticks = ReadTicks(machine_);
+  auto seconds = static_cast<uint32_t>(uint64_t{ticks} * 86400 / kTicksPerDay);
+  char text[16];
+  std::snprintf(text, sizeof text, "%02u:%02u:%02u", seconds / 3600 % 24, seconds / 60 % 60,
+                seconds % 60);
+  return text;
+}
+
+void Console::Randomize(double seed) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &seed, sizeof bits);
+  // SplitMix64 of the seed folded into the state: the same seed after the same history gives
+  // the same sequence, and seeding never throws away what the state already holds.
+  uint64_t z = bits + 0x9E3779B97F4A7C15ULL;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  state_->rng ^= z ^ (z >> 31);
+}
+
+float Console::Random() {
+  // PCG32 (XSH RR): 64-bit state, 32-bit output; 24 bits make the float on [0, 1).
+  uint64_t old = state_->rng;
+  state_->rng = old * 6364136223846793005ULL + 1442695040888963407ULL;
+  auto xorshifted = static_cast<uint32_t>(((old >> 18) ^ old) >> 27);
+  auto rot = static_cast<uint32_t>(old >> 59);
+  uint32_t out = (xorshifted >> rot) | (xorshifted << ((32 - rot) & 31));
+  return static_cast<float>(out >> 8) * (1.0f / 16777216.0f);
+}
+
+// --- Files ---------------------------------------------------------------------------------
+
+int Console::OpenForInput(std::string_view dosName) {
+  auto name = NormalizeDosName(dosName);
+  if (!name) return 0;
+  bool exists = false;
+  std::string path = HostPathFor(machine_.config().directory, *name, &exists);
+  if (!exists || !DiskAccess(machine_, DiskOp::Read)) return 0;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return 0;
+  int n = state_->nextFile++;
+  state_->files[n] = State::OpenFile{f, false, false};
+  return n;
+}
+
+int Console::OpenForOutput(std::string_view dosName) {
+  auto name = NormalizeDosName(dosName);
+  if (!name) return 0;
+  if (!DiskAccess(machine_, DiskOp::Create)) return 0;
+  std::string path = HostPathFor(machine_.config().directory, *name);
+  if (std::filesystem::is_directory(path)) return 0;
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return 0;
+  int n = state_->nextFile++;
+  state_->files[n] = State::OpenFile{f, true, false};
+  return n;
+}
+
+std::optional<std::string> Console::ReadLine(int file) {
+  auto it = state_->files.find(file);
+  if (it == state_->files.end() || it->second.output) return std::nullopt;
+  std::FILE* f = it->second.file;
+  std::string line;
+  bool any = false;
+  for (int c; (c = std::fgetc(f)) != EOF;) {
+    any = true;
+    if (c == 0x1A) {  // Ctrl-Z: the end of a DOS text file
+      std::fseek(f, 0, SEEK_END);
+      return line.empty() && !any ? std::nullopt : std::optional<std::string>(line);
+    }
+    if (c == '\n') return line;
+    if (c == '\r') {
+      int next = std::fgetc(f);
+      if (next != '\n' && next != EOF) std::ungetc(next, f);
+      return line;
+    }
+    line += static_cast<char>(c);
+  }
+  if (std::ferror(f) || !any) return std::nullopt;
+  return line;
+}
+
+bool Console::WriteLine(int file, std::string_view text) {
+  auto it = state_->files.find(file);
+  if (it == state_->files.end() || !it->second.output) return false;
+  auto& f = it->second;
+  if (!DiskAccess(machine_, DiskOp::Write)) {
+    f.failed = true;
+    return false;
+  }
+  bool ok = std::fwrite(text.data(), 1, text.size(), f.file) == text.size() &&
+            std::fputs("\r\n", f.file) >= 0;
+  if (!ok) f.failed = true;
+  return ok;
+}
+
+bool Console::Close(int file) {
+  auto it = state_->files.find(file);
+  if (it == state_->files.end()) return false;
+  bool ok = !it->second.failed;
+  if (it->second.output && std::fflush(it->second.file) != 0) ok = false;
+  if (std::fclose(it->second.file) != 0) ok = false;
+  state_->files.erase(it);
+  return ok;
+}
+
+bool Console::ReplaceFile(std::string_view sourceDosName, std::string_view targetDosName) {
+  auto source = NormalizeDosName(sourceDosName), target = NormalizeDosName(targetDosName);
+  if (!source || !target) return false;
+  const std::string& dir = machine_.config().directory;
+  bool exists = false;
+  std::string from = HostPathFor(dir, *source, &exists);
+  if (!exists || !DiskAccess(machine_, DiskOp::Create)) return false;
+  std::string to = HostPathFor(dir, *target);
+  std::error_code ec;
+  std::filesystem::rename(from, to, ec);  // one step: the old target stays whole until then
+  return !ec;
+}
+
+bool Console::DeleteFile(std::string_view dosName) {
+  auto name = NormalizeDosName(dosName);
+  if (!name) return false;
+  bool exists = false;
+  std::string path = HostPathFor(machine_.config().directory, *name, &exists);
+  if (!exists || !DiskAccess(machine_, DiskOp::Delete)) return false;
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return false;
+  return std::filesystem::remove(path, ec) && !ec;
+}
+
+}  // namespace pc

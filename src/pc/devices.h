@@ -1,0 +1,263 @@
+#pragma once
+// The chips and services inside the emulated PC, each a struct that owns its state and has its
+// own reset, held by value in Machine::Devices and wired together by the machine. Only the
+// files of src/pc/ include this header.
+//
+// Memory map: 0000h-03FFh the interrupt vectors, 0400h-04FFh the BIOS data area, the program's
+// data segment at 2000h, video memory in B0000h-BFFFFh where the adapter has it, the mouse
+// driver at C800h, the program's registered handlers at E000h, DOS at 0070h and the BIOS ROM at
+// F000h. A vector holds an address; the machine looks the address up among its services and the
+// registered handlers, so a program that saves and restores a vector gets the old service back.
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pc/config.h"
+#include "pc/host.h"
+#include "pc/machine.h"
+#include "pc/regs.h"
+
+namespace pc {
+
+class Console;
+
+// BIOS data area offsets (segment 0040h) that the BIOS keeps and the program reads.
+namespace bda {
+inline constexpr uint32_t kEquipment = 0x410;
+inline constexpr uint32_t kMemoryKB = 0x413;
+inline constexpr uint32_t kShiftFlags = 0x417;
+inline constexpr uint32_t kKeyHead = 0x41A;
+inline constexpr uint32_t kKeyTail = 0x41C;
+inline constexpr uint32_t kKeyBuffer = 0x41E;
+inline constexpr uint32_t kVideoMode = 0x449;
+inline constexpr uint32_t kColumns = 0x44A;
+inline constexpr uint32_t kPageSize = 0x44C;
+inline constexpr uint32_t kPageOffset = 0x44E;
+inline constexpr uint32_t kCursorPos = 0x450;    // 8 words: column, row per page
+inline constexpr uint32_t kCursorShape = 0x460;  // end line, start line
+inline constexpr uint32_t kActivePage = 0x462;
+inline constexpr uint32_t kCrtPort = 0x463;
+inline constexpr uint32_t kModeControl = 0x465;
+inline constexpr uint32_t kTickCount = 0x46C;
+inline constexpr uint32_t kMidnight = 0x470;
+inline constexpr uint32_t kBreakFlag = 0x471;
+inline constexpr uint32_t kKeyBufferStart = 0x480;
+inline constexpr uint32_t kKeyBufferEnd = 0x482;
+inline constexpr uint32_t kRows = 0x484;  // rows minus one (EGA/VGA BIOS)
+inline constexpr uint32_t kCharHeight = 0x485;
+inline constexpr uint32_t kEgaInfo = 0x487;
+inline constexpr uint32_t kEgaSwitches = 0x488;
+inline constexpr uint32_t kKeyboardType = 0x496;
+}  // namespace bda
+
+inline constexpr uint16_t kBiosSegment = 0xF000;
+inline constexpr uint16_t kDosSegment = 0x0070;
+inline constexpr uint16_t kMouseSegment = 0xC800;
+inline constexpr uint16_t kHandlerSegment = 0xE000;
+inline constexpr uint16_t kDataSegment = 0x2000;
+inline constexpr uint16_t kPspSegment = 0x1FF0;
+
+struct Memory {
+  std::vector<uint8_t> ram = std::vector<uint8_t>(1 << 20, 0);
+  void Reset() { std::fill(ram.begin(), ram.end(), 0); }
+  uint8_t Get(uint32_t a) const { return ram[a & 0xFFFFF]; }
+  void Set(uint32_t a, uint8_t v) { ram[a & 0xFFFFF] = v; }
+  uint16_t GetWord(uint32_t a) const { return Get(a) | (Get(a + 1) << 8); }
+  void SetWord(uint32_t a, uint16_t v) {
+    Set(a, v & 0xFF);
+    Set(a + 1, v >> 8);
+  }
+  uint32_t GetDword(uint32_t a) const { return GetWord(a) | (uint32_t{GetWord(a + 2)} << 16); }
+  void SetDword(uint32_t a, uint32_t v) {
+    SetWord(a, v & 0xFFFF);
+    SetWord(a + 2, v >> 16);
+  }
+};
+
+// Emulated microseconds since power-on. Simulated: moves only by Spend, port costs and idle
+// points. Live: follows the host's monotonic clock, and time the program is charged beyond it is
+// slept off once it runs more than 2 ms ahead, so the pace is a period PC's.
+struct Clock {
+  ClockMode mode = ClockMode::Simulated;
+  uint64_t us = 0;
+  std::chrono::steady_clock::time_point origin;
+
+  void Reset(ClockMode m);
+  uint64_t Now();
+  void Charge(uint64_t spentUs);      // computing time; live: sleeps off what runs ahead
+  void WaitUntil(uint64_t wakeAtUs);  // an idle point with no host
+  void AdvanceTo(uint64_t wakeAtUs);  // simulated only
+};
+
+// The 18.2 Hz tick of timer channel 0 as the BIOS counts it in the data area.
+uint64_t TickIndexAt(uint64_t us);
+uint64_t TickStartUs(uint64_t tickIndex);
+
+struct Video {
+  Adapter adapter = Adapter::Vga;
+  uint16_t egaMemoryKB = 256;
+  bool blink = true;
+  uint8_t border = 0;
+  uint8_t herculesConfig = 0;  // port 3BFh
+  uint64_t version = 1;
+
+  bool mono() const { return IsMonochrome(adapter); }
+  bool ega() const { return adapter == Adapter::Ega || adapter == Adapter::EgaMono; }
+  bool vga() const { return adapter == Adapter::Vga || adapter == Adapter::VgaMono; }
+  bool egaOrVga() const { return ega() || vga(); }
+  int pages() const;
+  // Where a video address lands in the adapter's memory (mirrors folded in), or nullopt where
+  // the card has none.
+  std::optional<uint32_t> Map(uint32_t linear) const;
+};
+
+struct KeyboardState {
+  int emptyPeeks = 0;              // empty peeks in a row with nothing else in between
+  uint64_t peekMark = UINT64_MAX;  // activity mark of the last empty keyboard poll
+  uint64_t inputSerial = 0;        // grows with every key the host delivers
+};
+
+// One channel of the 8253/8254 interval timer.
+struct TimerChannel {
+  uint16_t reload = 0;
+  uint8_t mode = 3;
+  uint8_t access = 3;  // 1 low byte, 2 high byte, 3 low then high
+  bool writeHigh = false;
+  bool readHigh = false;
+  bool latched = false;
+  uint16_t latch = 0;
+  bool counting = false;    // a count was loaded
+  uint64_t startClock = 0;  // timer clock when counting (re)started with the gate high
+  uint64_t heldClocks = 0;  // clocks counted before the gate went low
+};
+
+struct Timer {
+  std::array<TimerChannel, 3> channel{};
+  uint8_t port61 = 0;
+  void Reset();
+};
+
+struct MouseButtonCounts {
+  uint16_t presses = 0, releases = 0;
+  uint16_t pressX = 0, pressY = 0, releaseX = 0, releaseY = 0;
+};
+
+struct Mouse {
+  bool installed = true;
+  int shown = -1;  // the pointer shows at 0; hide decrements, show increments up to 0
+  int x = 320, y = 100;
+  uint8_t buttons = 0;
+  int minX = 0, maxX = 639, minY = 0, maxY = 199;
+  uint16_t screenMask = 0x77FF, pointerMask = 0x7700;
+  uint16_t mickeyX = 8, mickeyY = 16;
+  std::array<MouseButtonCounts, 3> counts{};
+  bool drawn = false;  // the pointer is in video memory
+  uint32_t drawnAt = 0;
+  uint16_t savedCell = 0;
+  uint64_t moveSerial = 0;  // grows with every move or button change
+  uint64_t lastPollSerial = UINT64_MAX;
+  void Reset();
+};
+
+struct DosFile {
+  std::FILE* file = nullptr;
+  std::string hostPath;
+};
+
+struct Dos {
+  FarPtr dta{kPspSegment, 0x80};
+  std::map<uint16_t, DosFile> handles;
+  std::vector<std::string> findList;  // DOS names left for find next
+  uint8_t findAttr = 0;
+  DiskFaults faults;
+};
+
+struct SpeakerState {
+  std::vector<Tone> log;
+  std::optional<Tone> portTone;  // a tone switched on through port 61h
+};
+
+struct Machine::Devices {
+  MachineConfig config;
+  Memory mem;
+  Clock clock;
+  Video video;
+  KeyboardState keyboard;
+  Timer timer;
+  Mouse mouse;
+  Dos dos;
+  SpeakerState speaker;
+  Host* host = nullptr;
+  bool interruptsEnabled = true;
+
+  // Who answers an address the vector table holds.
+  std::map<uint32_t, std::function<void(Regs&)>> services;
+  uint16_t nextHandlerOffset = 0;
+  uint16_t nextDataOffset = 0x100;
+
+  // Ticks: the last tick index folded into the data area, and the tick seen by each read of a
+  // time source, so an unchanged read becomes an idle point.
+  uint64_t syncedTick = 0;
+  std::array<uint64_t, 4> tickByteSeen{UINT64_MAX, UINT64_MAX, UINT64_MAX, UINT64_MAX};
+  uint64_t int1aSeen = UINT64_MAX;
+  uint64_t consoleTimeSeen = UINT64_MAX;
+  uint64_t activity = 0;  // grows with everything the program does but an empty keyboard poll
+
+  std::unique_ptr<Console> console;
+};
+
+// Wiring: each service registers its handler at its ROM address and sets its vector.
+void InstallBios(Machine& m);
+void InstallVideo(Machine& m);
+void InstallKeyboard(Machine& m);
+void InstallDos(Machine& m);
+void InstallMouse(Machine& m);
+
+// Shared helpers of the devices.
+void SyncTicks(Machine& m);         // folds elapsed ticks into 46Ch (wrap, midnight flag)
+uint32_t CurrentTicks(Machine& m);  // synced tick count
+uint64_t NextTickUs(Machine& m);    // emulated moment of the next tick
+void SetVector(Machine& m, uint8_t vector, FarPtr target);
+FarPtr GetVector(Machine& m, uint8_t vector);
+void RegisterService(Machine& m, FarPtr at, std::function<void(Regs&)> service);
+
+// Video helpers for the keyboard, mouse and console.
+uint32_t VideoBase(Machine& m);  // linear address of page 0 of the current mode
+void VideoSetMode(Machine& m, uint8_t mode);
+void VideoChanged(Machine& m);
+uint8_t VideoPortRead(Machine& m, uint16_t port);
+bool VideoPortWrite(Machine& m, uint16_t port, uint8_t value);
+
+// Keyboard ring in the BIOS data area.
+bool KeyBufferPeek(Machine& m, uint16_t& key);
+bool KeyBufferPop(Machine& m, uint16_t& key);
+bool KeyBufferPush(Machine& m, uint16_t key);
+// The idle point of a keyboard read that found the buffer empty.
+void KeyboardEmpty(Machine& m, KeyRead kind);
+
+// Interval timer and port 61h.
+uint8_t TimerPortRead(Machine& m, uint16_t port);
+void TimerPortWrite(Machine& m, uint16_t port, uint8_t value);
+
+// Mouse pointer, for the host's moves and the video mode set.
+void MouseHostMove(Machine& m, int x, int y, uint8_t buttons);
+void MouseRemovePointer(Machine& m);
+
+// The disk under the current directory. Before DOS (or the console's files) touches it, the
+// injected faults and an unwritable host directory raise their critical errors through vector
+// 24h as DOS does; false: the operation fails.
+enum class DiskOp : uint8_t { Find, Read, Create, Write, Delete };
+bool DiskAccess(Machine& m, DiskOp op);
+
+// Speaker.
+void StartTone(Machine& m, uint32_t frequencyHz, uint32_t durationTicks, uint64_t durationUs);
+
+}  // namespace pc

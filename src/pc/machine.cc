@@ -1,0 +1,405 @@
+// The machine wires its devices: memory with the BIOS data area kept current from the clock,
+// the vector table dispatch to the services and the program's own handlers, the port map, the
+// clock with its idle points, and the host side (screen snapshot, keys, mouse, tones).
+
+#include "pc/machine.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "pc/console.h"
+#include "pc/devices.h"
+
+namespace pc {
+
+bool IsMonochrome(Adapter a) {
+  return a == Adapter::Mda || a == Adapter::Hercules || a == Adapter::EgaMono ||
+         a == Adapter::VgaMono;
+}
+
+// --- Clock ---------------------------------------------------------------------------------
+
+void Clock::Reset(ClockMode m) {
+  mode = m;
+  us = 0;
+  origin = std::chrono::steady_clock::now();
+}
+
+static uint64_t HostElapsedUs(std::chrono::steady_clock::time_point origin) {
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                   std::chrono::steady_clock::now() - origin)
+                                   .count());
+}
+
+uint64_t Clock::Now() {
+  if (mode == ClockMode::Live) us = std::max(us, HostElapsedUs(origin));
+  return us;
+}
+
+void Clock::Charge(uint64_t spentUs) {
+  if (mode == ClockMode::Simulated) {
+    us += spentUs;
+    return;
+  }
+  uint64_t host = HostElapsedUs(origin);
+  us = std::max(us, host) + spentUs;
+  // A period PC would still be computing: let the host catch up before going on.
+  if (us > host + 2000) std::this_thread::sleep_for(std::chrono::microseconds(us - host));
+}
+
+void Clock::WaitUntil(uint64_t wakeAtUs) {
+  if (mode == ClockMode::Simulated) {
+    us = std::max(us, wakeAtUs);
+    return;
+  }
+  uint64_t now = Now();
+  if (wakeAtUs > now) std::this_thread::sleep_for(std::chrono::microseconds(wakeAtUs - now));
+  Now();
+}
+
+void Clock::AdvanceTo(uint64_t wakeAtUs) {
+  if (mode == ClockMode::Simulated) us = std::max(us, wakeAtUs);
+}
+
+uint64_t TickIndexAt(uint64_t us) {
+  return us * kTimerInputHz / 65536000000ULL;
+}
+
+uint64_t TickStartUs(uint64_t tickIndex) {
+  return (tickIndex * 65536000000ULL + kTimerInputHz - 1) / kTimerInputHz;
+}
+
+void SyncTicks(Machine& m) {
+  auto& d = m.devices();
+  uint64_t t = TickIndexAt(d.clock.Now());
+  if (t == d.syncedTick) return;
+  uint64_t count = d.mem.GetDword(bda::kTickCount) + (t - d.syncedTick);
+  d.syncedTick = t;
+  // The BIOS restarts the count at midnight and notes it in the midnight flag.
+  if (count >= kTicksPerDay) {
+    count %= kTicksPerDay;
+    d.mem.Set(bda::kMidnight, 1);
+  }
+  d.mem.SetDword(bda::kTickCount, static_cast<uint32_t>(count));
+}
+
+uint32_t CurrentTicks(Machine& m) {
+  SyncTicks(m);
+  return m.devices().mem.GetDword(bda::kTickCount);
+}
+
+uint64_t NextTickUs(Machine& m) {
+  auto& d = m.devices();
+  return TickStartUs(TickIndexAt(d.clock.Now()) + 1);
+}
+
+// --- Vectors and services ------------------------------------------------------------------
+
+void SetVector(Machine& m, uint8_t vector, FarPtr target) {
+  auto& mem = m.devices().mem;
+  mem.SetWord(vector * 4u, target.offset);
+  mem.SetWord(vector * 4u + 2, target.segment);
+}
+
+FarPtr GetVector(Machine& m, uint8_t vector) {
+  auto& mem = m.devices().mem;
+  return FarPtr{mem.GetWord(vector * 4u + 2), mem.GetWord(vector * 4u)};
+}
+
+void RegisterService(Machine& m, FarPtr at, std::function<void(Regs&)> service) {
+  m.devices().services[at.linear()] = std::move(service);
+}
+
+// --- Machine -------------------------------------------------------------------------------
+
+Machine::Machine(MachineConfig config) : devices_(std::make_unique<Devices>()) {
+  auto& d = *devices_;
+  d.config = config;
+  d.mem.Reset();
+  d.clock.Reset(config.clock);
+  d.video.adapter = config.adapter;
+  d.video.egaMemoryKB = config.egaMemoryKB;
+  d.timer.Reset();
+  d.mouse.Reset();
+  d.mouse.installed = config.mousePresent;
+  d.dos.faults = config.faults;
+
+  InstallBios(*this);
+  InstallVideo(*this);
+  InstallKeyboard(*this);
+  InstallDos(*this);
+  InstallMouse(*this);
+
+  // The time of day at power-on, as DOS sets the BIOS count from the real-time clock.
+  // Rounded up, so the time of day read back from the count is the configured second.
+  uint64_t startTicks = (uint64_t{config.startSecondsSinceMidnight} * kTicksPerDay + 86399) / 86400;
+  d.mem.SetDword(bda::kTickCount, static_cast<uint32_t>(startTicks % kTicksPerDay));
+  d.console = std::make_unique<Console>(*this);
+}
+
+Machine::~Machine() = default;
+
+const MachineConfig& Machine::config() const {
+  return devices_->config;
+}
+
+uint8_t Machine::ReadByte(uint32_t linear) {
+  auto& d = *devices_;
+  linear &= 0xFFFFF;
+  if (linear >= 0x400 && linear < 0x500) {
+    SyncTicks(*this);
+    if (linear >= bda::kTickCount && linear < bda::kTickCount + 4) {
+      // A poll of the tick count that sees no change waits for the next tick.
+      auto& seen = d.tickByteSeen[linear - bda::kTickCount];
+      if (seen == d.syncedTick) {
+        Idle({NextTickUs(*this), KeyRead::None});
+        SyncTicks(*this);
+      }
+      seen = d.syncedTick;
+    }
+    return d.mem.Get(linear);
+  }
+  if (linear >= 0xA0000 && linear < 0xC0000) {
+    auto at = d.video.Map(linear);
+    return at ? d.mem.Get(*at) : 0xFF;
+  }
+  return d.mem.Get(linear);
+}
+
+uint16_t Machine::ReadWord(uint32_t linear) {
+  uint8_t low = ReadByte(linear);
+  return static_cast<uint16_t>(low | (ReadByte(linear + 1) << 8));
+}
+
+void Machine::WriteByte(uint32_t linear, uint8_t value) {
+  auto& d = *devices_;
+  linear &= 0xFFFFF;
+  if (linear >= 0xA0000 && linear < 0xC0000) {
+    auto at = d.video.Map(linear);
+    if (!at) return;
+    d.mem.Set(*at, value);
+    ++d.activity;
+    VideoChanged(*this);
+    return;
+  }
+  if (linear >= 0xC0000) return;  // adapter and system ROM
+  if (linear >= 0x400 && linear < 0x500) SyncTicks(*this);
+  d.mem.Set(linear, value);
+}
+
+void Machine::WriteWord(uint32_t linear, uint16_t value) {
+  WriteByte(linear, value & 0xFF);
+  WriteByte(linear + 1, value >> 8);
+}
+
+void Machine::Interrupt(uint8_t vector, Regs& regs) {
+  auto& d = *devices_;
+  SyncTicks(*this);
+  ++d.activity;
+  FarPtr target = GetVector(*this, vector);
+  if (target == FarPtr{}) return;  // nothing installed: the call goes nowhere harmful
+  auto it = d.services.find(target.linear());
+  if (it == d.services.end()) return;  // an address nobody answers acts as IRET
+  auto service = it->second;           // the service may replace itself in the table
+  service(regs);
+}
+
+uint8_t Machine::In(uint16_t port) {
+  auto& d = *devices_;
+  d.clock.Charge(1);  // an ISA bus cycle
+  SyncTicks(*this);
+  if ((port >= 0x40 && port <= 0x43) || port == 0x61) return TimerPortRead(*this, port);
+  return VideoPortRead(*this, port);
+}
+
+void Machine::Out(uint16_t port, uint8_t value) {
+  auto& d = *devices_;
+  d.clock.Charge(1);
+  SyncTicks(*this);
+  ++d.activity;
+  if ((port >= 0x40 && port <= 0x43) || port == 0x61) {
+    TimerPortWrite(*this, port, value);
+    return;
+  }
+  VideoPortWrite(*this, port, value);
+}
+
+void Machine::DisableInterrupts() {
+  devices_->interruptsEnabled = false;
+}
+void Machine::EnableInterrupts() {
+  devices_->interruptsEnabled = true;
+}
+
+FarPtr Machine::RegisterHandler(std::function<void(Regs&)> handler) {
+  auto& d = *devices_;
+  FarPtr at{kHandlerSegment, d.nextHandlerOffset};
+  d.nextHandlerOffset = static_cast<uint16_t>(d.nextHandlerOffset + 4);
+  RegisterService(*this, at, std::move(handler));
+  return at;
+}
+
+uint16_t Machine::dataSegment() const {
+  return kDataSegment;
+}
+
+FarPtr Machine::AllocateData(uint16_t bytes) {
+  auto& d = *devices_;
+  uint32_t at = d.nextDataOffset;
+  uint32_t end = at + ((bytes + 15u) & ~15u);
+  if (end > 0x10000) {  // the segment is used up: start over rather than overflow it
+    at = 0x100;
+    end = at + ((bytes + 15u) & ~15u);
+  }
+  d.nextDataOffset = static_cast<uint16_t>(end & 0xFFFF);
+  return FarPtr{kDataSegment, static_cast<uint16_t>(at)};
+}
+
+void Machine::Spend(uint64_t microseconds) {
+  auto& d = *devices_;
+  ++d.activity;
+  d.clock.Charge(microseconds);
+}
+
+uint64_t Machine::nowUs() const {
+  return devices_->clock.Now();
+}
+
+Console& Machine::console() {
+  return *devices_->console;
+}
+
+void Machine::SetHost(Host* host) {
+  devices_->host = host;
+}
+
+void Machine::Snapshot(TextScreen& out) const {
+  auto& d = *devices_;
+  const auto& mem = d.mem;
+  int columns = std::clamp<int>(mem.GetWord(bda::kColumns), 1, kColumns);
+  uint32_t base = VideoBase(const_cast<Machine&>(*this)) + mem.GetWord(bda::kPageOffset);
+  for (int r = 0; r < kRows; ++r) {
+    for (int c = 0; c < kColumns; ++c) {
+      Cell cell{0x20, 0x07};
+      if (c < columns) {
+        uint32_t a = base + static_cast<uint32_t>(r * columns + c) * 2;
+        auto ch = d.video.Map(a), at = d.video.Map(a + 1);
+        cell.ch = ch ? mem.Get(*ch) : 0xFF;
+        cell.attr = at ? mem.Get(*at) : 0xFF;
+      } else {
+        cell.attr = 0;
+      }
+      out.cells[r][c] = cell;
+    }
+  }
+  uint8_t page = mem.Get(bda::kActivePage) & 7;
+  uint16_t pos = mem.GetWord(bda::kCursorPos + page * 2);
+  out.cursorRow = pos >> 8;
+  out.cursorColumn = pos & 0xFF;
+  out.cursorEnd = mem.Get(bda::kCursorShape);
+  out.cursorStart = mem.Get(bda::kCursorShape + 1);
+  out.cursorVisible = !(out.cursorStart & 0x20) &&
+                      (out.cursorStart & 0x1F) <= (out.cursorEnd & 0x1F) && out.cursorRow < kRows &&
+                      out.cursorColumn < columns;
+  out.blinkEnabled = d.video.blink;
+  out.borderColor = d.video.border;
+  out.adapter = d.video.adapter;
+}
+
+uint64_t Machine::screenVersion() const {
+  return devices_->video.version;
+}
+
+void Machine::PressKey(uint16_t keyWord) {
+  auto& d = *devices_;
+  SyncTicks(*this);
+  ++d.keyboard.inputSerial;
+  if (!KeyBufferPush(*this, keyWord)) StartTone(*this, 896, 2, 110000);  // full: the BIOS beeps
+}
+
+void Machine::PressCtrlBreak() {
+  auto& d = *devices_;
+  ++d.keyboard.inputSerial;
+  d.mem.SetWord(bda::kKeyHead, d.mem.GetWord(bda::kKeyTail));
+  d.mem.Set(bda::kBreakFlag, d.mem.Get(bda::kBreakFlag) | 0x80);
+  Regs r;
+  Interrupt(0x1B, r);
+  KeyBufferPush(*this, 0x0000);
+}
+
+void Machine::SetShiftFlags(uint8_t flags) {
+  devices_->mem.Set(bda::kShiftFlags, flags);
+}
+
+void Machine::MoveMouse(int x, int y, uint8_t buttons) {
+  MouseHostMove(*this, x, y, buttons);
+}
+
+double Machine::secondsSinceMidnight() const {
+  auto& d = *devices_;
+  SyncTicks(const_cast<Machine&>(*this));
+  // The count gives whole ticks; the clock gives how far into the current tick we are.
+  uint64_t now = d.clock.Now();
+  uint64_t start = TickStartUs(TickIndexAt(now));
+  uint64_t next = TickStartUs(TickIndexAt(now) + 1);
+  double fraction = next > start ? double(now - start) / double(next - start) : 0.0;
+  double ticks = d.mem.GetDword(bda::kTickCount) + fraction;
+  return ticks * 86400.0 / kTicksPerDay;
+}
+
+void Machine::AdvanceTo(uint64_t us) {
+  devices_->clock.AdvanceTo(us);
+}
+
+ClockMode Machine::clockMode() const {
+  return devices_->clock.mode;
+}
+
+std::optional<Tone> Machine::CurrentTone() const {
+  auto& d = *devices_;
+  if (d.speaker.portTone) return d.speaker.portTone;
+  if (d.speaker.log.empty()) return std::nullopt;
+  const Tone& t = d.speaker.log.back();
+  uint64_t now = d.clock.Now();
+  if (t.frequencyHz == 0 || now < t.startUs || now - t.startUs >= t.durationUs) return std::nullopt;
+  return t;
+}
+
+const std::vector<Tone>& Machine::tones() const {
+  return devices_->speaker.log;
+}
+
+void Machine::Idle(const IdleRequest& request) {
+  auto& d = *devices_;
+  if (!d.host) {
+    // With nobody to deliver a key, a blocking read could never end.
+    if (request.wakeAtUs == kNever) throw PowerOff{1};
+    d.clock.WaitUntil(request.wakeAtUs);
+    return;
+  }
+  uint64_t input = d.keyboard.inputSerial + d.mouse.moveSerial;
+  d.host->Idle(*this, request);
+  // A host that neither delivered input nor moved the simulated clock still lets the polled
+  // source change, so no poll loop can spin for ever.
+  if (d.clock.mode == ClockMode::Simulated && request.keyRead != KeyRead::Blocking &&
+      request.wakeAtUs != kNever && input == d.keyboard.inputSerial + d.mouse.moveSerial)
+    d.clock.AdvanceTo(request.wakeAtUs);
+}
+
+// --- Speaker -------------------------------------------------------------------------------
+
+void StartTone(Machine& m, uint32_t frequencyHz, uint32_t durationTicks, uint64_t durationUs) {
+  auto& d = m.devices();
+  Tone t;
+  if (frequencyHz > 0) {
+    uint32_t divisor = std::clamp<uint32_t>(kTimerInputHz / frequencyHz, 1, 65535);
+    t.frequencyHz = kTimerInputHz / divisor;
+  }
+  t.durationTicks = durationTicks;
+  t.startUs = d.clock.Now();
+  t.durationUs = durationUs;
+  d.speaker.log.push_back(t);
+  if (d.host) d.host->PlayTone(t);
+}
+
+}  // namespace pc

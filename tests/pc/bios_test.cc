@@ -1,0 +1,121 @@
+// The system BIOS: equipment, the tick count and its midnight restart, the vector table's
+// dispatch, and simulated time jumping over the program's waits.
+
+#include "pc_test_support.h"
+
+namespace pc::testing {
+namespace {
+
+TEST(Equipment, ColourAdapterReportsColourModeAndMemory) {
+  Machine m;
+  uint16_t equipment = Call(m, 0x11, 0).ax;
+  EXPECT_EQ((equipment >> 4) & 3, 2);
+  EXPECT_EQ(m.PeekWord(0x40, 0x10), equipment);
+  EXPECT_EQ(m.PeekWord(0x40, 0x13), 640);
+  EXPECT_EQ(m.Peek(0x40, 0x96) & 0x10, 0x10);
+}
+
+uint32_t TickCount(Machine& m) {
+  Regs r = Call(m, 0x1A, 0x0000);
+  return (uint32_t{r.cx} << 16) | r.dx;
+}
+
+TEST(TimeOfDay, TicksAt18Point2PerSecond) {
+  MachineConfig c;
+  c.startSecondsSinceMidnight = 0;
+  Machine m(c);
+  uint32_t start = TickCount(m);
+  m.Spend(10'000'000);
+  EXPECT_EQ(TickCount(m) - start, 182u);
+  EXPECT_EQ(m.PeekWord(0x40, 0x6C), (start + 182) & 0xFFFF);
+}
+
+TEST(TimeOfDay, StartsAtTheConfiguredTime) {
+  MachineConfig c;
+  c.startSecondsSinceMidnight = 3600;
+  Machine m(c);
+  EXPECT_EQ(TickCount(m), 3600ull * kTicksPerDay / 86400 + 1);  // rounded up to a tick
+  EXPECT_NEAR(m.secondsSinceMidnight(), 3600.0, 0.06);
+}
+
+TEST(TimeOfDay, MidnightRestartsTheCountAndRaisesTheFlagOnce) {
+  Machine m;
+  m.PokeWord(0x40, 0x6C, (kTicksPerDay - 1) & 0xFFFF);
+  m.PokeWord(0x40, 0x6E, (kTicksPerDay - 1) >> 16);
+  m.Spend(60'000);  // one tick
+  Regs first = Call(m, 0x1A, 0x0000);
+  EXPECT_EQ(first.cx, 0);
+  EXPECT_EQ(first.dx, 0);
+  EXPECT_EQ(first.al(), 1);
+  Regs second = Call(m, 0x1A, 0x0000);
+  EXPECT_EQ(second.al(), 0);
+}
+
+TEST(TimeOfDay, SetCountStartsFromTheGivenValue) {
+  Machine m;
+  Call(m, 0x1A, 0x0100, 0, 0x0012, 0x3456);
+  EXPECT_EQ(TickCount(m), 0x123456u);
+}
+
+TEST(SimulatedTime, WaitingFifteenSecondsOnTheTickCountCostsOnlyIdlePoints) {
+  Machine m;
+  uint32_t target = TickCount(m) + 273;
+  int polls = 0;
+  while (TickCount(m) < target) ++polls;
+  EXPECT_LE(polls, 274);  // every unchanged poll jumped to the next tick
+  EXPECT_NEAR(m.nowUs() / 1e6, 273 / 18.2065, 0.06);
+}
+
+TEST(SimulatedTime, PollOfTheTickByteAsksTheHostToWaitForTheNextTick) {
+  Machine m;
+  RecordingHost host;
+  m.SetHost(&host);
+  uint8_t first = m.Peek(0x40, 0x6C);
+  uint8_t second = m.Peek(0x40, 0x6C);
+  EXPECT_EQ(uint8_t(second - first), 1);
+  ASSERT_EQ(host.idles.size(), 1u);
+  EXPECT_EQ(host.idles[0].keyRead, KeyRead::None);
+  EXPECT_EQ(host.idles[0].wakeAtUs, 54926u);  // 65536 / 1.193182 MHz, rounded up
+}
+
+TEST(SimulatedTime, HostThatDoesNotAdvanceStillLetsThePollEnd) {
+  Machine m;
+  struct Lazy : Host {
+    void Idle(Machine&, const IdleRequest&) override {}
+    void PlayTone(const Tone&) override {}
+  } lazy;
+  m.SetHost(&lazy);
+  uint8_t first = m.Peek(0x40, 0x6C);
+  EXPECT_NE(m.Peek(0x40, 0x6C), first);
+}
+
+TEST(Vectors, ProgramHandlerAnswersUntilTheVectorIsRestored) {
+  Machine m;
+  int calls = 0;
+  FarPtr mine = m.RegisterHandler([&calls](Regs& r) {
+    ++calls;
+    r.ax = 0xBEEF;
+  });
+  FarPtr other = m.RegisterHandler([](Regs&) {});
+  EXPECT_NE(mine, other);
+  uint16_t savedOffset = m.PeekWord(0, 0x10 * 4), savedSegment = m.PeekWord(0, 0x10 * 4 + 2);
+  m.PokeWord(0, 0x10 * 4, mine.offset);
+  m.PokeWord(0, 0x10 * 4 + 2, mine.segment);
+  EXPECT_EQ(Call(m, 0x10, 0x0F00).ax, 0xBEEF);
+  EXPECT_EQ(calls, 1);
+  m.PokeWord(0, 0x10 * 4, savedOffset);
+  m.PokeWord(0, 0x10 * 4 + 2, savedSegment);
+  EXPECT_EQ(Call(m, 0x10, 0x0F00).al(), 3);  // the BIOS again
+  EXPECT_EQ(calls, 1);
+}
+
+TEST(Vectors, BiosLivesInRomAndBreakVectorIsInert) {
+  Machine m;
+  EXPECT_EQ(m.PeekWord(0, 0x10 * 4 + 2), 0xF000);
+  Regs r = Call(m, 0x1B, 0x1234, 0x5678);
+  EXPECT_EQ(r.ax, 0x1234);
+  EXPECT_EQ(r.bx, 0x5678);
+}
+
+}  // namespace
+}  // namespace pc::testing

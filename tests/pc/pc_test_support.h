@@ -1,0 +1,62 @@
+#pragma once
+// Small helpers for the emulated PC's tests: a cell check, a host that records its idle points
+// and tones and can feed keys, and interrupt calls in one line.
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "pc/host.h"
+#include "pc/machine.h"
+
+namespace pc::testing {
+
+inline void expectCell(const TextScreen& screen, int row, int col, uint8_t ch, uint8_t attr) {
+  const Cell& c = screen.cells[row - 1][col - 1];
+  EXPECT_EQ(c.ch, ch) << "character at row " << row << ", column " << col;
+  EXPECT_EQ(c.attr, attr) << "attribute at row " << row << ", column " << col;
+}
+
+inline TextScreen Shot(const Machine& m) {
+  TextScreen s;
+  m.Snapshot(s);
+  return s;
+}
+
+inline Regs Call(Machine& m, uint8_t vector, uint16_t ax, uint16_t bx = 0, uint16_t cx = 0,
+                 uint16_t dx = 0) {
+  Regs r;
+  r.ax = ax;
+  r.bx = bx;
+  r.cx = cx;
+  r.dx = dx;
+  m.Interrupt(vector, r);
+  return r;
+}
+
+// Records every idle request; on a blocking read delivers the next scripted key; otherwise
+// jumps the simulated clock as a headless host does.
+class RecordingHost : public Host {
+ public:
+  std::vector<IdleRequest> idles;
+  std::vector<Tone> played;
+  std::deque<uint16_t> keysForBlockingReads;
+  std::function<void(Machine&, const IdleRequest&)> onIdle;
+
+  void Idle(Machine& m, const IdleRequest& request) override {
+    idles.push_back(request);
+    if (onIdle) onIdle(m, request);
+    if (request.keyRead == KeyRead::Blocking) {
+      if (keysForBlockingReads.empty()) throw PowerOff{2};
+      m.PressKey(keysForBlockingReads.front());
+      keysForBlockingReads.pop_front();
+      return;
+    }
+    if (request.wakeAtUs != kNever) m.AdvanceTo(request.wakeAtUs);
+  }
+  void PlayTone(const Tone& tone) override { played.push_back(tone); }
+};
+
+}  // namespace pc::testing

@@ -1,0 +1,132 @@
+// The colour adapter's video BIOS: mode set and page layout, cursor per page, writes at the
+// cursor, and the EGA/VGA information calls.
+
+#include "pc_test_support.h"
+
+namespace pc::testing {
+namespace {
+
+TEST(VideoModeSet, Mode3LaysOutEightPagesAndClearsThem) {
+  Machine m;
+  m.Poke(0xB800, 0x7000 + 10, 'Z');  // page 7
+  Call(m, 0x10, 0x0003);
+  EXPECT_EQ(m.Peek(0x40, 0x49), 3);
+  EXPECT_EQ(m.PeekWord(0x40, 0x4A), 80);
+  EXPECT_EQ(m.PeekWord(0x40, 0x4C), 0x1000);
+  EXPECT_EQ(m.PeekWord(0x40, 0x4E), 0);
+  EXPECT_EQ(m.PeekWord(0x40, 0x63), 0x3D4);
+  EXPECT_EQ(m.Peek(0x40, 0x84), 24);
+  EXPECT_EQ(m.PeekWord(0xB800, 0x7000 + 10), 0x0720);
+
+  Regs r = Call(m, 0x10, 0x0F00);
+  EXPECT_EQ(r.al(), 3);
+  EXPECT_EQ(r.ah(), 80);
+  EXPECT_EQ(r.bh(), 0);
+}
+
+TEST(VideoModeSet, ColourCardRefusesMonochromeMode) {
+  Machine m;
+  Call(m, 0x10, 0x0007);
+  EXPECT_EQ(m.Peek(0x40, 0x49), 3);
+}
+
+TEST(VideoPages, SelectedPageIsWhatTheHostSees) {
+  Machine m;
+  m.PokeWord(0xB800, 0x2000, 0x4E41);  // 'A' yellow on red, page 2 top-left
+  Call(m, 0x10, 0x0502);
+  EXPECT_EQ(m.Peek(0x40, 0x62), 2);
+  EXPECT_EQ(m.PeekWord(0x40, 0x4E), 0x2000);
+  expectCell(Shot(m), 1, 1, 'A', 0x4E);
+  Call(m, 0x10, 0x0508);  // no page 8: nothing changes
+  EXPECT_EQ(m.Peek(0x40, 0x62), 2);
+}
+
+TEST(VideoCursor, EachPageKeepsItsOwnPosition) {
+  Machine m;
+  Call(m, 0x10, 0x0200, 0x0000, 0, 0x0A05);
+  Call(m, 0x10, 0x0200, 0x0100, 0, 0x1833);
+  EXPECT_EQ(Call(m, 0x10, 0x0300, 0x0000).dx, 0x0A05);
+  EXPECT_EQ(Call(m, 0x10, 0x0300, 0x0100).dx, 0x1833);
+  EXPECT_EQ(m.PeekWord(0x40, 0x50), 0x0A05);
+  TextScreen s = Shot(m);
+  EXPECT_EQ(s.cursorRow, 10);
+  EXPECT_EQ(s.cursorColumn, 5);
+}
+
+TEST(VideoCursor, ShapeDecidesVisibility) {
+  struct Case {
+    uint16_t shape;
+    bool visible;
+  } cases[] = {{0x0607, true}, {0x1600, false}, {0x2607, false}, {0x000D, true}};
+  for (auto c : cases) {
+    Machine m;
+    Call(m, 0x10, 0x0100, 0, c.shape);
+    EXPECT_EQ(Call(m, 0x10, 0x0300).cx, c.shape);
+    EXPECT_EQ(Shot(m).cursorVisible, c.visible) << std::hex << c.shape;
+  }
+}
+
+TEST(VideoWrite, CharacterAndAttributeRunFromTheCursorWithoutMovingIt) {
+  Machine m;
+  Call(m, 0x10, 0x0200, 0, 0, 0x054E);  // row 6, column 79 (1-based)
+  Call(m, 0x10, 0x0958, 0x001F, 4);     // 'X' in 1Fh, four times
+  TextScreen s = Shot(m);
+  expectCell(s, 6, 78, ' ', 0x07);
+  expectCell(s, 6, 79, 'X', 0x1F);
+  expectCell(s, 6, 80, 'X', 0x1F);
+  expectCell(s, 7, 1, 'X', 0x1F);
+  expectCell(s, 7, 2, 'X', 0x1F);
+  expectCell(s, 7, 3, ' ', 0x07);
+  EXPECT_EQ(Call(m, 0x10, 0x0300).dx, 0x054E);
+
+  Call(m, 0x10, 0x0A59, 0x0070, 1);  // 'Y', attribute kept
+  expectCell(Shot(m), 6, 79, 'Y', 0x1F);
+  EXPECT_EQ(Call(m, 0x10, 0x0800).ax, 0x1F59);
+}
+
+TEST(VideoWrite, ChangesGrowTheScreenVersion) {
+  Machine m;
+  uint64_t v0 = m.screenVersion();
+  m.Poke(0xB800, 0, 'A');
+  uint64_t v1 = m.screenVersion();
+  EXPECT_GT(v1, v0);
+  m.Peek(0xB800, 0);
+  EXPECT_EQ(m.screenVersion(), v1);
+  Call(m, 0x10, 0x0200, 0, 0, 0x0101);
+  EXPECT_GT(m.screenVersion(), v1);
+}
+
+TEST(VideoBlink, IntensitySelectSwitchesBlinkingOff) {
+  Machine m;
+  EXPECT_TRUE(Shot(m).blinkEnabled);
+  Call(m, 0x10, 0x1003, 0x0000);
+  EXPECT_FALSE(Shot(m).blinkEnabled);
+  EXPECT_EQ(m.Peek(0x40, 0x65) & 0x20, 0);
+  Call(m, 0x10, 0x1003, 0x0001);
+  EXPECT_TRUE(Shot(m).blinkEnabled);
+}
+
+TEST(VideoInformation, VgaAnswersFontEgaAndCombinationCalls) {
+  Machine m;
+  Regs font = Call(m, 0x10, 0x1130, 0, 0, 0);
+  EXPECT_EQ(font.dl(), 24);
+  EXPECT_EQ(font.cx, 16);
+  Regs ega = Call(m, 0x10, 0x1200, 0x0010);
+  EXPECT_EQ(ega.bh(), 0);
+  EXPECT_EQ(ega.bl(), 3);
+  EXPECT_NE(ega.cl() & 6, 6);
+  Regs dcc = Call(m, 0x10, 0x1A00);
+  EXPECT_EQ(dcc.al(), 0x1A);
+  EXPECT_EQ(dcc.bl(), 0x08);
+}
+
+TEST(VideoMemory, ColourVgaHasNoMemoryAtB000) {
+  Machine m;
+  m.Poke(0xB000, 0x10, 0x55);
+  EXPECT_EQ(m.Peek(0xB000, 0x10), 0xFF);
+  m.Poke(0xB800, 0x10, 0x55);
+  EXPECT_EQ(m.Peek(0xB800, 0x10), 0x55);
+}
+
+}  // namespace
+}  // namespace pc::testing
