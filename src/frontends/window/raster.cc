@@ -37,7 +37,7 @@ struct CellColors {
 
 CellColors ColorCell(const pc::TextScreen& s, uint8_t attr, bool textOn) {
   const bool blinking = s.blinkEnabled && (attr & 0x80);
-  if (!ShowsMonochrome(s.adapter)) {
+  if (!pc::IsMonochrome(s.adapter)) {
     const uint32_t bg = kVgaPalette[s.blinkEnabled ? (attr >> 4) & 7 : attr >> 4];
     const uint32_t fg = kVgaPalette[attr & 0x0F];
     return {blinking && !textOn ? bg : fg, bg, false, fg};
@@ -59,11 +59,6 @@ CellColors ColorCell(const pc::TextScreen& s, uint8_t attr, bool textOn) {
 }
 
 }  // namespace
-
-bool ShowsMonochrome(pc::Adapter a) {
-  return a == pc::Adapter::Mda || a == pc::Adapter::Hercules || a == pc::Adapter::EgaMono ||
-         a == pc::Adapter::VgaMono;
-}
 
 BlinkPhase BlinkPhaseAt(pc::Adapter adapter, uint64_t nowUs) {
   const uint64_t frames = FramesAt(adapter, nowUs);

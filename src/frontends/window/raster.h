@@ -52,8 +52,6 @@ struct BlinkPhase {
 BlinkPhase BlinkPhaseAt(pc::Adapter adapter, uint64_t nowUs);
 // The next emulated moment at which BlinkPhaseAt can change.
 uint64_t NextBlinkChangeUs(pc::Adapter adapter, uint64_t nowUs);
-// The adapters that drive a monochrome monitor and so show phosphor shades instead of colours.
-bool ShowsMonochrome(pc::Adapter adapter);
 // Whether anything on the screen depends on the blink phase.
 bool ScreenBlinks(const pc::TextScreen& screen);
 

@@ -158,7 +158,7 @@ void WindowHost::OnKey(pc::Machine& machine, const SDL_KeyboardEvent& e) {
   if (e.repeat) return;  // the keyboard's own typematic repeat stands in for the host's
   if (IsCtrlBreak(e.keysym.scancode, shift_)) {
     typematic_.ReleaseAll();
-    machine.PressKey(0x0000);  // what the BIOS stores for Ctrl-Break
+    machine.PressCtrlBreak();
     return;
   }
   // Ins toggles the BIOS's insert state, on the grey key and on keypad 0 used as Ins.
@@ -252,7 +252,12 @@ void WindowHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
     }
     Present(machine);
     PumpAudio(now);
-    if (input || now >= request.wakeAtUs || machine.config().clock != pc::ClockMode::Live) return;
+    if (input || now >= request.wakeAtUs) return;
+    if (machine.clockMode() != pc::ClockMode::Live) {
+      // A simulated clock only moves when told: jump to the wake-up, without sleeping.
+      if (request.wakeAtUs != pc::kNever) machine.AdvanceTo(request.wakeAtUs);
+      return;
+    }
 
     uint64_t deadline = std::min(request.wakeAtUs, typematic_.NextUs());
     if (ScreenBlinks(screen_))

@@ -1,0 +1,105 @@
+// The window under SDL's dummy video and audio drivers: what it shows is the rasteriser's
+// picture of the machine's screen, keys and mouse reach the machine, closing switches it off.
+
+#include "frontends/window/window_host.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "pc/machine.h"
+
+namespace frontends {
+namespace {
+
+class DummyWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string error;
+    host_ = WindowHost::Open(WindowOptions{}, error);
+    ASSERT_TRUE(host_) << error;
+    ASSERT_TRUE(LoadFontFile(kDefaultFontPath, font_, error)) << error;
+  }
+
+  // The window's pixels against the rasteriser's picture of the machine's screen.
+  void ExpectShowsScreenOf(pc::Machine& machine) {
+    pc::TextScreen screen;
+    machine.Snapshot(screen);
+    Frame expected, shown;
+    RenderScreen(screen, font_, BlinkPhaseAt(screen.adapter, machine.nowUs()), expected);
+    ASSERT_TRUE(host_->ReadBack(shown));
+    int differing = 0, firstX = -1, firstY = -1;
+    for (int y = 0; y < kFrameHeight; ++y)
+      for (int x = 0; x < kFrameWidth; ++x)
+        if (shown.at(x, y) != expected.at(x, y) && differing++ == 0) firstX = x, firstY = y;
+    EXPECT_EQ(differing, 0) << "first at " << firstX << "," << firstY;
+  }
+
+  static void PushKey(SDL_Scancode code, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = code;
+    SDL_PushEvent(&e);
+  }
+
+  static void PushButton(int x, int y, uint8_t button, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = button;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+  }
+
+  std::unique_ptr<WindowHost> host_;
+  Font font_;
+};
+
+TEST_F(DummyWindow, ShowsTheRasterisersPictureAndRedrawsOnlyOnChange) {
+  pc::Machine machine;
+  for (int i = 0; i < 80 * 25; ++i)
+    machine.PokeWord(0xB800, uint16_t(i * 2), uint16_t((i % 256) | ((i * 7) & 0x7F) << 8));
+  host_->Present(machine);
+  ExpectShowsScreenOf(machine);
+  const uint64_t presents = host_->presentCount();
+  host_->Present(machine);
+  EXPECT_EQ(host_->presentCount(), presents);  // nothing changed, nothing drawn
+  machine.PokeWord(0xB800, 0, 0x4EDB);
+  host_->Present(machine);
+  EXPECT_EQ(host_->presentCount(), presents + 1);
+  ExpectShowsScreenOf(machine);
+}
+
+TEST_F(DummyWindow, KeysReachTheMachine) {
+  pc::Machine machine;
+  PushKey(SDL_SCANCODE_A, true);
+  PushKey(SDL_SCANCODE_A, false);
+  PushKey(SDL_SCANCODE_F2, true);
+  PushKey(SDL_SCANCODE_F2, false);
+  host_->Idle(machine, {machine.nowUs(), pc::KeyRead::Blocking});
+
+  pc::Regs r;
+  r.ax = 0x0000;
+  machine.Interrupt(0x16, r);
+  EXPECT_EQ(r.ax, 0x1E61);
+  r.ax = 0x0000;
+  machine.Interrupt(0x16, r);
+  EXPECT_EQ(r.ax, 0x3C00);
+}
+
+TEST_F(DummyWindow, ClosingTheWindowSwitchesTheMachineOff) {
+  pc::Machine machine;
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  EXPECT_THROW(host_->Idle(machine, {pc::kNever, pc::KeyRead::Blocking}), pc::PowerOff);
+  Frame f;
+  EXPECT_FALSE(host_->ReadBack(f));  // the window is gone
+}
+
+}  // namespace
+}  // namespace frontends
