@@ -1,7 +1,50 @@
-#include <cstdio>
-
 // Entry point: chooses a front end from the options and runs the system on the emulated PC.
-int main() {
-  std::fputs("doralu: the game is not built yet\n", stderr);
-  return 1;
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "frontends/common/options.h"
+#include "frontends/headless/headless_runner.h"
+#include "frontends/terminal/run_terminal.h"
+#ifdef DORALU_WINDOW_ENTRY
+#include "frontends/common/run_window.h"
+#endif
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  frontends::Options options;
+  if (const auto error = frontends::ParseOptions(args, options)) {
+    std::fprintf(stderr, "doralu: %s\n", error->c_str());
+    return frontends::kExitUsage;
+  }
+  if (options.frontEnd == frontends::FrontEnd::Headless) {
+#ifdef DORALU_WINDOW_ENTRY
+    const frontends::PngWriter png = frontends::WriteScreenPng;
+#else
+    const frontends::PngWriter png;
+#endif
+    return frontends::RunHeadless(args, std::cout, std::cerr, frontends::SystemProgram, png);
+  }
+  if (options.help) {
+    std::fputs(frontends::UsageText().c_str(), stdout);
+    return frontends::kExitOk;
+  }
+  if (options.version) {
+    std::printf("%s\n", std::string(frontends::kVersionText).c_str());
+    return frontends::kExitOk;
+  }
+  if (options.frontEnd == frontends::FrontEnd::Window) {
+#ifdef DORALU_WINDOW_ENTRY
+    return frontends::RunWindow(options);
+#else
+    std::fputs(
+        "doralu: this build has no window front end (it needs SDL2, which was not found).\n"
+        "Install libsdl2-dev and build again (make), or play in the terminal: doralu\n",
+        stderr);
+    return frontends::kExitUsage;
+#endif
+  }
+  return frontends::RunTerminal(options);
 }

@@ -1,0 +1,212 @@
+#include "frontends/common/options.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+namespace frontends {
+namespace {
+
+struct AdapterName_ {
+  std::string_view name;
+  pc::Adapter adapter;
+};
+
+constexpr std::array<AdapterName_, 7> kAdapters = {{
+    {"mda", pc::Adapter::Mda},
+    {"hercules", pc::Adapter::Hercules},
+    {"cga", pc::Adapter::Cga},
+    {"ega-mono", pc::Adapter::EgaMono},
+    {"ega", pc::Adapter::Ega},
+    {"vga-mono", pc::Adapter::VgaMono},
+    {"vga", pc::Adapter::Vga},
+}};
+
+constexpr std::string_view kAdapterList = "mda, hercules, cga, ega-mono, ega, vga-mono, vga";
+
+bool ParseCount(std::string_view text, int& out) {
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < 0) return false;
+  out = value;
+  return true;
+}
+
+bool ParseSeconds(std::string_view text, double& out) {
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value < 0) {
+    return false;
+  }
+  out = value;
+  return true;
+}
+
+// HH:MM:SS, a time of day.
+bool ParseTimeOfDay(std::string_view text, uint32_t& out) {
+  if (text.size() != 8 || text[2] != ':' || text[5] != ':') return false;
+  int parts[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    const std::string_view part = text.substr(static_cast<size_t>(i) * 3, 2);
+    if (!ParseCount(part, parts[i])) return false;
+  }
+  if (parts[0] > 23 || parts[1] > 59 || parts[2] > 59) return false;
+  out = static_cast<uint32_t>(parts[0] * 3600 + parts[1] * 60 + parts[2]);
+  return true;
+}
+
+std::string Quoted(std::string_view text) {
+  return "'" + std::string(text) + "'";
+}
+
+}  // namespace
+
+std::optional<pc::Adapter> AdapterFromName(std::string_view name) {
+  for (const auto& entry : kAdapters) {
+    if (entry.name == name) return entry.adapter;
+  }
+  return std::nullopt;
+}
+
+std::string_view AdapterName(pc::Adapter adapter) {
+  for (const auto& entry : kAdapters) {
+    if (entry.adapter == adapter) return entry.name;
+  }
+  return "?";
+}
+
+std::optional<std::string> ParseOptions(std::span<const std::string> args, Options& out) {
+  Options options;
+  std::string headlessOnly;  // the first option that only the headless runner takes
+  std::string firstAction;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
+      if (firstAction.empty()) firstAction = arg;
+      options.actions.push_back(arg);
+      continue;
+    }
+    // "--name value" or "--name=value".
+    std::string name = arg;
+    std::optional<std::string> inlineValue;
+    if (const size_t eq = arg.find('='); eq != std::string::npos) {
+      name = arg.substr(0, eq);
+      inlineValue = arg.substr(eq + 1);
+    }
+    auto flag = [&]() -> std::optional<std::string> {
+      if (inlineValue) return name + " takes no value";
+      return std::nullopt;
+    };
+    std::string value;
+    auto takeValue = [&](std::string_view what) -> std::optional<std::string> {
+      if (inlineValue) {
+        value = *inlineValue;
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      } else {
+        return name + " needs " + std::string(what);
+      }
+      return std::nullopt;
+    };
+
+    if (name == "--headless") {
+      if (auto e = flag()) return e;
+      options.frontEnd = FrontEnd::Headless;
+    } else if (name == "--window") {
+      if (auto e = flag()) return e;
+      options.frontEnd = FrontEnd::Window;
+    } else if (name == "--help") {
+      if (auto e = flag()) return e;
+      options.help = true;
+    } else if (name == "--version") {
+      if (auto e = flag()) return e;
+      options.version = true;
+    } else if (name == "--no-mouse") {
+      if (auto e = flag()) return e;
+      options.machine.mousePresent = false;
+    } else if (name == "--adapter") {
+      if (auto e = takeValue("an adapter (" + std::string(kAdapterList) + ")")) return e;
+      const auto adapter = AdapterFromName(value);
+      if (!adapter) {
+        return "bad --adapter " + Quoted(value) + " (one of " + std::string(kAdapterList) + ")";
+      }
+      options.machine.adapter = *adapter;
+    } else if (name == "--dir") {
+      if (auto e = takeValue("a directory")) return e;
+      std::error_code ec;
+      if (value.empty() || !std::filesystem::is_directory(value, ec)) {
+        return "bad --dir " + Quoted(value) + ": not a directory";
+      }
+      options.machine.directory = value;
+    } else if (name == "--time") {
+      if (auto e = takeValue("a time of day HH:MM:SS")) return e;
+      if (!ParseTimeOfDay(value, options.machine.startSecondsSinceMidnight)) {
+        return "bad --time " + Quoted(value) + " (HH:MM:SS, 00:00:00 to 23:59:59)";
+      }
+      if (headlessOnly.empty()) headlessOnly = name;
+    } else if (name == "--drive-not-ready" || name == "--write-protect" || name == "--disk-full") {
+      if (auto e = takeValue("a count")) return e;
+      int count = 0;
+      if (!ParseCount(value, count)) {
+        return "bad " + name + " " + Quoted(value) + " (a count of 0 or more)";
+      }
+      pc::DiskFaults& faults = options.machine.faults;
+      (name == "--drive-not-ready" ? faults.driveNotReady
+       : name == "--write-protect" ? faults.writeProtect
+                                   : faults.diskFull) = count;
+      if (headlessOnly.empty()) headlessOnly = name;
+    } else if (name == "--limit") {
+      if (auto e = takeValue("a number of seconds")) return e;
+      if (!ParseSeconds(value, options.limitSeconds)) {
+        return "bad --limit " + Quoted(value) + " (emulated seconds, 0 or more)";
+      }
+      if (headlessOnly.empty()) headlessOnly = name;
+    } else {
+      return "unknown option " + Quoted(arg) + " (see --help)";
+    }
+  }
+
+  if (options.frontEnd != FrontEnd::Headless) {
+    if (!headlessOnly.empty()) return headlessOnly + " is only for --headless";
+    if (!firstAction.empty()) {
+      return "unexpected argument " + Quoted(firstAction) + " (actions are for --headless)";
+    }
+  }
+  options.machine.clock =
+      options.frontEnd == FrontEnd::Headless ? pc::ClockMode::Simulated : pc::ClockMode::Live;
+  out = std::move(options);
+  return std::nullopt;
+}
+
+std::string UsageText() {
+  return R"(Usage: doralu [OPTION...]                 play in this terminal
+       doralu --window [OPTION...]        play in a desktop window (with sound)
+       doralu --headless [OPTION...] [ACTION...]   run a script on simulated time
+
+Options (they set up the emulated PC, not the game):
+  --adapter mda|hercules|cga|ega-mono|ega|vga-mono|vga   display adapter (default vga)
+  --no-mouse            no mouse driver
+  --dir DIR             the emulated current directory, where ZEL.DAT lives (default .)
+  --help, --version
+
+Headless only:
+  --time HH:MM:SS       time of day at power-on (default 12:00:00)
+  --drive-not-ready N, --write-protect N, --disk-full N
+                        the next N disk tests of that kind fail
+  --limit SECONDS       emulated seconds before the run gives up, exit 4 (default 3600)
+Actions, in order:
+  a key: Esc Enter Tab Backspace Space Up Down Left Right Home End PgUp PgDn Ins Del
+         F1..F10 Alt-A..Alt-Z Ctrl-Break, or one printable character (y N 5 -)
+  text:STRING           types each character
+  mouse:ROW,COL,BUTTONS pointer to that cell (1-based), buttons 0 none 1 left 2 right 3 both
+  wait:SECONDS          emulated time passes with no input
+  screen | dump:FILE | tones | time   print the screen, write page 0, list tones, the time
+
+Keys in the terminal: the PC keys as they are; Alt-1 .. Alt-0 give F1 .. F10 where the
+terminal keeps a function key for itself. Esc between spins leaves the game.
+)";
+}
+
+}  // namespace frontends

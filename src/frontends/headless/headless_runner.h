@@ -1,0 +1,63 @@
+#pragma once
+// The headless runner: the system on an emulated PC with simulated time and scripted input.
+// Scenario tests call it in-process; `doralu --headless` is the same thing as a command.
+//
+// Keys and mouse moves are delivered one at a time, each at the next moment the program reads
+// the keyboard (a blocking read or a read without waiting) and finds nothing waiting; a peek
+// never takes one, so type-ahead flushing cannot eat it. `wait:S` lets S emulated seconds pass
+// with no input. An output action right after a wait shows the moment the wait ends; any other
+// shows the settled screen at the next keyboard read with nothing waiting. When the actions are
+// used up the runner switches the machine off.
+
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "pc/host.h"
+#include "pc/machine.h"
+
+namespace frontends {
+
+// Exit statuses.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitUsage = 2;    // a bad option or action
+inline constexpr int kExitFailure = 3;  // the program failed (an exception escaped it)
+inline constexpr int kExitLimit = 4;    // --limit passed
+
+// What runs on the machine: the system's program, or a stand-in for tests.
+using Program = std::function<int(pc::Machine&)>;
+
+// Writes a picture of the screen to a file for `png:FILE`; returns an error message or nothing.
+// The window front end provides it when it is built.
+using PngWriter = std::function<std::optional<std::string>(const pc::TextScreen& screen,
+                                                           const std::string& file)>;
+
+struct HeadlessResult {
+  int exitStatus = kExitOk;
+  std::string out;  // what the output actions printed
+  std::string err;  // messages and the "ended: ..." line
+  // The screen at every `screen`, `dump` and `png` action, for checks by cell and attribute.
+  std::vector<pc::TextScreen> screens;
+};
+
+// Runs with the options and actions of `doralu --headless` (the "--headless" itself may be
+// left out). out and err receive the output as it happens.
+int RunHeadless(std::span<const std::string> args, std::ostream& out, std::ostream& err,
+                const Program& program, const PngWriter& png = {},
+                std::vector<pc::TextScreen>* screens = nullptr);
+
+// The same, collecting the output.
+HeadlessResult RunHeadless(const std::vector<std::string>& args, const Program& program);
+// With the system's own program.
+HeadlessResult RunHeadless(const std::vector<std::string>& args);
+
+// The system's own program (doralu::RunProgram).
+int SystemProgram(pc::Machine& machine);
+
+// The 25 rows as UTF-8 text, one line each.
+std::string ScreenText(const pc::TextScreen& screen);
+
+}  // namespace frontends

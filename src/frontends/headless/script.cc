@@ -1,0 +1,135 @@
+#include "frontends/headless/script.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+#include <system_error>
+
+#include "frontends/common/key_words.h"
+
+namespace frontends {
+namespace {
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+bool ParseInt(std::string_view text, int& out) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+// A key by name, or one printable character.
+std::optional<uint16_t> KeyByName(std::string_view name) {
+  if (name.size() == 1) {
+    const uint16_t word = PrintableKeyWord(name[0]);
+    if (word != 0) return word;
+    return std::nullopt;
+  }
+  for (const NamedKey& key : kNamedKeys) {
+    if (EqualsIgnoringCase(key.name, name)) return key.word;
+  }
+  if ((name[0] == 'F' || name[0] == 'f') && name.size() <= 3) {
+    int n = 0;
+    if (ParseInt(name.substr(1), n) && n >= 1 && n <= 10 && name[1] != '0') {
+      return FunctionKeyWord(n);
+    }
+  }
+  if (name.size() == 5 && EqualsIgnoringCase(name.substr(0, 4), "Alt-")) {
+    const char c = name[4];
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return AltLetterKeyWord(c);
+  }
+  if (name.size() == 6 && EqualsIgnoringCase(name.substr(0, 5), "Ctrl-")) {
+    const char c = name[5];
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return CtrlLetterKeyWord(c);
+  }
+  return std::nullopt;
+}
+
+std::string Quoted(std::string_view text) {
+  return "'" + std::string(text) + "'";
+}
+
+}  // namespace
+
+bool IsOutputAction(const Action& action) {
+  switch (action.kind) {
+    case Action::Kind::Screen:
+    case Action::Kind::Dump:
+    case Action::Kind::Tones:
+    case Action::Kind::Time:
+    case Action::Kind::Png: return true;
+    default: return false;
+  }
+}
+
+std::optional<std::string> ParseActions(std::span<const std::string> texts,
+                                        std::vector<Action>& out) {
+  std::vector<Action> actions;
+  for (const std::string& text : texts) {
+    const std::string_view t = text;
+    Action action;
+    if (t.starts_with("text:")) {
+      for (const char c : t.substr(5)) {
+        const uint16_t word = PrintableKeyWord(c);
+        if (word == 0) return "bad action " + Quoted(t) + ": text takes printable ASCII only";
+        Action key;
+        key.keyWord = word;
+        actions.push_back(key);
+      }
+      continue;
+    }
+    if (t.starts_with("mouse:")) {
+      const std::string_view rest = t.substr(6);
+      const size_t c1 = rest.find(',');
+      const size_t c2 = c1 == std::string_view::npos ? c1 : rest.find(',', c1 + 1);
+      int row = 0, column = 0, buttons = 0;
+      if (c2 == std::string_view::npos || !ParseInt(rest.substr(0, c1), row) ||
+          !ParseInt(rest.substr(c1 + 1, c2 - c1 - 1), column) ||
+          !ParseInt(rest.substr(c2 + 1), buttons) || row < 1 || row > 25 || column < 1 ||
+          column > 80 || buttons < 0 || buttons > 3) {
+        return "bad action " + Quoted(t) +
+               ": mouse:ROW,COL,BUTTONS takes row 1..25, column 1..80, buttons 0..3";
+      }
+      action.kind = Action::Kind::Mouse;
+      action.row = row;
+      action.column = column;
+      action.buttons = static_cast<uint8_t>(buttons);
+    } else if (t.starts_with("wait:")) {
+      const std::string_view number = t.substr(5);
+      double seconds = 0;
+      const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), seconds);
+      if (number.empty() || ec != std::errc() || end != number.data() + number.size() ||
+          !std::isfinite(seconds) || seconds < 0 || seconds > 1e9) {
+        return "bad action " + Quoted(t) + ": wait:SECONDS takes a number of seconds";
+      }
+      action.kind = Action::Kind::Wait;
+      action.waitUs = static_cast<uint64_t>(std::llround(seconds * 1e6));
+    } else if (t == "screen") {
+      action.kind = Action::Kind::Screen;
+    } else if (t == "tones") {
+      action.kind = Action::Kind::Tones;
+    } else if (t == "time") {
+      action.kind = Action::Kind::Time;
+    } else if (t.starts_with("dump:") || t.starts_with("png:")) {
+      action.kind = t[0] == 'd' ? Action::Kind::Dump : Action::Kind::Png;
+      action.file = std::string(t.substr(t.find(':') + 1));
+      if (action.file.empty()) return "bad action " + Quoted(t) + ": it needs a file name";
+    } else if (const auto word = KeyByName(t)) {
+      action.kind = Action::Kind::Key;
+      action.keyWord = *word;
+    } else {
+      return "unknown action " + Quoted(t);
+    }
+    actions.push_back(std::move(action));
+  }
+  out = std::move(actions);
+  return std::nullopt;
+}
+
+}  // namespace frontends

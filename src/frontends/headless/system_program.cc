@@ -1,0 +1,10 @@
+#include "core/run_program.h"
+#include "frontends/headless/headless_runner.h"
+
+namespace frontends {
+
+int SystemProgram(pc::Machine& machine) {
+  return doralu::RunProgram(machine);
+}
+
+}  // namespace frontends

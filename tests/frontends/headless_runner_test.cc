@@ -1,0 +1,247 @@
+// The headless runner against small stand-in programs that use the PC the way the game does:
+// blocking reads, peeks, reads without waiting, tick-count waits, tones and the mouse driver.
+
+#include "frontends/headless/headless_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "pc/console.h"
+#include "pc/machine.h"
+#include "pc/regs.h"
+#include "temp_dir.h"
+
+namespace frontends {
+namespace {
+
+uint16_t BlockingRead(pc::Machine& m) {
+  pc::Regs r;
+  r.ax = 0x0000;  // INT 16h AH=00h: wait for a key
+  m.Interrupt(0x16, r);
+  return r.ax;
+}
+
+bool KeyWaiting(pc::Machine& m) {
+  pc::Regs r;
+  r.ax = 0x0100;  // INT 16h AH=01h: check for a key
+  m.Interrupt(0x16, r);
+  return !r.zero;
+}
+
+// Busy-waits on the BIOS tick count, as the game's delays do.
+void WaitTicks(pc::Machine& m, int ticks) {
+  uint16_t last = m.PeekWord(0x40, 0x6C);
+  while (ticks > 0) {
+    const uint16_t now = m.PeekWord(0x40, 0x6C);
+    if (now != last) {
+      --ticks;
+      last = now;
+    }
+  }
+}
+
+void Put(pc::Machine& m, int row, int column, char ch, uint8_t attr = 0x07) {
+  m.WriteWord(0xB8000 + static_cast<uint32_t>((row - 1) * 80 + (column - 1)) * 2,
+              static_cast<uint16_t>(attr << 8 | static_cast<uint8_t>(ch)));
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1) {
+    lines.push_back(text.substr(start, nl - start));
+  }
+  return lines;
+}
+
+TEST(HeadlessRunner, KeysArriveInOrderAsTheKeyboardGivesThem) {
+  std::vector<uint16_t> got;
+  const Program echo = [&](pc::Machine& m) {
+    for (;;) {
+      const uint16_t word = BlockingRead(m);
+      got.push_back(word);
+      if (word == 0x011B) return 0;
+    }
+  };
+  const auto r = RunHeadless({"y", "F2", "Alt-X", "text:A b", "Enter", "Esc"}, echo);
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_EQ(r.err, "ended: program\n");
+  EXPECT_EQ(
+      got, (std::vector<uint16_t>{0x1579, 0x3C00, 0x2D00, 0x1E41, 0x3920, 0x3062, 0x1C0D, 0x011B}));
+}
+
+TEST(HeadlessRunner, APeekNeverTakesAKeySoFlushingCannotEatIt) {
+  int flushed = 0;
+  std::vector<uint16_t> got;
+  const Program flushThenRead = [&](pc::Machine& m) {
+    for (int i = 0; i < 3; ++i) {
+      // Type-ahead flushing, as a key wait does before it waits.
+      while (KeyWaiting(m)) {
+        BlockingRead(m);
+        ++flushed;
+      }
+      got.push_back(BlockingRead(m));
+    }
+    return 0;
+  };
+  const auto r = RunHeadless({"a", "b", "c"}, flushThenRead);
+  EXPECT_EQ(flushed, 0);
+  EXPECT_EQ(got, (std::vector<uint16_t>{0x1E61, 0x3062, 0x2E63}));
+  EXPECT_EQ(r.err, "ended: program\n");
+}
+
+TEST(HeadlessRunner, ScriptEndSwitchesOffAtTheNextKeyboardRead) {
+  int reads = 0;
+  const Program forever = [&](pc::Machine& m) -> int {
+    for (;;) {
+      BlockingRead(m);
+      ++reads;
+      WaitTicks(m, 18);
+    }
+  };
+  const auto r = RunHeadless({"x", "x"}, forever);
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_EQ(r.err, "ended: script\n");
+  EXPECT_EQ(reads, 2);
+}
+
+// Shows A, then B ten seconds later, then reads the keyboard.
+int AThenB(pc::Machine& m) {
+  m.console().SelectTextMode();
+  BlockingRead(m);
+  Put(m, 1, 1, 'A', 0x1E);
+  WaitTicks(m, 182);
+  Put(m, 1, 2, 'B', 0x4F);
+  BlockingRead(m);
+  return 0;
+}
+
+TEST(HeadlessRunner, OutputAfterAWaitShowsTheMomentTheWaitEnds) {
+  // The key is taken at 08:00:00, shortly after power-on; the first wait starts at the next
+  // keyboard read, which the first `time` shows.
+  const auto r = RunHeadless(
+      {"--time", "08:00:00", "time", "k", "wait:5", "screen", "time", "wait:6", "time", "screen"},
+      AThenB);
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(r.err, "ended: script\n");
+  const auto lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 53u);
+  ASSERT_EQ(lines[0].substr(0, 9), "08:00:00.");
+  const int start = std::stoi(lines[0].substr(9));
+  EXPECT_EQ(lines[1].substr(0, 2), "A ");  // mid-wait: B is not there yet
+  EXPECT_EQ(lines[26], "08:00:05." + std::string(start < 10 ? "0" : "") + std::to_string(start));
+  EXPECT_EQ(lines[27], "08:00:11." + std::string(start < 10 ? "0" : "") + std::to_string(start));
+  EXPECT_EQ(lines[28].substr(0, 2), "AB");
+  ASSERT_EQ(r.screens.size(), 2u);
+  EXPECT_EQ(r.screens[0].cells[0][0], (pc::Cell{'A', 0x1E}));
+  EXPECT_EQ(r.screens[1].cells[0][1], (pc::Cell{'B', 0x4F}));
+}
+
+TEST(HeadlessRunner, OtherOutputWaitsForTheSettledScreen) {
+  const auto r = RunHeadless({"k", "screen", "time"}, AThenB);
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  const auto lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 26u);
+  EXPECT_EQ(lines[0].substr(0, 2), "AB");
+  EXPECT_EQ(lines[25].substr(0, 5), "12:00");
+  EXPECT_GE(lines[25], "12:00:09.99");
+}
+
+TEST(HeadlessRunner, ALongWaitCostsNoWallTimeAndTheLimitStopsARunaway) {
+  const Program spin = [](pc::Machine& m) -> int {
+    for (;;) WaitTicks(m, 1);
+  };
+  const auto r = RunHeadless({"--limit", "600", "wait:100000"}, spin);
+  EXPECT_EQ(r.exitStatus, 4);
+  EXPECT_NE(r.err.find("ended: limit"), std::string::npos) << r.err;
+
+  const auto idle = RunHeadless({"wait:3000", "time"}, [](pc::Machine& m) -> int {
+    for (;;) BlockingRead(m);
+  });
+  EXPECT_EQ(idle.exitStatus, 0);
+  EXPECT_EQ(idle.out, "12:50:00.00\n");
+}
+
+TEST(HeadlessRunner, TonesListsEachToneOnceWithItsLength) {
+  const Program beeps = [](pc::Machine& m) {
+    m.console().Sound(1000, 9);
+    BlockingRead(m);
+    m.console().Sound(2000, 2);
+    m.console().Sound(500, 18);
+    BlockingRead(m);
+    return 0;
+  };
+  const auto r = RunHeadless({"tones", "k", "tones", "tones"}, beeps);
+  const auto lines = Lines(r.out);
+  const int expected[][2] = {{1000, 9}, {2000, 2}, {500, 18}};
+  ASSERT_EQ(lines.size(), 3u) << r.out;
+  for (size_t i = 0; i < 3; ++i) {
+    int hz = 0, ticks = 0;
+    ASSERT_EQ(std::sscanf(lines[i].c_str(), "%d %d", &hz, &ticks), 2) << lines[i];
+    EXPECT_NEAR(hz, expected[i][0], 2) << lines[i];  // as the timer's divisor gives it
+    EXPECT_EQ(ticks, expected[i][1]) << lines[i];
+  }
+}
+
+TEST(HeadlessRunner, DumpWritesPageZeroCharacterAndAttribute) {
+  const TempDir dir;
+  const std::string file = dir / "page0.bin";
+  const auto r = RunHeadless({"k", "dump:" + file}, AThenB);
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(bytes.size(), 4000u);
+  EXPECT_EQ(bytes.substr(0, 4),
+            "A\x1e"
+            "B\x4f");
+
+  const auto bad = RunHeadless({"k", "dump:" + (dir / "missing/x.bin")}, AThenB);
+  EXPECT_EQ(bad.exitStatus, 2);
+  EXPECT_NE(bad.err.find("dump:"), std::string::npos);
+}
+
+TEST(HeadlessRunner, CtrlBreakReachesTheProgramAsKeyWordZero) {
+  uint16_t got = 0xFFFF;
+  const auto r = RunHeadless({"Ctrl-Break"}, [&](pc::Machine& m) {
+    got = BlockingRead(m);
+    return 0;
+  });
+  EXPECT_EQ(got, 0x0000);
+  EXPECT_EQ(r.err, "ended: program\n");
+}
+
+TEST(HeadlessRunner, BadArgumentsExitTwoBeforeTheProgramRuns) {
+  bool ran = false;
+  const Program program = [&](pc::Machine& m) {
+    ran = true;
+    BlockingRead(m);
+    return 0;
+  };
+  for (const auto& args :
+       std::vector<std::vector<std::string>>{{"--adapter", "svga"}, {"Esc", "jump"}}) {
+    const auto r = RunHeadless(args, program);
+    EXPECT_EQ(r.exitStatus, 2) << args[0];
+    EXPECT_NE(r.err.find("'" + args.back() + "'"), std::string::npos) << r.err;
+    EXPECT_FALSE(ran);
+  }
+  // A known action that this build cannot carry out is found when it runs.
+  const auto r = RunHeadless({"png:x.png"}, program);
+  EXPECT_EQ(r.exitStatus, 2);
+  EXPECT_NE(r.err.find("png:x.png"), std::string::npos) << r.err;
+}
+
+TEST(HeadlessRunner, TheProgramsExceptionIsReportedNotACrash) {
+  const auto r = RunHeadless({"k"}, [](pc::Machine&) -> int { throw std::runtime_error("boom"); });
+  EXPECT_EQ(r.exitStatus, 3);
+  EXPECT_NE(r.err.find("boom"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace frontends

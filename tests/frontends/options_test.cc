@@ -1,0 +1,82 @@
+#include "frontends/common/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace frontends {
+namespace {
+
+TEST(ParseOptions, AcceptsEveryOptionOfThePc) {
+  Options o;
+  const std::vector<std::string> args = {
+      "--headless",  "--adapter", "ega-mono",          "--no-mouse", "--dir=.",
+      "--time",      "07:05:09",  "--drive-not-ready", "2",          "--write-protect=1",
+      "--disk-full", "3",         "--limit",           "12.5",       "Esc",
+      "wait:1"};
+  ASSERT_EQ(ParseOptions(args, o), std::nullopt);
+  EXPECT_EQ(o.frontEnd, FrontEnd::Headless);
+  EXPECT_EQ(o.machine.adapter, pc::Adapter::EgaMono);
+  EXPECT_FALSE(o.machine.mousePresent);
+  EXPECT_EQ(o.machine.directory, ".");
+  EXPECT_EQ(o.machine.startSecondsSinceMidnight, 7u * 3600 + 5 * 60 + 9);
+  EXPECT_EQ(o.machine.faults.driveNotReady, 2);
+  EXPECT_EQ(o.machine.faults.writeProtect, 1);
+  EXPECT_EQ(o.machine.faults.diskFull, 3);
+  EXPECT_DOUBLE_EQ(o.limitSeconds, 12.5);
+  EXPECT_EQ(o.machine.clock, pc::ClockMode::Simulated);
+  EXPECT_EQ(o.actions, (std::vector<std::string>{"Esc", "wait:1"}));
+}
+
+TEST(ParseOptions, DefaultsAreAColourVgaWithMouseAtNoonOnALiveClock) {
+  Options o;
+  ASSERT_EQ(ParseOptions({}, o), std::nullopt);
+  EXPECT_EQ(o.frontEnd, FrontEnd::Terminal);
+  EXPECT_EQ(o.machine.adapter, pc::Adapter::Vga);
+  EXPECT_TRUE(o.machine.mousePresent);
+  EXPECT_EQ(o.machine.startSecondsSinceMidnight, 12u * 3600);
+  EXPECT_DOUBLE_EQ(o.limitSeconds, 3600);
+  EXPECT_EQ(o.machine.clock, pc::ClockMode::Live);
+}
+
+TEST(ParseOptions, EveryAdapterNameRoundTrips) {
+  for (const char* name : {"mda", "hercules", "cga", "ega-mono", "ega", "vga-mono", "vga"}) {
+    Options o;
+    const std::vector<std::string> args = {"--adapter", name};
+    ASSERT_EQ(ParseOptions(args, o), std::nullopt) << name;
+    EXPECT_EQ(AdapterName(o.machine.adapter), name);
+  }
+}
+
+TEST(ParseOptions, RejectsBadInputWithAMessageNamingIt) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string mentions;
+  };
+  const Case cases[] = {
+      {{"--colour"}, "'--colour'"},
+      {{"--adapter"}, "--adapter needs"},
+      {{"--adapter", "svga"}, "'svga'"},
+      {{"--dir", "/no/such/dir/here"}, "'/no/such/dir/here'"},
+      {{"--headless", "--time", "24:00:00"}, "'24:00:00'"},
+      {{"--headless", "--time", "7:00:00"}, "'7:00:00'"},
+      {{"--headless", "--limit", "-1"}, "'-1'"},
+      {{"--headless", "--limit", "soon"}, "'soon'"},
+      {{"--headless", "--disk-full", "x"}, "'x'"},
+      {{"--headless", "--write-protect", "-2"}, "'-2'"},
+      {{"--no-mouse=yes"}, "--no-mouse takes no value"},
+      {{"--limit", "5"}, "--limit is only for --headless"},
+      {{"--window", "--time", "10:00:00"}, "--time is only for --headless"},
+      {{"Esc"}, "'Esc'"},
+  };
+  for (const Case& c : cases) {
+    Options o;
+    const auto error = ParseOptions(c.args, o);
+    ASSERT_TRUE(error.has_value()) << c.args[0];
+    EXPECT_NE(error->find(c.mentions), std::string::npos) << *error;
+  }
+}
+
+}  // namespace
+}  // namespace frontends
