@@ -1,0 +1,197 @@
+#pragma once
+// A small emulated PC with the game state the Setup menu works on, and a host that plays a
+// script of input actions: each time the program reads the keyboard and finds it empty, the
+// next action runs (a key, a mouse move, or a check of the screen at that moment).
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/built_in_data.h"
+#include "core/color_scheme.h"
+#include "core/game_state.h"
+#include "core/screen.h"
+#include "pc/host.h"
+#include "pc/machine.h"
+#include "services/service_library.h"
+#include "setup_menu/setup_menu.h"
+
+namespace doralu::testing {
+
+// BIOS key words: scan code high, character low.
+inline constexpr uint16_t kKeyEsc = 0x011B;
+inline constexpr uint16_t kKeyEnter = 0x1C0D;
+inline constexpr uint16_t kKeyUp = 0x4800;
+inline constexpr uint16_t kKeyDown = 0x5000;
+inline constexpr uint16_t kKeyLeft = 0x4B00;
+inline constexpr uint16_t kKeyRight = 0x4D00;
+inline constexpr uint16_t kKeyHome = 0x4700;
+inline constexpr uint16_t kKeyEnd = 0x4F00;
+inline constexpr uint16_t kKeyPgUp = 0x4900;
+inline constexpr uint16_t kKeyPgDn = 0x5100;
+inline constexpr uint16_t kKeyBackspace = 0x0E08;
+
+// A printable character as the keyboard delivers it (the scan code does not matter here).
+inline uint16_t CharKey(char c) {
+  return static_cast<uint8_t>(c);
+}
+
+class ScriptHost : public pc::Host {
+ public:
+  using Action = std::function<void(pc::Machine&)>;
+
+  void Idle(pc::Machine& machine, const pc::IdleRequest& request) override {
+    const bool keyboard =
+        request.keyRead == pc::KeyRead::NoWait || request.keyRead == pc::KeyRead::Blocking;
+    if (keyboard) {
+      lastKeyRead = request.keyRead;
+      if (actions.empty()) {
+        // The script is used up. A polling loop may still run on a held mouse button for a
+        // few passes; a program that keeps waiting after that has hung.
+        if (++idleAfterScript > kIdleAfterScript) throw pc::PowerOff{99};
+        return;
+      }
+      Action next = std::move(actions.front());
+      actions.pop_front();
+      next(machine);
+      return;
+    }
+    if (request.wakeAtUs != pc::kNever && request.wakeAtUs > machine.nowUs()) {
+      machine.Spend(request.wakeAtUs - machine.nowUs());
+    }
+  }
+  void PlayTone(const pc::Tone& tone) override { tones.push_back(tone); }
+
+  std::deque<Action> actions;
+  std::vector<pc::Tone> tones;
+  pc::KeyRead lastKeyRead = pc::KeyRead::None;
+  static constexpr int kIdleAfterScript = 200;
+  int idleAfterScript = 0;
+};
+
+struct MenuSetupOptions {
+  pc::Adapter adapter = pc::Adapter::Vga;
+  bool mouse = false;
+  std::string directory = ".";
+};
+
+// The state a game start leaves for the Setup menu: display probed, colour scheme, text mode,
+// built-in tables, the display's default setup values and the colour marks of F2.
+class MenuFixture {
+ public:
+  explicit MenuFixture(MenuSetupOptions options = {}) {
+    pc::MachineConfig config;
+    config.adapter = options.adapter;
+    config.mousePresent = options.mouse;
+    config.directory = options.directory;
+    if (options.adapter == pc::Adapter::Mda || options.adapter == pc::Adapter::Hercules ||
+        options.adapter == pc::Adapter::Cga) {
+      config.egaMemoryKB = 0;
+    }
+    machine = std::make_unique<pc::Machine>(config);
+    machine->SetHost(&host);
+    lib = std::make_unique<ServiceLibrary>(*machine);
+    game = std::make_unique<Game>(*lib);
+
+    Game& g = *game;
+    bool present = false;
+    lib->MouseReset(present);
+    g.DisplayClass = static_cast<int16_t>(lib->ProbeDisplayClass());
+    SetWindowScheme(g, g.DisplayClass);
+    g.colorScheme.window.mouseFlag = present ? -1 : 0;
+    g.egaMemoryKB = static_cast<int16_t>(lib->SurveyVideoSystem().egaMemoryKB);
+    InitScreenMode(g);
+    SetScreenScheme(g, g.DisplayClass, g.egaMemoryKB);
+    ReadBuiltInData(g);
+
+    const bool mono = IsMonoDisplay(g.DisplayClass);
+    g.CurrentSetup = {"On",
+                      mono ? "Mono" : "Red",
+                      mono ? "Mono \xFB" : "Gold",
+                      mono ? "Mono" : "Gold",
+                      "Num",
+                      "Down",
+                      "One",
+                      "One",
+                      "50",
+                      ""};
+    g.GameSetup = g.CurrentSetup;
+    g.bellColor = mono ? 7 : 4;
+    g.titleColor = mono ? 15 : 6;
+    g.trimColor = mono ? 7 : 6;
+    if (mono) g.hiLiteFlags[2] = 8;
+    g.playerCount = 1;
+    g.currentPlayer = 1;
+    g.reelChanged = "0";
+    PrepareColorMarks(g);
+  }
+
+  // Script steps.
+  void Key(uint16_t keyWord) {
+    host.actions.push_back([keyWord](pc::Machine& m) { m.PressKey(keyWord); });
+  }
+  void Keys(std::initializer_list<uint16_t> keyWords) {
+    for (uint16_t k : keyWords) Key(k);
+  }
+  void Type(std::string_view text) {
+    for (char c : text) Key(CharKey(c));
+  }
+  // The pointer onto a text cell with the given buttons held.
+  void Mouse(int row, int column, uint8_t buttons) {
+    host.actions.push_back([row, column, buttons](pc::Machine& m) {
+      m.MoveMouse((column - 1) * 8, (row - 1) * 8, buttons);
+    });
+  }
+  // A check run when the program next waits for input.
+  void Then(std::function<void()> check) {
+    host.actions.push_back([check = std::move(check)](pc::Machine&) { check(); });
+  }
+
+  // Runs the Setup menu through the script. False when the script ran out before the menu was
+  // left, or when steps were left over after it.
+  bool RunSetupMenu() {
+    try {
+      OpenSetupMenu(*game);
+    } catch (const pc::PowerOff&) {
+      return false;
+    }
+    return host.actions.empty();
+  }
+
+  pc::Cell CellAt(int row, int column) const {
+    pc::TextScreen screen;
+    machine->Snapshot(screen);
+    return screen.cells[row - 1][column - 1];
+  }
+  std::string TextAt(int row, int column, int length) const {
+    pc::TextScreen screen;
+    machine->Snapshot(screen);
+    std::string text;
+    for (int c = column; c < column + length; ++c)
+      text.push_back(static_cast<char>(screen.cells[row - 1][c - 1].ch));
+    return text;
+  }
+
+  ScriptHost host;
+  std::unique_ptr<pc::Machine> machine;
+  std::unique_ptr<ServiceLibrary> lib;
+  std::unique_ptr<Game> game;
+};
+
+inline void expectCell(const MenuFixture& f, int row, int column, int ch, int attr) {
+  const pc::Cell cell = f.CellAt(row, column);
+  EXPECT_EQ(cell.ch, ch) << "character at row " << row << ", column " << column;
+  EXPECT_EQ(cell.attr, attr) << "attribute at row " << row << ", column " << column;
+}
+
+inline void expectAttr(const MenuFixture& f, int row, int column, int attr) {
+  EXPECT_EQ(f.CellAt(row, column).attr, attr)
+      << "attribute at row " << row << ", column " << column;
+}
+
+}  // namespace doralu::testing
