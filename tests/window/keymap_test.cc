@@ -87,6 +87,19 @@ TEST(KeyMap, ShiftFlagsAndCtrlBreak) {
   EXPECT_FALSE(IsCtrlBreak(SDL_SCANCODE_C, State("c")));  // Ctrl-C is an ordinary key word
 }
 
+TEST(KeyMap, AltWithKeypadDigitsTypesACharacterCode) {
+  AltKeypadEntry entry;
+  for (SDL_Scancode code : {SDL_SCANCODE_KP_1, SDL_SCANCODE_KP_3, SDL_SCANCODE_KP_0})
+    entry.Digit(KeypadDigit(PcKeyOf(code)));
+  EXPECT_EQ(entry.Finish(), 130);  // scan code 0, character 130 (an e with acute)
+  EXPECT_EQ(entry.Finish(), 0);    // Alt alone types nothing
+  for (int d : {3, 0, 0}) entry.Digit(d);
+  EXPECT_EQ(entry.Finish(), 300 % 256);
+  EXPECT_EQ(KeypadDigit(PcKeyOf(SDL_SCANCODE_HOME)), -1);  // the grey keys are not digits
+  EXPECT_EQ(KeypadDigit(PcKeyOf(SDL_SCANCODE_KP_7)), 7);
+  EXPECT_EQ(KeypadDigit(PcKeyOf(SDL_SCANCODE_KP_MINUS)), -1);
+}
+
 TEST(Typematic, RepeatsAfterTheDelayAtTheRateInEmulatedTime) {
   const PcKey a = PcKeyOf(SDL_SCANCODE_A), b = PcKeyOf(SDL_SCANCODE_B);
   Typematic t;

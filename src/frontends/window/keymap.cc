@@ -288,6 +288,23 @@ uint8_t ShiftFlagsByte(const ShiftState& s) {
                  (s.capsLock ? 0x40 : 0) | (s.insert ? 0x80 : 0));
 }
 
+int KeypadDigit(PcKey key) {
+  if (key.grey) return -1;
+  switch (key.scan) {
+    case 0x52: return 0;
+    case 0x4F: return 1;
+    case 0x50: return 2;
+    case 0x51: return 3;
+    case 0x4B: return 4;
+    case 0x4C: return 5;
+    case 0x4D: return 6;
+    case 0x47: return 7;
+    case 0x48: return 8;
+    case 0x49: return 9;
+  }
+  return -1;
+}
+
 bool IsCtrlBreak(SDL_Scancode code, const ShiftState& s) {
   return s.ctrl && (code == SDL_SCANCODE_PAUSE || code == SDL_SCANCODE_SCROLLLOCK);
 }

@@ -37,6 +37,29 @@ uint8_t ShiftFlagsByte(const ShiftState& shift);
 // Whether a key is one the BIOS handles itself instead of storing it: shift and lock keys.
 bool IsShiftKey(PcKey key);
 
+// The keypad digit a key stands for (0-9), or -1: with Alt held the BIOS builds a character
+// code from them, stored as scan code 0 when Alt is let go.
+int KeypadDigit(PcKey key);
+
+class AltKeypadEntry {
+ public:
+  void Digit(int digit) {
+    code_ = uint8_t(code_ * 10 + digit);  // the BIOS keeps the low byte
+    active_ = true;
+  }
+  // Alt released: the key word to store, or 0 when no digit was typed.
+  uint16_t Finish() {
+    const uint16_t word = active_ ? code_ : 0;
+    code_ = 0;
+    active_ = false;
+    return word;
+  }
+
+ private:
+  uint8_t code_ = 0;
+  bool active_ = false;
+};
+
 // Ctrl-Break: Ctrl with Pause/Break or with Scroll Lock.
 bool IsCtrlBreak(SDL_Scancode code, const ShiftState& shift);
 

@@ -153,9 +153,16 @@ void WindowHost::OnKey(pc::Machine& machine, const SDL_KeyboardEvent& e) {
   const PcKey key = PcKeyOf(e.keysym.scancode);
   if (e.type == SDL_KEYUP) {
     typematic_.Release(key);
+    if (key.scan == 0x38 && !shift_.alt) {
+      if (const uint16_t word = altKeypad_.Finish()) machine.PressKey(word);
+    }
     return;
   }
   if (e.repeat) return;  // the keyboard's own typematic repeat stands in for the host's
+  if (shift_.alt && !shift_.ctrl && KeypadDigit(key) >= 0) {
+    altKeypad_.Digit(KeypadDigit(key));
+    return;
+  }
   if (IsCtrlBreak(e.keysym.scancode, shift_)) {
     typematic_.ReleaseAll();
     machine.PressCtrlBreak();

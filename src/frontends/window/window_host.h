@@ -81,6 +81,7 @@ class WindowHost : public pc::Host {
   ShiftState shift_;
   uint8_t shownShiftFlags_ = 0xFF;
   Typematic typematic_;
+  AltKeypadEntry altKeypad_;
   uint8_t buttons_ = 0;
   int mouseX_ = 0, mouseY_ = 0;
 };
