@@ -1,0 +1,125 @@
+#pragma once
+// A small emulated PC with the service library and one game on it, set up for a display class
+// the way the start-up does it (window scheme, text mode, screen scheme, the display's colour
+// numbers), plus a host that types scripted keys whenever the program waits for one and lets
+// simulated time jump to whatever the program waits for.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "core/color_scheme.h"
+#include "core/game_state.h"
+#include "core/screen.h"
+#include "pc/host.h"
+#include "pc/machine.h"
+#include "services/service_library.h"
+
+namespace doralu::testing {
+
+inline int DisplayClassOf(pc::Adapter adapter) {
+  switch (adapter) {
+    case pc::Adapter::Mda: return 1;
+    case pc::Adapter::Hercules: return 2;
+    case pc::Adapter::Cga: return 3;
+    case pc::Adapter::EgaMono: return 4;
+    case pc::Adapter::Ega: return 5;
+    case pc::Adapter::VgaMono: return 6;
+    case pc::Adapter::Vga: return 7;
+  }
+  return 0;
+}
+
+inline bool HasEgaBios(pc::Adapter adapter) {
+  return adapter == pc::Adapter::EgaMono || adapter == pc::Adapter::Ega ||
+         adapter == pc::Adapter::VgaMono || adapter == pc::Adapter::Vga;
+}
+
+// Presses the scripted keys one at a time when the program reads an empty keyboard, keeping
+// the screen as it stood at each of those moments. A key wait beyond the script is a fault of
+// the code under test: the machine is switched off.
+class ScriptedHost : public pc::Host {
+ public:
+  static constexpr int kUnscriptedWait = 97;
+
+  std::deque<uint16_t> keys;
+  std::vector<pc::TextScreen> screensAtKeyWait;
+
+  void Idle(pc::Machine& machine, const pc::IdleRequest& request) override {
+    if (request.keyRead == pc::KeyRead::Blocking || request.keyRead == pc::KeyRead::NoWait) {
+      pc::TextScreen screen;
+      machine.Snapshot(screen);
+      screensAtKeyWait.push_back(screen);
+      if (keys.empty()) throw pc::PowerOff{kUnscriptedWait};
+      machine.PressKey(keys.front());
+      keys.pop_front();
+      return;
+    }
+    if (request.wakeAtUs != pc::kNever) machine.AdvanceTo(request.wakeAtUs);
+  }
+  void PlayTone(const pc::Tone&) override {}
+};
+
+inline constexpr uint16_t kEnterKey = 0x1C0D;
+
+inline pc::MachineConfig ConfigFor(pc::Adapter adapter, std::string directory = ".") {
+  pc::MachineConfig config;
+  config.adapter = adapter;
+  config.directory = std::move(directory);
+  return config;
+}
+
+struct GameRig {
+  explicit GameRig(pc::MachineConfig config) : machine(config), lib(machine), game(lib) {
+    machine.SetHost(&host);
+    const int displayClass = DisplayClassOf(config.adapter);
+    game.DisplayClass = static_cast<int16_t>(displayClass);
+    game.egaMemoryKB = static_cast<int16_t>(HasEgaBios(config.adapter) ? config.egaMemoryKB : 0);
+    SetWindowScheme(game, displayClass);
+    InitScreenMode(game);
+    if (IsColorDisplay(displayClass)) {
+      game.bellColor = 4, game.titleColor = 6, game.trimColor = 6;
+    } else {
+      game.bellColor = 7, game.titleColor = 15, game.trimColor = 7;
+    }
+    SetScreenScheme(game, displayClass, game.egaMemoryKB);
+  }
+  ~GameRig() { machine.SetHost(nullptr); }
+
+  pc::TextScreen Screen() const {
+    pc::TextScreen screen;
+    machine.Snapshot(screen);
+    return screen;
+  }
+
+  ScriptedHost host;
+  pc::Machine machine;
+  ServiceLibrary lib;
+  Game game;
+};
+
+// One cell of the screen, 1-based row and column.
+inline void expectCell(const pc::TextScreen& screen, int row, int column, int ch, int attr) {
+  const pc::Cell& cell = screen.cells[row - 1][column - 1];
+  EXPECT_EQ(cell.ch, ch & 0xFF) << "character at row " << row << ", column " << column;
+  EXPECT_EQ(cell.attr, attr & 0xFF) << "attribute at row " << row << ", column " << column;
+}
+
+inline void expectAttr(const pc::TextScreen& screen, int row, int column, int attr) {
+  EXPECT_EQ(screen.cells[row - 1][column - 1].attr, attr & 0xFF)
+      << "attribute at row " << row << ", column " << column;
+}
+
+// The characters of count cells from (row, column).
+inline std::string RowText(const pc::TextScreen& screen, int row, int column, int count) {
+  std::string text;
+  for (int c = column; c < column + count; ++c) {
+    text += static_cast<char>(screen.cells[row - 1][c - 1].ch);
+  }
+  return text;
+}
+
+}  // namespace doralu::testing
