@@ -1,5 +1,8 @@
 #include "frontends/window/png_writer.h"
 
+#include "frontends/common/run_window.h"
+#include "frontends/window/psf_font.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -47,6 +50,31 @@ TEST(Png, EncodesTheFrameLosslessly) {
     const uint8_t* p = &raw[y * (1 + 720 * 3) + 1 + x * 3];
     EXPECT_EQ(uint32_t(p[0] << 16 | p[1] << 8 | p[2]), frame.at(x, y)) << x << "," << y;
   }
+}
+
+TEST(Png, ScreenPicturesForTheHeadlessRunner) {
+  const auto dir =
+      std::filesystem::temp_directory_path() /
+      ("doralu_png_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::create_directories(dir);
+  pc::TextScreen screen;
+  screen.cells[0][0] = {0xDB, 0x8C};  // blinking: pictures show it in its visible phase
+  const std::string file = (dir / "shot.png").string();
+  EXPECT_EQ(WriteScreenPng(screen, file), std::nullopt);
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  ASSERT_TRUE(f);
+  std::vector<uint8_t> bytes(1 << 16);
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+  std::fclose(f);
+  Font font;
+  std::string error;
+  ASSERT_TRUE(LoadFontFile(kDefaultFontPath, font, error)) << error;
+  Frame expected;
+  RenderScreen(screen, font, {true, true}, expected);
+  EXPECT_EQ(bytes, EncodePng(expected));
+  EXPECT_EQ(expected.at(4, 4), 0xFF5555u);
+
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Png, AFileThatCannotBeWrittenIsReported) {
