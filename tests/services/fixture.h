@@ -1,0 +1,138 @@
+#pragma once
+// A fresh emulated PC and service library per test, with helpers to read cells straight from
+// video memory and to script keys.
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <vector>
+
+#include "pc/machine.h"
+#include "pc/regs.h"
+#include "services/service_library.h"
+
+namespace doralu::testing {
+
+// Presses the next scripted key whenever the program waits on an empty keyboard; with the
+// script used up the machine is switched off, so a test never hangs on a missing key.
+class ScriptHost : public pc::Host {
+ public:
+  std::deque<uint16_t> keys;
+  int tones = 0;
+  void Idle(pc::Machine& machine, const pc::IdleRequest& request) override {
+    if (request.keyRead == pc::KeyRead::Blocking || request.keyRead == pc::KeyRead::NoWait) {
+      if (keys.empty()) throw pc::PowerOff{99};
+      machine.PressKey(keys.front());
+      keys.pop_front();
+    }
+  }
+  void PlayTone(const pc::Tone&) override { ++tones; }
+};
+
+struct Lab {
+  explicit Lab(pc::MachineConfig config = {}) : machine(config), lib(machine) {
+    machine.SetHost(&host);
+  }
+  pc::Machine machine;
+  ScriptHost host;
+  ServiceLibrary lib;
+
+  // Cell of a page in video memory at segment (B800h colour, B000h monochrome), 80 columns.
+  pc::Cell CellAt(int row, int col, int page = 0, uint16_t segment = 0xB800) {
+    uint32_t a = (static_cast<uint32_t>(segment) << 4) + static_cast<uint32_t>(page) * 0x1000 +
+                 static_cast<uint32_t>((row - 1) * 160 + (col - 1) * 2);
+    return {machine.ReadByte(a), machine.ReadByte(a + 1)};
+  }
+  void PutCell(int row, int col, uint8_t ch, uint8_t attr, int page = 0,
+               uint16_t segment = 0xB800) {
+    uint32_t a = (static_cast<uint32_t>(segment) << 4) + static_cast<uint32_t>(page) * 0x1000 +
+                 static_cast<uint32_t>((row - 1) * 160 + (col - 1) * 2);
+    machine.WriteByte(a, ch);
+    machine.WriteByte(a + 1, attr);
+  }
+  // Fills rows top..bottom of page 0 with a recognisable pattern: character 'A' + (row + col)
+  // % 26, attribute row.
+  void Pattern(int top, int bottom, uint16_t segment = 0xB800) {
+    for (int r = top; r <= bottom; ++r)
+      for (int c = 1; c <= 80; ++c)
+        PutCell(r, c, static_cast<uint8_t>('A' + (r + c) % 26), static_cast<uint8_t>(r), 0,
+                segment);
+  }
+  pc::Regs Int(uint8_t vector, pc::Regs r) {
+    machine.Interrupt(vector, r);
+    return r;
+  }
+  void SetCursor(int row, int col, int page = 0) {
+    pc::Regs r;
+    r.ax = 0x0200;
+    r.setBh(static_cast<uint8_t>(page));
+    r.setDh(static_cast<uint8_t>(row - 1));
+    r.setDl(static_cast<uint8_t>(col - 1));
+    Int(0x10, r);
+  }
+  void SetActivePage(int page) {
+    pc::Regs r;
+    r.ax = static_cast<uint16_t>(0x0500 | page);
+    Int(0x10, r);
+  }
+  uint32_t Ticks() {
+    pc::Regs r;
+    r = Int(0x1A, r);
+    return (static_cast<uint32_t>(r.cx) << 16) | r.dx;
+  }
+};
+
+// A fresh, empty directory for one test, removed again at its end.
+struct TempDir {
+  std::filesystem::path path;
+  TempDir() {
+    std::random_device rd;
+    path = std::filesystem::temp_directory_path() /
+           ("doralu-services-" + std::to_string(rd()) + std::to_string(rd()));
+    std::filesystem::create_directories(path);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  void Write(const std::string& name, const std::string& text) {
+    std::ofstream(path / name, std::ios::binary) << text;
+  }
+  std::string Read(const std::string& name) {
+    std::ifstream in(path / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  bool Has(const std::string& name) { return std::filesystem::exists(path / name); }
+  size_t Count() {
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(path), {}));
+  }
+};
+
+inline pc::MachineConfig InDirectory(const TempDir& dir, pc::DiskFaults faults = {}) {
+  pc::MachineConfig c;
+  c.directory = dir.path.string();
+  c.faults = faults;
+  return c;
+}
+
+inline pc::MachineConfig WithAdapter(pc::Adapter a) {
+  pc::MachineConfig c;
+  c.adapter = a;
+  return c;
+}
+
+// Character and attribute of a cell, as one assertion: EXPECT_TRUE(CellIs(lab, 3, 4, 'x', 0x1F)).
+inline ::testing::AssertionResult CellIs(Lab& lab, int row, int col, int ch, int attr, int page = 0,
+                                         uint16_t segment = 0xB800) {
+  pc::Cell c = lab.CellAt(row, col, page, segment);
+  if (c.ch == static_cast<uint8_t>(ch) && c.attr == static_cast<uint8_t>(attr))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "cell " << row << "," << col << " holds " << std::hex << int(c.ch) << "/" << int(c.attr)
+         << ", expected " << ch << "/" << attr;
+}
+
+}  // namespace doralu::testing

@@ -1,0 +1,221 @@
+// Rectangles: clearing, save and restore, the text window and moving a rectangle's contents.
+#include <vector>
+
+#include "fixture.h"
+
+namespace doralu::testing {
+namespace {
+
+uint8_t PatternChar(int r, int c) {
+  return static_cast<uint8_t>('A' + (r + c) % 26);
+}
+
+TEST(ClearArea, BlanksAndColoursOrKeepsColours) {
+  Lab lab;
+  lab.Pattern(1, 25);
+  lab.lib.ClearArea(3, 4, 4, 6, 0x1F);
+  lab.lib.ClearArea(6, 4, 6, 6, KEEP_ATTRIBUTES);
+  EXPECT_TRUE(CellIs(lab, 3, 4, ' ', 0x1F));
+  EXPECT_TRUE(CellIs(lab, 4, 6, ' ', 0x1F));
+  EXPECT_TRUE(CellIs(lab, 4, 7, PatternChar(4, 7), 4));
+  EXPECT_TRUE(CellIs(lab, 6, 5, ' ', 6));
+}
+
+TEST(SaveArea, RoundTripBringsBackCharactersAndAttributes) {
+  Lab lab;
+  lab.Pattern(1, 25);
+  std::vector<uint16_t> buffer(4 * 10);
+  lab.lib.SaveArea(5, 11, 8, 20, buffer);
+  EXPECT_EQ(buffer[0], (5 << 8) | PatternChar(5, 11));  // character low, attribute high
+  EXPECT_EQ(buffer[39], (8 << 8) | PatternChar(8, 20));
+  lab.lib.ClearArea(1, 1, 25, 80, 0x70);
+  lab.lib.RestoreArea(5, 11, 8, 20, buffer);
+  for (int r = 4; r <= 9; ++r)
+    for (int c = 10; c <= 21; ++c) {
+      bool inside = r >= 5 && r <= 8 && c >= 11 && c <= 20;
+      EXPECT_TRUE(CellIs(lab, r, c, inside ? PatternChar(r, c) : ' ', inside ? r : 0x70));
+    }
+}
+
+// The Setup menu saves the whole screen and later restores a band of rows from inside the
+// saved image.
+TEST(SaveArea, RestoresABandFromAPositionInsideTheBuffer) {
+  Lab lab;
+  lab.Pattern(1, 25);
+  std::vector<uint16_t> image(25 * 80);
+  lab.lib.SaveAreaMouseSafe(1, 1, 25, 80, image);
+  lab.lib.ClearArea(1, 1, 25, 80, 0x07);
+  lab.lib.RestoreAreaMouseSafe(2, 1, 7, 80, std::span<const uint16_t>(image).subspan(80));
+  EXPECT_TRUE(CellIs(lab, 1, 1, ' ', 0x07));
+  EXPECT_TRUE(CellIs(lab, 2, 1, PatternChar(2, 1), 2));
+  EXPECT_TRUE(CellIs(lab, 7, 80, PatternChar(7, 80), 7));
+  EXPECT_TRUE(CellIs(lab, 8, 1, ' ', 0x07));
+}
+
+// A buffer smaller than the rectangle takes what fits; nothing is written past its end.
+TEST(SaveArea, StopsAtTheEndOfAShortBuffer) {
+  Lab lab;
+  lab.Pattern(1, 25);
+  std::vector<uint16_t> storage(8, 0xBEEF);
+  lab.lib.SaveArea(1, 1, 2, 80, std::span<uint16_t>(storage).first(6));
+  EXPECT_EQ(storage[5], (1 << 8) | PatternChar(1, 6));
+  EXPECT_EQ(storage[6], 0xBEEF);
+  lab.lib.ClearArea(1, 1, 2, 80, 0x07);
+  lab.lib.RestoreArea(1, 1, 2, 80, std::span<const uint16_t>(storage).first(6));
+  EXPECT_TRUE(CellIs(lab, 1, 6, PatternChar(1, 6), 1));
+  EXPECT_TRUE(CellIs(lab, 1, 7, ' ', 0x07));
+}
+
+TEST(ShowTextWindow, ShowsASliceOfEachLinePaddedWithBlanks) {
+  Lab lab;
+  lab.Pattern(1, 25);
+  std::vector<std::string> lines = {"ignored", "abcdefg", "xyz"};
+  lab.SetCursor(10, 20);
+  lab.lib.ShowTextWindow(std::span<const std::string>(lines).subspan(1), 2, 5, 10, 0x1E);
+  EXPECT_TRUE(CellIs(lab, 10, 20, 'e', 0x1E));
+  EXPECT_TRUE(CellIs(lab, 10, 22, 'g', 0x1E));
+  EXPECT_TRUE(CellIs(lab, 10, 23, ' ', 0x1E));
+  EXPECT_TRUE(CellIs(lab, 10, 29, ' ', 0x1E));
+  EXPECT_TRUE(CellIs(lab, 10, 30, PatternChar(10, 30), 10));
+  for (int c = 20; c <= 29; ++c) EXPECT_TRUE(CellIs(lab, 11, c, ' ', 0x1E));
+  EXPECT_TRUE(CellIs(lab, 12, 20, PatternChar(12, 20), 12));
+
+  lab.SetCursor(15, 1);
+  lab.lib.ShowTextWindow(lines, 1, 1, 3, KEEP_ATTRIBUTES);
+  EXPECT_TRUE(CellIs(lab, 15, 1, 'i', 15));
+  EXPECT_TRUE(CellIs(lab, 15, 3, 'n', 15));
+}
+
+TEST(ShowTextWindow, RowsPastTheListShowBlanks) {
+  Lab lab;
+  lab.Pattern(1, 25);
+  std::vector<std::string> lines = {"one"};
+  lab.SetCursor(3, 1);
+  lab.lib.ShowTextWindow(lines, 3, 1, 4, 0x70);
+  EXPECT_TRUE(CellIs(lab, 3, 1, 'o', 0x70));
+  EXPECT_TRUE(CellIs(lab, 5, 4, ' ', 0x70));
+  EXPECT_TRUE(CellIs(lab, 6, 1, PatternChar(6, 1), 6));
+}
+
+// The moves of ScrollArea, as tables of what each cell holds afterwards: "F" is the fill cell,
+// "." the cell as it was, and (r, c) the former contents of that cell.
+struct Expect {
+  int row, col;
+  int fromRow, fromCol;  // 0: the fill cell; -1: unchanged
+};
+
+struct ScrollCase {
+  const char* name;
+  int page, row, col, width, height, direction, distance;
+  std::vector<Expect> cells;
+};
+
+TEST(ScrollArea, MovesAndFillsInEachDirection) {
+  const ScrollCase cases[] = {
+      {"up by 1 at row 5",
+       0,
+       5,
+       10,
+       3,
+       4,
+       1,
+       1,
+       {{4, 10, 5, 10},
+        {4, 12, 5, 12},
+        {7, 11, 8, 11},
+        {8, 10, 0, 0},
+        {8, 12, 0, 0},
+        {4, 13, -1, -1},
+        {9, 10, -1, -1}}},
+      {"down by 2",
+       0,
+       5,
+       10,
+       3,
+       4,
+       2,
+       2,
+       {{7, 10, 5, 10}, {10, 12, 8, 12}, {5, 10, 0, 0}, {6, 12, 0, 0}, {4, 10, -1, -1}}},
+      {"right by 1",
+       0,
+       5,
+       10,
+       3,
+       2,
+       3,
+       1,
+       {{5, 11, 5, 10}, {5, 13, 5, 12}, {5, 10, 0, 0}, {6, 10, 0, 0}, {6, 13, 6, 12}}},
+      {"left by 2",
+       0,
+       5,
+       10,
+       3,
+       2,
+       4,
+       2,
+       {{5, 8, 5, 10}, {5, 10, 5, 12}, {5, 11, 0, 0}, {5, 12, 0, 0}, {6, 9, 6, 11}}},
+      {"direction 0 acts as up",
+       0,
+       5,
+       10,
+       1,
+       2,
+       0,
+       1,
+       {{4, 10, 5, 10}, {5, 10, 6, 10}, {6, 10, 0, 0}}},
+      {"distance 0 fills", 0, 5, 10, 2, 2, 3, 0, {{5, 10, 0, 0}, {6, 11, 0, 0}, {5, 12, -1, -1}}},
+      {"width 0 moves nothing", 0, 5, 10, 0, 2, 1, 1, {{4, 10, -1, -1}, {5, 10, -1, -1}}},
+      // The first row's destinations lie above the page: it is skipped, the second row moves
+      // into it, the bottom row holds the fill cell.
+      {"up from row 1",
+       0,
+       1,
+       1,
+       2,
+       3,
+       1,
+       1,
+       {{1, 1, 2, 1}, {1, 2, 2, 2}, {2, 1, 3, 1}, {3, 2, 0, 0}}},
+      // The first row is skipped; the other rows lose their first cell into column 80 above.
+      {"left from column 1",
+       0,
+       1,
+       1,
+       3,
+       2,
+       4,
+       1,
+       {{1, 1, -1, -1}, {1, 3, -1, -1}, {1, 80, 2, 1}, {2, 1, 2, 2}, {2, 2, 2, 3}, {2, 3, 0, 0}}},
+      {"right past column 80", 0, 3, 80, 1, 1, 3, 1, {{4, 1, 3, 80}, {3, 80, 0, 0}}},
+      // Moving down off the bottom of the page leaves the row whole.
+      {"down past row 25", 0, 25, 1, 2, 1, 2, 1, {{25, 1, -1, -1}, {25, 2, -1, -1}}},
+      {"page 1 changes nothing", 1, 5, 10, 3, 3, 1, 1, {{4, 10, -1, -1}, {5, 10, -1, -1}}},
+  };
+  for (const ScrollCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Lab lab;
+    lab.Pattern(1, 25);
+    lab.lib.ScrollArea(c.page, c.row, c.col, c.width, c.height, c.direction, c.distance, 0xB0,
+                       0x4E);
+    for (const Expect& e : c.cells) {
+      if (e.fromRow == 0) {
+        EXPECT_TRUE(CellIs(lab, e.row, e.col, 0xB0, 0x4E));
+      } else if (e.fromRow < 0) {
+        EXPECT_TRUE(CellIs(lab, e.row, e.col, PatternChar(e.row, e.col), e.row));
+      } else {
+        EXPECT_TRUE(CellIs(lab, e.row, e.col, PatternChar(e.fromRow, e.fromCol), e.fromRow));
+      }
+    }
+  }
+}
+
+TEST(ScrollArea, EachCallCostsOneReelStep) {
+  Lab lab(WithAdapter(pc::Adapter::Mda));
+  uint64_t t0 = lab.machine.nowUs();
+  lab.lib.ScrollArea(0, 5, 10, 3, 3, 2, 1, ' ', 0x07);
+  lab.lib.ScrollArea(0, 5, 10, 0, 3, 2, 1, ' ', 0x07);
+  EXPECT_EQ(lab.machine.nowUs() - t0, 2 * pc::kReelStepUs);
+}
+
+}  // namespace
+}  // namespace doralu::testing
