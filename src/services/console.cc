@@ -1,11 +1,17 @@
 // Thin wrappers over the console facilities, so that the system above never reaches the PC.
 #include "pc/console.h"
 #include "pc/machine.h"
+#include "services/screen_access.h"
 #include "services/service_library.h"
 
 namespace doralu {
 
-ServiceLibrary::ServiceLibrary(pc::Machine& machine) : machine_(machine) {}
+ServiceLibrary::ServiceLibrary(pc::Machine& machine) : machine_(machine) {
+  // Buffers of the library's own in the data segment, for the DOS calls of the file tests.
+  fileExistsDta_ = machine.AllocateData(43).offset;
+  driveReadyDta_ = machine.AllocateData(43).offset;
+  nameBuffer_ = machine.AllocateData(80).offset;
+}
 ServiceLibrary::~ServiceLibrary() = default;
 
 void ServiceLibrary::SelectTextMode() {

@@ -133,12 +133,13 @@ void ServiceAccess::SetDta(pc::Machine& m, uint16_t offset) {
   m.Interrupt(0x21, r);
 }
 
-bool ServiceAccess::PutName(pc::Machine& m, std::string_view name) {
+bool ServiceAccess::PutName(ServiceLibrary& lib, std::string_view name) {
   if (name.size() + 1 > static_cast<size_t>(kNameBufferSize)) return false;
+  pc::Machine& m = lib.machine_;
   uint16_t seg = m.dataSegment();
   for (size_t i = 0; i < name.size(); ++i)
-    m.Poke(seg, static_cast<uint16_t>(kNameBuffer + i), static_cast<uint8_t>(name[i]));
-  m.Poke(seg, static_cast<uint16_t>(kNameBuffer + name.size()), 0);
+    m.Poke(seg, static_cast<uint16_t>(lib.nameBuffer_ + i), static_cast<uint8_t>(name[i]));
+  m.Poke(seg, static_cast<uint16_t>(lib.nameBuffer_ + name.size()), 0);
   return true;
 }
 

@@ -31,10 +31,7 @@ struct ScreenTarget {
   }
 };
 
-// The library's own buffers in the program's data segment, for DOS calls.
-inline constexpr uint16_t kFileExistsDta = 0x0000;  // 43 bytes
-inline constexpr uint16_t kDriveReadyDta = 0x0030;  // 43 bytes
-inline constexpr uint16_t kNameBuffer = 0x0060;     // up to 79 bytes and a zero
+// The library's name buffer for DOS calls: up to 79 bytes and a zero.
 inline constexpr int kNameBufferSize = 80;
 
 struct ServiceAccess {
@@ -79,7 +76,7 @@ struct ServiceAccess {
   static void SetVector(pc::Machine& m, uint8_t vector, pc::FarPtr handler);
   static void SetDta(pc::Machine& m, uint16_t offset);
   // Copies name and a zero byte to the name buffer; false when it does not fit.
-  static bool PutName(pc::Machine& m, std::string_view name);
+  static bool PutName(ServiceLibrary& lib, std::string_view name);
   static void RegisterHandlers(ServiceLibrary& lib);
 };
 

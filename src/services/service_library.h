@@ -211,6 +211,8 @@ class ServiceLibrary {
   bool fixedDecided_ = false;
   uint16_t fixedSegment_ = 0xB800;
   bool fixedMonochrome_ = false;
+  // Disk transfer areas and the name buffer of the file tests, in the data segment.
+  uint16_t fileExistsDta_ = 0, driveReadyDta_ = 0, nameBuffer_ = 0;
   // Result cells of the temporary critical-error handlers; they live as long as the handlers.
   int driveReadyResult_ = 0;
   int driveWritableResult_ = 0;

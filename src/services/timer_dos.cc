@@ -77,10 +77,14 @@ void ServiceLibrary::WaitSeconds(int seconds) {
 }
 
 void ServiceLibrary::WaitTicks(int ticks) {
+  if (ticks <= 0) return;
+  // The reading that ends one tick's wait is the starting value of the next.
+  uint8_t seen = machine_.Peek(0x40, 0x6C);
   for (int i = 0; i < ticks; ++i) {
-    uint8_t seen = machine_.Peek(0x40, 0x6C);
-    while (machine_.Peek(0x40, 0x6C) == seen) {
+    uint8_t now;
+    while ((now = machine_.Peek(0x40, 0x6C)) == seen) {
     }
+    seen = now;
   }
 }
 
@@ -195,14 +199,14 @@ uint32_t ServiceLibrary::GetFreeDiskSpace(std::string_view drive) {
 
 bool ServiceLibrary::FileExists(std::string_view fileName) {
   pc::Machine& m = machine_;
-  SA::SetDta(m, kFileExistsDta);
+  SA::SetDta(m, fileExistsDta_);
   if (fileName.empty() || fileName.size() > 64) return false;
-  SA::PutName(m, fileName);
+  SA::PutName(*this, fileName);
   pc::Regs r;
   r.ax = 0x4E00;
   r.cx = 0x27;  // read-only, hidden, system, archive
   r.ds = m.dataSegment();
-  r.dx = kNameBuffer;
+  r.dx = nameBuffer_;
   return !Dos(m, r).carry;
 }
 
@@ -212,13 +216,13 @@ bool ServiceLibrary::DriveReady(std::string_view drive) {
   driveReadyResult_ = -1;
   pc::FarPtr saved = SA::GetVector(m, 0x24);
   SA::SetVector(m, 0x24, {driveReadyHandlerSeg_, driveReadyHandlerOff_});
-  SA::PutName(m, OnDrive(drive.substr(0, std::min<size_t>(drive.size(), 1)), "*.*"));
-  SA::SetDta(m, kDriveReadyDta);
+  SA::PutName(*this, OnDrive(drive.substr(0, std::min<size_t>(drive.size(), 1)), "*.*"));
+  SA::SetDta(m, driveReadyDta_);
   pc::Regs r;
   r.ax = 0x4E00;
   r.cx = 0;
   r.ds = m.dataSegment();
-  r.dx = kNameBuffer;
+  r.dx = nameBuffer_;
   Dos(m, r);  // found or not does not matter, only a critical error does
   SA::SetVector(m, 0x24, saved);
   return driveReadyResult_ != 0;
@@ -235,13 +239,13 @@ bool ServiceLibrary::DriveWritable(std::string_view drive) {
   // A file of the user's may already carry the probe name: creating it would truncate it. The
   // probe then uses the first of a few other names that is free.
   auto exists = [&](const std::string& name) {
-    SA::SetDta(m, kDriveReadyDta);
-    SA::PutName(m, name);
+    SA::SetDta(m, driveReadyDta_);
+    SA::PutName(*this, name);
     pc::Regs r;
     r.ax = 0x4E00;
     r.cx = 0x37;  // every kind of entry, directories included
     r.ds = m.dataSegment();
-    r.dx = kNameBuffer;
+    r.dx = nameBuffer_;
     return !Dos(m, r).carry;
   };
   std::string probe;
@@ -257,12 +261,12 @@ bool ServiceLibrary::DriveWritable(std::string_view drive) {
   if (probe.empty()) driveWritableResult_ = 0;  // no free name, or the drive failed
 
   if (driveWritableResult_ != 0) {
-    SA::PutName(m, probe);
+    SA::PutName(*this, probe);
     pc::Regs r;
     r.ax = 0x3C00;
     r.cx = 0x20;  // archive
     r.ds = m.dataSegment();
-    r.dx = kNameBuffer;
+    r.dx = nameBuffer_;
     r = Dos(m, r);
     if (r.carry) {
       driveWritableResult_ = 0;
@@ -271,11 +275,11 @@ bool ServiceLibrary::DriveWritable(std::string_view drive) {
       close.ax = 0x3E00;
       close.bx = r.ax;
       Dos(m, close);
-      SA::PutName(m, probe);
+      SA::PutName(*this, probe);
       pc::Regs del;
       del.ax = 0x4100;
       del.ds = m.dataSegment();
-      del.dx = kNameBuffer;
+      del.dx = nameBuffer_;
       Dos(m, del);
     }
   }
