@@ -5,6 +5,7 @@
 
 #include "pc/console.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -188,9 +189,11 @@ int Console::OpenForOutput(std::string_view dosName) {
   if (!name) return 0;
   if (!DiskAccess(machine_, DiskOp::Create)) return 0;
   std::string path = HostPathFor(machine_.config().directory, *name);
-  if (std::filesystem::is_directory(path)) return 0;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return 0;
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return 0;
+  std::FILE* f = nullptr;
+  while (!(f = std::fopen(path.c_str(), "wb")))
+    if (!RetryRefusedWrite(machine_, errno)) return 0;
   int n = state_->nextFile++;
   state_->files[n] = State::OpenFile{f, true, false};
   return n;

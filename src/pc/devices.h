@@ -163,7 +163,10 @@ struct Mouse {
   uint32_t drawnAt = 0;
   uint16_t savedCell = 0;
   uint64_t moveSerial = 0;  // grows with every move or button change
-  uint64_t lastPollSerial = UINT64_MAX;
+  // Per query (function 3, function 5 for each button): the state serial and the tick it was
+  // last answered at, so a repeated query that finds nothing new waits for the next tick.
+  std::array<uint64_t, 4> pollSerial{UINT64_MAX, UINT64_MAX, UINT64_MAX, UINT64_MAX};
+  std::array<uint64_t, 4> pollTick{};
   void Reset();
 };
 
@@ -173,6 +176,10 @@ struct DosFile {
 };
 
 struct Dos {
+  Dos() = default;
+  Dos(const Dos&) = delete;
+  Dos& operator=(const Dos&) = delete;
+  ~Dos();  // closes what the program left open
   FarPtr dta{kPspSegment, 0x80};
   std::map<uint16_t, DosFile> handles;
   std::vector<std::string> findList;  // DOS names left for find next
@@ -183,6 +190,7 @@ struct Dos {
 struct SpeakerState {
   std::vector<Tone> log;
   std::optional<Tone> portTone;  // a tone switched on through port 61h
+  size_t portToneEntry = 0;      // its entry in the log, completed when it stops
 };
 
 struct Machine::Devices {
@@ -256,6 +264,9 @@ void MouseRemovePointer(Machine& m);
 // 24h as DOS does; false: the operation fails.
 enum class DiskOp : uint8_t { Find, Read, Create, Write, Delete };
 bool DiskAccess(Machine& m, DiskOp op);
+// The host refused a write with errno error: for a protected directory, a write-protect
+// critical error; true when the handler asks to retry.
+bool RetryRefusedWrite(Machine& m, int error);
 
 // Speaker.
 void StartTone(Machine& m, uint32_t frequencyHz, uint32_t durationTicks, uint64_t durationUs);

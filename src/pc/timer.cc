@@ -1,0 +1,187 @@
+// The 8253/8254 interval timer (ports 40h-43h) and port 61h. The counters run at 1 193 182 Hz
+// from the emulated clock: channel 0 gives the BIOS its 18.2 Hz tick (the tick count itself is
+// derived from the clock directly), channel 2 is gated by port 61h bit 0 and drives the speaker
+// together with bit 1. Counts are read directly or through the latch command, in the access
+// mode the control word set (low byte, high byte, or low then high). Modes 0 (count down once,
+// then on through FFFFh), 2 (rate generator) and 3 (square wave) are modelled; BCD counting,
+// channel 1 (memory refresh) and the read-back status byte are left out. Port 61h bit 4 toggles
+// with the refresh cycle every 15 us and bit 5 shows channel 2's output.
+
+#include "pc/devices.h"
+
+namespace pc {
+
+namespace {
+
+uint64_t TimerClock(Machine& m) {
+  return m.devices().clock.Now() * kTimerInputHz / 1000000;
+}
+
+bool GateHigh(Machine& m, int channel) {
+  return channel != 2 || (m.devices().timer.port61 & 0x01);
+}
+
+uint64_t Elapsed(Machine& m, int channel) {
+  const TimerChannel& ch = m.devices().timer.channel[channel];
+  if (!ch.counting) return 0;
+  uint64_t running = GateHigh(m, channel) ? TimerClock(m) - ch.startClock : 0;
+  return ch.heldClocks + running;
+}
+
+uint32_t Divisor(const TimerChannel& ch) {
+  return ch.reload ? ch.reload : 65536;
+}
+
+uint16_t CountNow(Machine& m, int channel) {
+  const TimerChannel& ch = m.devices().timer.channel[channel];
+  if (!ch.counting) return ch.reload;
+  uint64_t e = Elapsed(m, channel);
+  uint32_t n = Divisor(ch);
+  switch (ch.mode) {
+    case 2: return static_cast<uint16_t>(n - e % n);
+    case 3: return static_cast<uint16_t>(n - (2 * e) % n);
+    default: return static_cast<uint16_t>((n - e) & 0xFFFF);  // mode 0 runs on past 0
+  }
+}
+
+bool OutputHigh(Machine& m, int channel) {
+  const TimerChannel& ch = m.devices().timer.channel[channel];
+  if (!ch.counting) return ch.mode != 0;
+  uint64_t e = Elapsed(m, channel);
+  uint32_t n = Divisor(ch);
+  switch (ch.mode) {
+    case 2: return e % n != n - 1;
+    case 3: return e % n < (n + 1) / 2;
+    default: return e >= n;
+  }
+}
+
+void Load(Machine& m, int channel) {
+  TimerChannel& ch = m.devices().timer.channel[channel];
+  ch.counting = true;
+  ch.heldClocks = 0;
+  ch.startClock = TimerClock(m);
+}
+
+// The speaker sounds while both bits of port 61h are set and channel 2 makes a square wave.
+void UpdateSpeaker(Machine& m) {
+  auto& d = m.devices();
+  const TimerChannel& ch = d.timer.channel[2];
+  bool on = (d.timer.port61 & 0x03) == 0x03 && ch.counting && ch.mode == 3;
+  uint32_t hz = on ? kTimerInputHz / Divisor(ch) : 0;
+  auto& sp = d.speaker;
+  if (sp.portTone && sp.portTone->frequencyHz == hz) return;
+  uint64_t now = d.clock.Now();
+  if (sp.portTone) {
+    sp.log[sp.portToneEntry].durationUs = now - sp.portTone->startUs;
+    sp.portTone.reset();
+    if (!on && d.host) d.host->PlayTone(Tone{0, 0, now, 0});
+  }
+  if (!on) return;
+  Tone t{hz, 0, now, kNever};
+  sp.portTone = t;
+  sp.portToneEntry = sp.log.size();
+  sp.log.push_back(t);
+  if (d.host) d.host->PlayTone(t);
+}
+
+}  // namespace
+
+void Timer::Reset() {
+  *this = Timer{};
+  for (auto& ch : channel) {
+    ch.mode = 3;
+    ch.access = 3;
+  }
+  channel[0].counting = true;  // the BIOS's 65536 divisor: 18.2 Hz
+}
+
+uint8_t TimerPortRead(Machine& m, uint16_t port) {
+  auto& t = m.devices().timer;
+  if (port == 0x61) {
+    uint64_t now = m.devices().clock.Now();
+    bool refresh = (now * 1000 / 15085) & 1;
+    return static_cast<uint8_t>((t.port61 & 0x0F) | (refresh ? 0x10 : 0) |
+                                (OutputHigh(m, 2) ? 0x20 : 0));
+  }
+  if (port == 0x43) return 0xFF;  // the control register cannot be read
+  TimerChannel& ch = t.channel[port - 0x40];
+  uint16_t value = ch.latched ? ch.latch : CountNow(m, port - 0x40);
+  uint8_t byte;
+  switch (ch.access) {
+    case 1:
+      byte = value & 0xFF;
+      ch.latched = false;
+      break;
+    case 2:
+      byte = value >> 8;
+      ch.latched = false;
+      break;
+    default:
+      byte = ch.readHigh ? value >> 8 : value & 0xFF;
+      if (ch.readHigh) ch.latched = false;
+      ch.readHigh = !ch.readHigh;
+      break;
+  }
+  return byte;
+}
+
+void TimerPortWrite(Machine& m, uint16_t port, uint8_t value) {
+  auto& t = m.devices().timer;
+  if (port == 0x61) {
+    bool gateWas = t.port61 & 0x01, gateIs = value & 0x01;
+    TimerChannel& ch = t.channel[2];
+    if (gateWas && !gateIs && ch.counting) {  // mode 0 holds its count; 2 and 3 restart
+      ch.heldClocks = ch.mode == 0 ? Elapsed(m, 2) : 0;
+    }
+    t.port61 = value;
+    if (!gateWas && gateIs) ch.startClock = TimerClock(m);
+    UpdateSpeaker(m);
+    return;
+  }
+  if (port == 0x43) {
+    int c = value >> 6;
+    if (c == 3) return;  // read-back: not modelled
+    TimerChannel& ch = t.channel[c];
+    uint8_t access = (value >> 4) & 3;
+    if (access == 0) {  // latch the count; it holds until read out
+      if (!ch.latched) {
+        ch.latch = CountNow(m, c);
+        ch.latched = true;
+        ch.readHigh = false;
+      }
+      return;
+    }
+    ch.access = access;
+    uint8_t mode = (value >> 1) & 7;
+    ch.mode = mode >= 6 ? mode - 4 : mode;
+    ch.counting = false;  // until the new count is written
+    ch.writeHigh = ch.readHigh = ch.latched = false;
+    if (c == 2) UpdateSpeaker(m);
+    return;
+  }
+  int c = port - 0x40;
+  TimerChannel& ch = t.channel[c];
+  switch (ch.access) {
+    case 1:
+      ch.reload = static_cast<uint16_t>((ch.reload & 0xFF00) | value);
+      Load(m, c);
+      break;
+    case 2:
+      ch.reload = static_cast<uint16_t>((ch.reload & 0x00FF) | (value << 8));
+      Load(m, c);
+      break;
+    default:
+      if (!ch.writeHigh) {
+        ch.reload = static_cast<uint16_t>((ch.reload & 0xFF00) | value);
+        ch.writeHigh = true;
+      } else {
+        ch.reload = static_cast<uint16_t>((ch.reload & 0x00FF) | (value << 8));
+        ch.writeHigh = false;
+        Load(m, c);
+      }
+  }
+  if (c == 2) UpdateSpeaker(m);
+}
+
+}  // namespace pc

@@ -1,0 +1,107 @@
+// The interval timer: the mode 0 countdown of channel 2 read through the latch command, the
+// gate and output on port 61h, and the speaker driven by channel 2.
+
+#include "pc_test_support.h"
+
+namespace pc::testing {
+namespace {
+
+uint16_t LatchChannel2(Machine& m) {
+  m.Out(0x43, 0x80);
+  uint8_t low = m.In(0x42);
+  return static_cast<uint16_t>(low | (m.In(0x42) << 8));
+}
+
+void StartCountdown(Machine& m, uint16_t count) {
+  m.Out(0x61, m.In(0x61) & ~0x01);
+  m.Out(0x43, 0xB0);
+  m.Out(0x42, count & 0xFF);
+  m.Out(0x42, count >> 8);
+  m.Out(0x61, m.In(0x61) | 0x01);
+}
+
+TEST(Timer, Mode0CountdownPassesZeroAfterItsCount) {
+  for (uint16_t us : {500, 5000, 9000}) {
+    Machine m;
+    auto count = static_cast<uint16_t>(us * 25u / 21u);
+    StartCountdown(m, count);
+    uint64_t start = m.nowUs();
+    while (!(LatchChannel2(m) & 0x8000)) {
+    }
+    EXPECT_NEAR(double(m.nowUs() - start), count / 1.193182, 8.0) << us;  // polls take 3 us
+  }
+}
+
+TEST(Timer, GateLowHoldsTheCount) {
+  Machine m;
+  m.Out(0x43, 0xB0);
+  m.Out(0x42, 0x00);
+  m.Out(0x42, 0x10);  // gate still low
+  m.Spend(2000);
+  EXPECT_EQ(LatchChannel2(m), 0x1000);
+  m.Out(0x61, 0x01);
+  m.Spend(1000);
+  uint16_t v = LatchChannel2(m);
+  EXPECT_LT(v, 0x1000 - 1190);
+  EXPECT_GT(v, 0x1000 - 1200);
+}
+
+TEST(Timer, LatchedValueHoldsUntilRead) {
+  Machine m;
+  StartCountdown(m, 0x8000);
+  m.Out(0x43, 0x80);
+  m.Spend(5000);
+  uint8_t low = m.In(0x42), high = m.In(0x42);
+  uint16_t latched = static_cast<uint16_t>(low | (high << 8));
+  EXPECT_GT(latched, 0x8000 - 20);
+  EXPECT_LT(LatchChannel2(m), latched - 5900);
+}
+
+TEST(Timer, OutputOnPort61RisesAtTerminalCount) {
+  Machine m;
+  StartCountdown(m, 1193);  // 1 ms
+  EXPECT_EQ(m.In(0x61) & 0x20, 0);
+  m.Spend(1100);
+  EXPECT_EQ(m.In(0x61) & 0x20, 0x20);
+}
+
+TEST(Timer, Channel0RunsTheBiosSquareWave) {
+  Machine m;
+  m.Out(0x43, 0x00);  // latch channel 0
+  uint16_t a = static_cast<uint16_t>(m.In(0x40) | (m.In(0x40) << 8));
+  m.Spend(100);
+  m.Out(0x43, 0x00);
+  uint16_t b = static_cast<uint16_t>(m.In(0x40) | (m.In(0x40) << 8));
+  EXPECT_NEAR(double(uint16_t(a - b)), 2 * 1.193182 * 104, 10);  // mode 3 counts by two
+}
+
+TEST(Speaker, Channel2SquareWaveWithBothBitsSoundsATone) {
+  Machine m;
+  RecordingHost host;
+  m.SetHost(&host);
+  m.Out(0x43, 0xB6);
+  m.Out(0x42, 1193 & 0xFF);
+  m.Out(0x42, 1193 >> 8);
+  EXPECT_FALSE(m.CurrentTone());
+  m.Out(0x61, m.In(0x61) | 0x03);
+  ASSERT_TRUE(m.CurrentTone());
+  EXPECT_EQ(m.CurrentTone()->frequencyHz, 1000u);
+  m.Spend(250'000);
+  m.Out(0x61, m.In(0x61) & ~0x03);
+  EXPECT_FALSE(m.CurrentTone());
+  ASSERT_EQ(m.tones().size(), 1u);
+  EXPECT_NEAR(double(m.tones()[0].durationUs), 250'000, 100);
+  ASSERT_EQ(host.played.size(), 2u);
+  EXPECT_EQ(host.played[1].frequencyHz, 0u);  // silence
+}
+
+TEST(Speaker, CountdownWithoutSpeakerDataIsSilent) {
+  Machine m;
+  StartCountdown(m, 5952);
+  m.Spend(6000);
+  EXPECT_FALSE(m.CurrentTone());
+  EXPECT_TRUE(m.tones().empty());
+}
+
+}  // namespace
+}  // namespace pc::testing
