@@ -1,4 +1,7 @@
 // Thin wrappers over the console facilities, so that the system above never reaches the PC.
+#include <algorithm>
+#include <cmath>
+
 #include "pc/console.h"
 #include "pc/machine.h"
 #include "services/screen_access.h"
@@ -33,7 +36,8 @@ std::string ServiceLibrary::InKey() {
   return machine_.console().ReadKeyNoWait();
 }
 void ServiceLibrary::Sound(double frequencyHz, double durationTicks) {
-  machine_.console().Sound(static_cast<uint32_t>(frequencyHz), durationTicks);
+  machine_.console().Sound(static_cast<uint32_t>(std::lround(std::max(frequencyHz, 0.0))),
+                           durationTicks);
 }
 double ServiceLibrary::Timer() {
   return machine_.console().SecondsSinceMidnight();

@@ -102,7 +102,10 @@ void ServiceLibrary::DelayMicroseconds(uint16_t microseconds) {
   m.Out(0x40, 0x00);
   m.EnableInterrupts();
   m.Out(0x61, m.In(0x61) | 0x01);  // gate on: channel 2 counts down
-  while (true) {
+  // A timer that does not count would hold the loop for ever: no delay lasts longer than
+  // twice the longest one accepted, nor more than a generous number of polls.
+  const uint64_t giveUpUs = m.nowUs() + 2 * 27500;
+  for (long polls = 0; polls < 10'000'000 && m.nowUs() < giveUpUs; ++polls) {
     m.Out(0x43, 0x80);  // latch channel 2
     uint8_t low = m.In(0x42);
     uint8_t high = m.In(0x42);

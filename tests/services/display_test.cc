@@ -368,5 +368,15 @@ TEST(SnowGuard, WaitsForRetraceOnlyWhereTheRuleSays) {
   }
 }
 
+// A status port that never toggles (nothing answers at the CRT base kept in the BIOS data area)
+// must not hold a guarded write for ever.
+TEST(SnowGuard, AStatusPortThatNeverChangesDoesNotHang) {
+  Lab lab;
+  lab.machine.PokeWord(0x40, 0x63, 0x0300);  // status port 306h reads FFh
+  lab.lib.PrintAt("ok", 0, 2, 3, 0x1A);
+  EXPECT_TRUE(CellIs(lab, 2, 3, 'o', 0x1A));
+  EXPECT_TRUE(CellIs(lab, 2, 4, 'k', 0x1A));
+}
+
 }  // namespace
 }  // namespace doralu::testing
