@@ -95,10 +95,19 @@ void ServiceLibrary::ShowTextWindow(std::span<const std::string> lines, int rows
 
 void ServiceLibrary::ScrollArea(int page, int row, int column, int width, int height, int direction,
                                 int distance, int fillChar, int fillAttr) {
-  // One reel step costs this much processor time on the period PC.
-  machine_.Spend(pc::kReelStepUs);
-  if (width <= 0 || height <= 0) return;
+  // One reel step costs kReelStepUs on the period PC, the retrace waits of the guard included:
+  // the step is charged what the guard did not already spend.
   pc::Machine& m = machine_;
+  const uint64_t startUs = m.nowUs();
+  struct Charge {
+    pc::Machine& m;
+    uint64_t startUs;
+    ~Charge() {
+      uint64_t spent = m.nowUs() - startUs;
+      if (spent < pc::kReelStepUs) m.Spend(pc::kReelStepUs - spent);
+    }
+  } charge{m, startUs};
+  if (width <= 0 || height <= 0) return;
   ScreenTarget t = SA::FixedGeometry(*this, 0);
   const uint32_t segmentBase = t.base;
   const long origin = static_cast<long>(page) * 0x1000 + (row - 1) * 160L + (column - 1) * 2L;

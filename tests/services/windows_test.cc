@@ -209,12 +209,23 @@ TEST(ScrollArea, MovesAndFillsInEachDirection) {
   }
 }
 
+// A step costs one reel step of the period PC; on a colour adapter the retrace waits of the
+// guard are part of it.
 TEST(ScrollArea, EachCallCostsOneReelStep) {
-  Lab lab(WithAdapter(pc::Adapter::Mda));
-  uint64_t t0 = lab.machine.nowUs();
-  lab.lib.ScrollArea(0, 5, 10, 3, 3, 2, 1, ' ', 0x07);
-  lab.lib.ScrollArea(0, 5, 10, 0, 3, 2, 1, ' ', 0x07);
-  EXPECT_EQ(lab.machine.nowUs() - t0, 2 * pc::kReelStepUs);
+  for (pc::Adapter adapter : {pc::Adapter::Mda, pc::Adapter::Vga}) {
+    Lab lab(WithAdapter(adapter));
+    uint64_t t0 = lab.machine.nowUs();
+    lab.lib.ScrollArea(0, 5, 10, 3, 1, 2, 1, ' ', 0x07);
+    uint64_t t1 = lab.machine.nowUs();
+    lab.lib.ScrollArea(0, 5, 10, 0, 3, 2, 1, ' ', 0x07);
+    uint64_t t2 = lab.machine.nowUs();
+    EXPECT_EQ(t2 - t1, pc::kReelStepUs);
+    if (adapter == pc::Adapter::Mda) {
+      EXPECT_EQ(t1 - t0, pc::kReelStepUs);
+    } else {
+      EXPECT_GE(t1 - t0, pc::kReelStepUs);
+    }
+  }
 }
 
 }  // namespace
