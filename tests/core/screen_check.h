@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -33,6 +34,25 @@ inline std::string RowText(const pc::TextScreen& screen, int row, int column, in
   for (int c = column; c < column + count; ++c)
     text += static_cast<char>(screen.cells[row - 1][c - 1].ch);
   return text;
+}
+
+// Reel clicks (5000 Hz as the timer's divisor gives it) among the lines of `tones` output.
+inline int CountClicks(std::string_view out) {
+  int clicks = 0;
+  std::size_t start = 0;
+  while (start < out.size()) {
+    std::size_t end = out.find('\n', start);
+    if (end == std::string_view::npos) end = out.size();
+    const std::string line(out.substr(start, end - start));
+    int frequency = 0, ticks = 0;
+    char rest = 0;
+    if (std::sscanf(line.c_str(), "%d %d%c", &frequency, &ticks, &rest) == 2 && frequency > 4900 &&
+        frequency < 5100) {
+      ++clicks;
+    }
+    start = end + 1;
+  }
+  return clicks;
 }
 
 class TempDir {

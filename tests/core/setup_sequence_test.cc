@@ -1,0 +1,82 @@
+// What closing the Setup menu does to the running game, through the headless runner.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frontends/headless/headless_runner.h"
+#include "screen_check.h"
+
+namespace doralu {
+namespace {
+
+using testing::ExpectCell;
+using testing::ExpectText;
+using testing::kColorSetupFile;
+using testing::RowText;
+using testing::TempDir;
+
+class SetupSequenceTest : public ::testing::Test {
+ protected:
+  frontends::HeadlessResult Run(std::vector<std::string> actions) {
+    dir.Write("ZEL.DAT", kColorSetupFile);
+    std::vector<std::string> args = {"--adapter", "vga", "--dir", dir.path()};
+    args.insert(args.end(), actions.begin(), actions.end());
+    return frontends::RunHeadless(args);
+  }
+
+  TempDir dir;
+};
+
+TEST_F(SetupSequenceTest, LeavingTheMenuBringsBackTheGameScreen) {
+  const auto result = Run({"screen", "F2", "Esc", "screen"});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  ASSERT_EQ(result.screens.size(), 2u);
+  // The recolouring after the menu may change attributes, never characters.
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(RowText(result.screens[1], row, 1, 80), RowText(result.screens[0], row, 1, 80))
+        << "row " << row;
+  }
+}
+
+TEST_F(SetupSequenceTest, MorePlayersStartANewGameWithTheirBoxes) {
+  // Players menu, "Two".
+  const auto result = Run({"screen", "F2", "P", "Down", "Enter", "Esc", "screen"});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  ASSERT_EQ(result.screens.size(), 2u);
+  const pc::TextScreen& before = result.screens[0];
+  const pc::TextScreen& after = result.screens[1];
+  ExpectCell(before, 8, 1, ' ', 0x7F);
+  ExpectCell(after, 5, 1, 201, 0x74);  // player 1: double line, current
+  ExpectCell(after, 8, 1, 218, 0x70);  // player 2: single line
+  ExpectCell(after, 10, 10, 217, 0x70);
+  ExpectText(after, 6, 2, "       0", 0x70);
+  ExpectText(after, 9, 2, "       0", 0x70);
+}
+
+TEST_F(SetupSequenceTest, AnotherGameRestartsTheScores) {
+  // Sound menu, last choice "Game 2": every player starts at the points, 50.
+  const auto result = Run({"F2", "S", "End", "Enter", "Esc", "screen"});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  ExpectText(result.screens[0], 6, 2, "      50", 0x70);
+  ExpectCell(result.screens[0], 8, 1, ' ', 0x7F);  // still one player
+}
+
+TEST_F(SetupSequenceTest, SoundActsAtOnceAndKeepsTheGame) {
+  // Spin once, switch the sound off, spin again: the second spin is silent and the first
+  // spin's score and the cleared labels stay.
+  const auto result = Run({"Space", "screen", "tones", "F2", "S", "Down", "Enter", "Esc", "screen",
+                           "time", "Space", "tones"});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  ASSERT_EQ(result.screens.size(), 2u);
+  EXPECT_EQ(RowText(result.screens[1], 6, 2, 8), RowText(result.screens[0], 6, 2, 8));
+  ExpectText(result.screens[1], 1, 2, std::string(8, ' '), 0x70);
+  // The time line (the clock starts at 12:00:00) parts the first spin's tones from the second's.
+  const std::size_t time = result.out.find("\n12:");
+  ASSERT_NE(time, std::string::npos) << result.out;
+  EXPECT_GE(testing::CountClicks(std::string_view(result.out).substr(0, time)), 90 * 3);
+  EXPECT_EQ(testing::CountClicks(std::string_view(result.out).substr(time)), 0);
+}
+
+}  // namespace
+}  // namespace doralu
