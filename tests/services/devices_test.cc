@@ -23,25 +23,29 @@ TEST(DelayMicroseconds, TimesWithTheIntervalTimer) {
   EXPECT_EQ(lab.machine.nowUs(), start);
 }
 
+// Ctrl-Break during the wait reaches the library's inert handler, not the program's own; the
+// program's handler is back in the vector afterwards.
 TEST(WaitKey, IgnoresCtrlBreakDuringTheWait) {
   Lab lab;
-  std::vector<pc::FarPtr> seen;
+  int programHandlerCalls = 0;
+  pc::FarPtr own = lab.machine.RegisterHandler([&](pc::Regs&) { ++programHandlerCalls; });
+  lab.machine.PokeWord(0, 0x1B * 4, own.offset);
+  lab.machine.PokeWord(0, 0x1B * 4 + 2, own.segment);
   struct BreakHost : ScriptHost {
-    std::vector<pc::FarPtr>* seen;
     void Idle(pc::Machine& m, const pc::IdleRequest& r) override {
-      seen->push_back({m.PeekWord(0, 0x1B * 4 + 2), m.PeekWord(0, 0x1B * 4)});
-      ScriptHost::Idle(m, r);
+      if (r.keyRead == pc::KeyRead::Blocking) m.PressCtrlBreak();  // leaves key word 0000h
     }
   } host;
-  host.seen = &seen;
-  host.keys = {0x1C0D};
   lab.machine.SetHost(&host);
-  pc::FarPtr before{lab.machine.PeekWord(0, 0x1B * 4 + 2), lab.machine.PeekWord(0, 0x1B * 4)};
-  int shift, scan, ch;
+  int shift, scan = -1, ch = -1;
   lab.lib.WaitKey(0x1600, 0, 1, 1, shift, scan, ch);
-  EXPECT_EQ(ch, 0x0D);
-  ASSERT_FALSE(seen.empty());
-  EXPECT_NE(seen.back(), before);  // the inert handler stood in the vector while waiting
+  EXPECT_EQ(programHandlerCalls, 0);
+  EXPECT_EQ(scan, 0);
+  EXPECT_EQ(ch, 0);
+  pc::FarPtr after{lab.machine.PeekWord(0, 0x1B * 4 + 2), lab.machine.PeekWord(0, 0x1B * 4)};
+  EXPECT_EQ(after, own);
+  lab.machine.PressCtrlBreak();
+  EXPECT_EQ(programHandlerCalls, 1);
 }
 
 TEST(CallInterrupt, ReportsCarryAndCriticalErrors) {

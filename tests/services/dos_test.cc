@@ -73,6 +73,17 @@ TEST(DriveWritable, NeverDestroysAnExistingProbeFile) {
   EXPECT_EQ(dir.Read("LIKE-WOW.MAN"), "keep me");
 }
 
+TEST(DriveWritable, ADirectoryWithTheProbeNameStaysAndTheTestStillAnswers) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path / "LIKE-WOW.MAN");
+  dir.Write("LIKE-WOW.M01", "mine too");
+  Lab lab(InDirectory(dir));
+  EXPECT_TRUE(lab.lib.DriveWritable(""));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path / "LIKE-WOW.MAN"));
+  EXPECT_EQ(dir.Read("LIKE-WOW.M01"), "mine too");
+  EXPECT_EQ(dir.Count(), 2u);
+}
+
 TEST(GetFreeDiskSpace, ReportsBytesAndZeroOnAFullDisk) {
   TempDir dir;
   Lab lab(InDirectory(dir));
