@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,12 +48,15 @@ class ScriptedHost : public pc::Host {
 
   std::deque<uint16_t> keys;
   std::vector<pc::TextScreen> screensAtKeyWait;
+  // Runs at each key wait before the key is typed: what the user does while a box waits.
+  std::function<void()> onKeyWait;
 
   void Idle(pc::Machine& machine, const pc::IdleRequest& request) override {
     if (request.keyRead == pc::KeyRead::Blocking || request.keyRead == pc::KeyRead::NoWait) {
       pc::TextScreen screen;
       machine.Snapshot(screen);
       screensAtKeyWait.push_back(screen);
+      if (onKeyWait) onKeyWait();
       if (keys.empty()) throw pc::PowerOff{kUnscriptedWait};
       machine.PressKey(keys.front());
       keys.pop_front();

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cabinet/cabinet.h"
+#include "setup_file/setup_file.h"
+#include "setup_file/setup_file_rig.h"
+
+namespace doralu {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::expectCell;
+using testing::RowText;
+using testing::SetupFileRig;
+
+constexpr std::string_view kWriteProtect = "Door Open/Write Protect, press any key when ready...";
+constexpr std::string_view kDiskFull = "Disk Full, try another, press any key when ready...";
+
+// A game as the Setup menu may leave it: every value away from the defaults.
+void SetPlayedValues(Game& game) {
+  game.CurrentSetup = {"Off", "Cyan \xFB", "White", "Magenta", "Num", "Up", "Com", "Two", "1000"};
+  game.GameSetup = {"On", "Red", "Gold", "Gold", "Num", "Down", "One", "One", "50"};
+  game.bellColor = 11, game.titleColor = 7, game.trimColor = 5;
+  game.playerCount = 2;
+  game.playAgainstComputer = "Y";
+  game.reelDelay = 1234;
+}
+
+const std::string kPlayedFile =
+    "\"Off\"\r\n\"Cyan \xFB\"\r\n\"White\"\r\n\"Magenta\"\r\n\"Num\"\r\n\"Up\"\r\n\"Com\"\r\n"
+    "\"Two\"\r\n\"1000\"\r\n\" 11\",\" 7\",\" 5\",\" 2\",\"Y\",\" 1234\"\r\n\"Version 1.3\"\r\n";
+
+TEST(SaveSetupFile, ReplacesTheFileWithCurrentSetupAndTheNumbers) {
+  SetupFileRig r(pc::Adapter::Vga);
+  r.dir.Write("ZEL.DAT", "an older file that is longer than the new one will be, " +
+                             std::string(600, '#') + "\r\n");
+  r.dir.Write("ZEL.$$$", "left over from a save that was cut off\r\n");
+  SetPlayedValues(r.game);
+  SaveSetupFile(r.game);
+  EXPECT_EQ(r.dir.Read("ZEL.DAT"), kPlayedFile);
+  EXPECT_FALSE(r.dir.Read("ZEL.$$$").has_value());
+  EXPECT_TRUE(r.rig.host.screensAtKeyWait.empty()) << "a sound disk needs no key";
+  // Saving changes nothing in memory.
+  EXPECT_EQ(r.game.GameSetup[0], "On");
+  EXPECT_EQ(r.game.CurrentSetup[0], "Off");
+}
+
+TEST(SaveSetupFile, NegativeNumbersAndEmptyTextsRoundTrip) {
+  SetupFileRig r(pc::Adapter::Cga);
+  SetPlayedValues(r.game);
+  r.game.CurrentSetup[kPointsSetup] = "";
+  r.game.playAgainstComputer = "";
+  r.game.bellColor = 0;
+  SaveSetupFile(r.game);
+  const std::optional<std::string> bytes = r.dir.Read("ZEL.DAT");
+  ASSERT_TRUE(bytes.has_value());
+  EXPECT_NE(bytes->find("\r\n\"\"\r\n\" 0\",\" 7\",\" 5\",\" 2\",\"\",\" 1234\"\r\n"),
+            std::string::npos);
+}
+
+struct FaultCase {
+  const char* what;
+  pc::DiskFaults faults;
+  std::vector<std::string_view> messages;  // one disk-error box per message, in order
+};
+
+TEST(SaveSetupFile, ShowsTheDiskErrorBoxUntilTheDiskCanBeWritten) {
+  const FaultCase cases[] = {
+      {"write-protected twice", {.writeProtect = 2}, {kWriteProtect, kWriteProtect}},
+      {"drive door open", {.driveNotReady = 1}, {kWriteProtect}},
+      {"disk full", {.diskFull = 1}, {kDiskFull}},
+  };
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetupFileRig r(pc::Adapter::Vga, c.faults);
+    Game& game = r.game;
+    DrawCabinet(game);
+    const pc::TextScreen before = r.rig.Screen();
+    SetPlayedValues(game);
+    r.rig.host.keys.assign(c.messages.size(), testing::kEnterKey);
+    SaveSetupFile(game);
+
+    const std::vector<pc::TextScreen>& boxes = r.rig.host.screensAtKeyWait;
+    ASSERT_EQ(boxes.size(), c.messages.size());
+    const ScreenScheme& screen = game.colorScheme.screen;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      const pc::TextScreen& box = boxes[i];
+      EXPECT_EQ(RowText(box, 9, 14, static_cast<int>(c.messages[i].size())), c.messages[i]);
+      testing::expectAttr(box, 9, 14, game.colorScheme.window.textAttr);
+      expectCell(box, 7, 12, 0xDA, screen.windowFrameAttr);
+      expectCell(box, 7, 67, 0xBF, screen.windowFrameAttr);
+      expectCell(box, 11, 12, 0xC0, screen.windowFrameAttr);
+      expectCell(box, 11, 67, 0xD9, screen.windowFrameAttr);
+      expectCell(box, 9, 12, 0xB3, screen.windowFrameAttr);
+      // The interior keeps the cabinet's characters, hidden in the fill attribute.
+      expectCell(box, 8, 13, before.cells[7][12].ch, screen.errorBoxFillAttr);
+      expectCell(box, 10, 66, before.cells[9][65].ch, screen.errorBoxFillAttr);
+      expectCell(box, 12, 12, before.cells[11][11].ch, before.cells[11][11].attr);
+    }
+    EXPECT_EQ(r.rig.Screen().cells, before.cells) << "the rows behind the box come back";
+    EXPECT_EQ(r.dir.Read("ZEL.DAT"), kPlayedFile);
+    EXPECT_FALSE(r.dir.Read("ZEL.$$$").has_value());
+  }
+}
+
+TEST(SaveSetupFile, AWriteThatFailsAfterTheChecksKeepsTheOldFileAndAsksAgain) {
+  SetupFileRig r(pc::Adapter::Ega);
+  const std::string old = "\"On\"\r\n\"an older file\"\r\n";
+  r.dir.Write("ZEL.DAT", old);
+  // The new file cannot be written beside the old one until the user clears the way.
+  fs::create_directory(r.dir.path() / "ZEL.$$$");
+  std::vector<std::optional<std::string>> fileDuringBox;
+  r.rig.host.onKeyWait = [&] {
+    fileDuringBox.push_back(r.dir.Read("ZEL.DAT"));
+    fs::remove(r.dir.path() / "ZEL.$$$");
+  };
+  r.rig.host.keys.assign(1, testing::kEnterKey);
+  SetPlayedValues(r.game);
+  SaveSetupFile(r.game);
+
+  ASSERT_EQ(r.rig.host.screensAtKeyWait.size(), 1u);
+  EXPECT_EQ(RowText(r.rig.host.screensAtKeyWait[0], 9, 14, static_cast<int>(kWriteProtect.size())),
+            kWriteProtect);
+  EXPECT_EQ(fileDuringBox, (std::vector<std::optional<std::string>>{old}));
+  EXPECT_EQ(r.dir.Read("ZEL.DAT"), kPlayedFile);
+  EXPECT_FALSE(r.dir.Read("ZEL.$$$").has_value());
+}
+
+TEST(SaveSetupFile, MonochromeDiskErrorBoxAttributes) {
+  SetupFileRig r(pc::Adapter::Mda, {.writeProtect = 1});
+  SetPlayedValues(r.game);
+  r.rig.host.keys.assign(1, testing::kEnterKey);
+  SaveSetupFile(r.game);
+  ASSERT_EQ(r.rig.host.screensAtKeyWait.size(), 1u);
+  const pc::TextScreen& box = r.rig.host.screensAtKeyWait[0];
+  expectCell(box, 7, 12, 0xDA, 0x0F);
+  expectCell(box, 9, 14, 'D', 0x07);
+  testing::expectAttr(box, 8, 40, 0x00);
+}
+
+}  // namespace
+}  // namespace doralu
