@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/run_program.h"
 #include "pc/machine.h"
 
 namespace frontends {
@@ -74,12 +78,16 @@ TEST_F(DummyWindow, ShowsTheRasterisersPictureAndRedrawsOnlyOnChange) {
   ExpectShowsScreenOf(machine);
 }
 
-TEST_F(DummyWindow, KeysReachTheMachine) {
+TEST_F(DummyWindow, KeysAndMouseButtonsReachTheMachine) {
   pc::Machine machine;
   PushKey(SDL_SCANCODE_A, true);
   PushKey(SDL_SCANCODE_A, false);
   PushKey(SDL_SCANCODE_F2, true);
   PushKey(SDL_SCANCODE_F2, false);
+  // Press and release in one go: the driver still counts the press.
+  const int x = 20 * kCellWidth * 2 + 5, y = 10 * kCellHeight * 2 + 5;  // window at twice size
+  PushButton(x, y, SDL_BUTTON_LEFT, true);
+  PushButton(x, y, SDL_BUTTON_LEFT, false);
   host_->Idle(machine, {machine.nowUs(), pc::KeyRead::Blocking});
 
   pc::Regs r;
@@ -89,6 +97,17 @@ TEST_F(DummyWindow, KeysReachTheMachine) {
   r.ax = 0x0000;
   machine.Interrupt(0x16, r);
   EXPECT_EQ(r.ax, 0x3C00);
+  r = {};
+  r.ax = 0x0005;  // press information, left button
+  r.bx = 0;
+  machine.Interrupt(0x33, r);
+  EXPECT_EQ(r.bx, 1);  // one press
+  EXPECT_EQ(r.cx / 8, 20);
+  EXPECT_EQ(r.dx / 8, 10);
+  r = {};
+  r.ax = 0x0003;
+  machine.Interrupt(0x33, r);
+  EXPECT_EQ(r.bx & 7, 0);  // released again
 }
 
 TEST_F(DummyWindow, ClosingTheWindowSwitchesTheMachineOff) {
@@ -99,6 +118,44 @@ TEST_F(DummyWindow, ClosingTheWindowSwitchesTheMachineOff) {
   EXPECT_THROW(host_->Idle(machine, {pc::kNever, pc::KeyRead::Blocking}), pc::PowerOff);
   Frame f;
   EXPECT_FALSE(host_->ReadBack(f));  // the window is gone
+}
+
+// Stops the program at its first wait for a key, after the window has shown that screen.
+class FirstScreenHost : public pc::Host {
+ public:
+  explicit FirstScreenHost(WindowHost& window) : window_(window) {}
+  void Idle(pc::Machine& machine, const pc::IdleRequest& request) override {
+    if (request.keyRead == pc::KeyRead::Blocking || request.keyRead == pc::KeyRead::NoWait) {
+      window_.Present(machine);
+      throw pc::PowerOff{0};
+    }
+    window_.Idle(machine, request);  // shows the screen, moves the simulated clock on
+  }
+  void PlayTone(const pc::Tone& tone) override { window_.PlayTone(tone); }
+
+ private:
+  WindowHost& window_;
+};
+
+TEST_F(DummyWindow, TheGamesFirstScreen) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("doralu_window_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  pc::MachineConfig config;
+  config.directory = dir.string();
+  pc::Machine machine(config);
+  FirstScreenHost host(*host_);
+  machine.SetHost(&host);
+  EXPECT_THROW(doralu::RunProgram(machine), pc::PowerOff);
+  machine.SetHost(nullptr);
+  ExpectShowsScreenOf(machine);
+  pc::TextScreen screen;
+  machine.Snapshot(screen);
+  int drawn = 0;
+  for (const auto& row : screen.cells)
+    for (const pc::Cell& c : row) drawn += c.ch != 0x20;
+  EXPECT_GT(drawn, 100);  // a real screen, not a blank one
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
