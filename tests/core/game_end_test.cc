@@ -1,0 +1,49 @@
+// The end of a game: the statistics window's play-again answer starts a new game or leaves.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/game_start.h"
+#include "frontends/headless/headless_runner.h"
+#include "screen_check.h"
+
+namespace doralu {
+namespace {
+
+using testing::ExpectText;
+using testing::TempDir;
+
+// Game 2 from 1 point: the first spin that stops on anything but "000" wins.
+constexpr std::string_view kOnePointGameTwo =
+    "\"On\"\r\n\"Red\"\r\n\"Gold\"\r\n\"Gold\"\r\n\"Num\"\r\n\"Down\"\r\n\"One\"\r\n\"Two\"\r\n"
+    "\"1\"\r\n\" 4\",\" 6\",\" 6\",\" 1\",\"\",\" 0\"\r\n\"Version 1.3\"\r\n";
+
+TEST(GameEndTest, PlayAgainAnswerStartsANewGameOrLeaves) {
+  struct Case {
+    const char* answer;
+    bool newGame;
+  };
+  const Case cases[] = {{"y", true}, {"Y", true}, {"n", false}, {"N", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    TempDir dir;
+    dir.Write("ZEL.DAT", kOnePointGameTwo);
+    // Esc cuts the winner display short; the answer goes to the play-again prompt.
+    const auto result =
+        frontends::RunHeadless({"--dir", dir.path(), "Space", "Esc", c.answer, "screen"});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    if (c.newGame) {
+      ASSERT_EQ(result.screens.size(), 1u) << result.err;
+      ExpectText(result.screens[0], 24, 18, kFirstScreenNotice, 0x0F);
+      ExpectText(result.screens[0], 1, 2, "F2=Setup", 0x7F);
+      ExpectText(result.screens[0], 6, 2, "       1", 0x70);  // the starting score again
+    } else {
+      EXPECT_TRUE(result.screens.empty());
+      EXPECT_NE(result.err.find("ended: program"), std::string::npos) << result.err;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace doralu
