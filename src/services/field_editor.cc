@@ -174,7 +174,9 @@ void ServiceLibrary::AskYesNo(std::string& answer, std::string_view question, in
   exitKeyCode = EXIT_ENTER;
   for (bool done = false; !done;) {
     pc::Regs key = ReadKeyWord(m);
-    const uint8_t c = key.al() & 0x5F;
+    // A grey cursor key may come with E0h in place of the 0 of an extended key.
+    const bool extended = key.al() == 0 || (key.al() == 0xE0 && key.ah() != 0);
+    const uint8_t c = extended ? 0 : key.al() & 0x5F;
     done = true;
     if (c == 'Y' || c == 'N') {
       answer[0] = static_cast<char>(c);
@@ -185,11 +187,11 @@ void ServiceLibrary::AskYesNo(std::string& answer, std::string_view question, in
       exitKeyCode = EXIT_TAB;
     } else if (c == 0x0D) {
       exitKeyCode = EXIT_ENTER;
-    } else if (key.al() == 0 && key.ah() == 0x50) {
+    } else if (extended && key.ah() == 0x50) {
       exitKeyCode = EXIT_DOWN;
-    } else if (key.al() == 0 && key.ah() == 0x48) {
+    } else if (extended && key.ah() == 0x48) {
       exitKeyCode = EXIT_UP;
-    } else if (key.al() == 0 && key.ah() >= 0x3B && key.ah() <= 0x44) {
+    } else if (extended && key.ah() >= 0x3B && key.ah() <= 0x44) {
       exitKeyCode = key.ah() - 0x30;
     } else {
       done = false;

@@ -80,6 +80,7 @@ TEST(EditField, KeysEditTheCellsAndTheEndingKeyCopiesThemBack) {
        3,
        EXIT_ENTER},
       {"Alt-R brings back the start", "abc", 0, 0, {Key('x'), kAltR, kEnter}, "abc", 3, EXIT_ENTER},
+      {"grey Right", "abc", 0, 0, {0x4DE0, Key('x'), kEnter}, "axc", 3, EXIT_ENTER},
       {"insert loses the last cell",
        "abc",
        0,
@@ -162,6 +163,7 @@ TEST(AskYesNo, TakesYOrNAndReportsTheEndingKey) {
       {"Up", "N", {kUp}, 'N', EXIT_UP},
       {"Down", "N", {kDown}, 'N', EXIT_DOWN},
       {"F3", "N", {kF3}, 'N', 13},
+      {"grey Down", "N", {0x50E0}, 'N', EXIT_DOWN},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
