@@ -136,13 +136,15 @@ void DrawReelCell(Game& game) {
 void StepDelay(Game& game) {
   ServiceLibrary& lib = game.lib;
   const int index = std::clamp<int>(game.reelDelay, 0, kDelayTableSize - 1);
-  // The reading is single precision, as the clock gives it; the target is not.
+  // The reading is single precision, as the clock gives it; the target is not. The added
+  // amount is far below one clock step, so the wait lasts until the reading changes; a small
+  // delay whose addition vanishes still waits for that change.
   const double t0 = static_cast<float>(lib.Timer());
   const double target = t0 + game.DelayTable[index] * 1e-14;
   for (;;) {
     const double now = static_cast<float>(lib.Timer());
     // A reading below the start means the clock passed midnight: that is a change too.
-    if (now >= target || now < t0) return;
+    if (now < t0 || (now >= target && now != t0)) return;
   }
 }
 
