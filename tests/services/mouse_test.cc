@@ -127,6 +127,34 @@ TEST(Mouse, WindowRangesEndAtTheLastCellsTopLeftPixel) {
   }
 }
 
+// Cells are 7 pixels high only on an EGA or VGA showing more than 43 rows under a DOS that
+// reports version 10 or later.
+TEST(Mouse, WindowCellHeightRule) {
+  struct Case {
+    pc::Adapter adapter;
+    uint8_t dosMajor, rowsMinusOne;
+    uint16_t yMin, yMax;
+  } cases[] = {
+      {pc::Adapter::Vga, 10, 49, 21, 140},     {pc::Adapter::Vga, 6, 49, 24, 160},
+      {pc::Adapter::Vga, 10, 42, 24, 160},     {pc::Adapter::Cga, 10, 49, 24, 160},
+      {pc::Adapter::VgaMono, 10, 49, 24, 160},
+  };
+  for (const Case& c : cases) {
+    pc::MachineConfig config = WithAdapter(c.adapter);
+    config.dosMajor = c.dosMajor;
+    Lab lab(config);
+    FakeDriver driver(lab.machine);
+    bool present;
+    lab.lib.MouseReset(present);
+    lab.machine.Poke(0x40, 0x84, c.rowsMinusOne);
+    driver.calls.clear();
+    lab.lib.MouseSetWindow(4, 7, 21, 74);
+    ASSERT_EQ(driver.calls.size(), 2u);
+    EXPECT_EQ(driver.calls[1].cx, c.yMin) << static_cast<int>(c.adapter) << " " << int(c.dosMajor);
+    EXPECT_EQ(driver.calls[1].dx, c.yMax) << static_cast<int>(c.adapter) << " " << int(c.dosMajor);
+  }
+}
+
 TEST(Mouse, CallPassesAndReturnsFourRegisters) {
   MouseLab lab;
   int m1 = 15, m2 = 0, m3 = 3, m4 = 3;
