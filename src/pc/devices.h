@@ -107,6 +107,8 @@ struct Video {
   bool blink = true;
   uint8_t border = 0;
   uint8_t herculesConfig = 0;  // port 3BFh
+  uint16_t statusPort = 0;     // the last status port read and what it gave
+  uint8_t statusValue = 0;
   uint64_t version = 1;
 
   bool mono() const { return IsMonochrome(adapter); }

@@ -321,15 +321,41 @@ void VideoSetMode(Machine& m, uint8_t mode) {
   VideoChanged(m);
 }
 
+static uint8_t StatusAt(const Video& v, uint16_t port, uint64_t us) {
+  switch (port) {
+    case 0x3BA: return v.mono() ? MonoStatus(us, v.adapter == Adapter::Hercules) : 0xFF;
+    case 0x3DA: return v.mono() ? 0xFF : ColourStatus(us);
+    default: return 0xFF;
+  }
+}
+
+// The next moment after now at which the status byte differs from value: the edges of the
+// display's lines and horizontal blanking are the only moments it can change (a Hercules
+// frame edge is seen at the next line edge). 0 when it does not change within 300 lines.
+static uint64_t NextStatusChange(const Video& v, uint16_t port, uint64_t now, uint8_t value) {
+  uint64_t line = v.mono() ? 54 : 64, blankAt = v.mono() ? 44 : 45;
+  uint64_t base = now / line * line;
+  for (int k = 0; k < 300; ++k, base += line)
+    for (uint64_t t : {base + blankAt, base + line})
+      if (t > now && StatusAt(v, port, t) != value) return t;
+  return 0;
+}
+
 uint8_t VideoPortRead(Machine& m, uint16_t port) {
   auto& d = m.devices();
   auto& v = d.video;
   uint64_t now = d.clock.Now();
-  switch (port) {
-    case 0x3BA: return v.mono() ? MonoStatus(now, v.adapter == Adapter::Hercules) : 0xFF;
-    case 0x3DA: return v.mono() ? 0xFF : ColourStatus(now);
-    default: return 0xFF;
+  uint8_t value = StatusAt(v, port, now);
+  if (port != 0x3BA && port != 0x3DA) return value;
+  // A status port polled without a change: the poll costs the time to the next change (a port
+  // that never changes costs only its bus cycle).
+  if (v.statusPort == port && v.statusValue == value) {
+    uint64_t next = NextStatusChange(v, port, now, value);
+    if (next > now && next - now <= 2000) d.clock.Charge(next - now);
   }
+  v.statusPort = port;
+  v.statusValue = value;
+  return value;
 }
 
 bool VideoPortWrite(Machine& m, uint16_t port, uint8_t value) {
