@@ -116,6 +116,20 @@ TEST_F(StartUpTest, F1BeforeAnySpinSpinsAndKeepsTheLabels) {
   ExpectStartLabels(result.screens[0], kDisplays[0]);
 }
 
+TEST_F(StartUpTest, F1AfterASpinLooksInAndRestoresTheGameScreen) {
+  dir.Write("ZEL.DAT", kColorSetupFile);
+  const auto result =
+      Run("vga", {"Space", "screen", "tones", "F1", "screen", "Esc", "screen", "time", "tones"});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  ASSERT_EQ(result.screens.size(), 3u);
+  EXPECT_NE(result.screens[1], result.screens[0]) << "the statistics window shows";
+  EXPECT_EQ(result.screens[2], result.screens[0]);
+  // No spin after the look-in: no clicks after the time line (the clock starts at 12:00:00).
+  const std::size_t time = result.out.find("\n12:");
+  ASSERT_NE(time, std::string::npos);
+  EXPECT_EQ(testing::CountClicks(std::string_view(result.out).substr(time)), 0);
+}
+
 TEST_F(StartUpTest, EscLeavesTheProgram) {
   struct Case {
     const char* name;
