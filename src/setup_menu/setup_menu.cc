@@ -25,7 +25,7 @@ constexpr char kReturn = 13, kEscape = 27;
 constexpr int kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kHome = 71, kEnd = 79;
 
 constexpr double kRefusalToneTicks = 0.9;
-constexpr uint16_t kRefusalToneUs = 49450;  // 0.9 ticks of 1/18.2 s, waited in two halves
+constexpr uint16_t kRefusalToneUs = 50000;  // just over 0.9 ticks of 1/18.2 s, in two halves
 
 constexpr int kSaveMenu = 6, kPlayersMenu = 7;
 constexpr int kPullDownTop = 5;  // top frame row; choice u stands on row 5 + u

@@ -257,12 +257,16 @@ TEST(SetupMenu, RefusedChoicesSoundTwoTonesAndChangeNothing) {
   }
 }
 
-TEST(SetupMenu, RefusalTonesSoundWithSoundOff) {
+TEST(SetupMenu, RefusalTonesSoundWithSoundOffOneAfterTheOther) {
   MenuFixture f;
   f.game->CurrentSetup[kSoundSetup] = "Off";
   f.Keys({CharKey('R'), kKeyEnter, kKeyEsc, kKeyEsc});
   ASSERT_TRUE(f.RunSetupMenu());
-  EXPECT_EQ(f.host.tones.size(), 2u);
+  ASSERT_EQ(f.host.tones.size(), 2u);
+  // 0.9 ticks each; the second starts when the first has played, instead of cutting it short.
+  EXPECT_EQ(f.host.tones[0].durationUs, f.host.tones[1].durationUs);
+  EXPECT_NEAR(static_cast<double>(f.host.tones[0].durationUs), 49450, 100);
+  EXPECT_GE(f.host.tones[1].startUs, f.host.tones[0].startUs + f.host.tones[0].durationUs);
 }
 
 TEST(SetupMenu, ReturnAndArrowsOnTheBarDoNothing) {
