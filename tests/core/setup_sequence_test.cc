@@ -18,8 +18,9 @@ using testing::TempDir;
 
 class SetupSequenceTest : public ::testing::Test {
  protected:
-  frontends::HeadlessResult Run(std::vector<std::string> actions) {
-    dir.Write("ZEL.DAT", kColorSetupFile);
+  frontends::HeadlessResult Run(std::vector<std::string> actions,
+                                std::string_view setupFile = kColorSetupFile) {
+    dir.Write("ZEL.DAT", setupFile);
     std::vector<std::string> args = {"--adapter", "vga", "--dir", dir.path()};
     args.insert(args.end(), actions.begin(), actions.end());
     return frontends::RunHeadless(args);
@@ -60,6 +61,25 @@ TEST_F(SetupSequenceTest, AnotherGameRestartsTheScores) {
   ASSERT_EQ(result.exitStatus, 0) << result.err;
   ExpectText(result.screens[0], 6, 2, "      50", 0x70);
   ExpectCell(result.screens[0], 8, 1, ' ', 0x7F);  // still one player
+}
+
+TEST_F(SetupSequenceTest, ReelSetBackToNumDrawsTheBoxAndStartsTheGame) {
+  // A setup file with the Zel reel set: no trade-checks box, no reels, no scores.
+  const std::string zelFile =
+      "\"On\"\r\n\"Red\"\r\n\"Gold\"\r\n\"Gold\"\r\n\"Zel\"\r\n\"Down\"\r\n\"One\"\r\n"
+      "\"One\"\r\n\"50\"\r\n\" 4\",\" 6\",\" 6\",\" 1\",\"\",\" 0\"\r\n\"Version 1.3\"\r\n";
+  // Reels menu, first letter N: "Num".
+  const auto result = Run({"screen", "F2", "R", "N", "Enter", "Esc", "screen"}, zelFile);
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  ASSERT_EQ(result.screens.size(), 2u);
+  const pc::TextScreen& before = result.screens[0];
+  const pc::TextScreen& after = result.screens[1];
+  EXPECT_NE(RowText(before, 18, 16, 5), "Three");
+  EXPECT_EQ(RowText(before, 13, 18, 3), "   ");
+  EXPECT_EQ(RowText(before, 6, 2, 8), "        ");
+  ExpectText(after, 18, 16, "Three", 0x70);
+  ExpectText(after, 13, 18, "000", 0x0F);
+  ExpectText(after, 6, 2, "       0", 0x70);
 }
 
 TEST_F(SetupSequenceTest, SoundActsAtOnceAndKeepsTheGame) {
