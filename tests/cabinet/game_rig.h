@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <string>
@@ -124,6 +125,25 @@ inline std::string RowText(const pc::TextScreen& screen, int row, int column, in
     text += static_cast<char>(screen.cells[row - 1][c - 1].ch);
   }
   return text;
+}
+
+// The cells where two screens differ, the first few of them, as readable text ("" when none).
+inline std::string ScreenDiff(const pc::TextScreen& a, const pc::TextScreen& b) {
+  std::string diff;
+  int shown = 0;
+  for (int row = 0; row < pc::kRows; ++row) {
+    for (int column = 0; column < pc::kColumns; ++column) {
+      const pc::Cell& x = a.cells[row][column];
+      const pc::Cell& y = b.cells[row][column];
+      if (x == y) continue;
+      if (shown++ == 8) return diff + " ...";
+      char text[80];
+      std::snprintf(text, sizeof text, "(%d,%d) %02X/%02X vs %02X/%02X; ", row + 1, column + 1,
+                    x.ch, x.attr, y.ch, y.attr);
+      diff += text;
+    }
+  }
+  return diff;
 }
 
 }  // namespace doralu::testing

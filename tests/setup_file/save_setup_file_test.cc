@@ -101,7 +101,8 @@ TEST(SaveSetupFile, ShowsTheDiskErrorBoxUntilTheDiskCanBeWritten) {
       expectCell(box, 10, 66, before.cells[9][65].ch, screen.errorBoxFillAttr);
       expectCell(box, 12, 12, before.cells[11][11].ch, before.cells[11][11].attr);
     }
-    EXPECT_EQ(r.rig.Screen().cells, before.cells) << "the rows behind the box come back";
+    EXPECT_EQ(testing::ScreenDiff(r.rig.Screen(), before), "")
+        << "the rows behind the box come back";
     EXPECT_EQ(r.dir.Read("ZEL.DAT"), kPlayedFile);
     EXPECT_FALSE(r.dir.Read("ZEL.$$$").has_value());
   }

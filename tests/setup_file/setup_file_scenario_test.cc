@@ -102,5 +102,36 @@ TEST(SetupFileScenario, DamagedFilesStillReachTheFirstScreen) {
   }
 }
 
+// kColorFile as a hand-edited file may hold it: the save writes it out in full.
+const std::string kLooseColorFile =
+    "On\r\nCyan\r\nGreen\r\nBlue\r\nNum\r\nDown\r\nOne\r\nOne\r\n50\r\n3,2,1,1,,0\r\n";
+
+TEST(SetupFileScenario, SaveFromTheSetupMenuOnAWriteProtectedDisk) {
+  // F2, the Save menu by its hot letter, its first choice; on the protected disk the disk-error
+  // box waits for a key.
+  const std::vector<std::string> save = {"F2", "v", "Enter", "screen"};
+  TempDir sound;
+  sound.Write("ZEL.DAT", kLooseColorFile);
+  const frontends::HeadlessResult plain = RunGame(sound, "vga", save);
+  TempDir dir;
+  dir.Write("ZEL.DAT", kColorFile);
+  const frontends::HeadlessResult run = RunGame(
+      dir, "vga", {"--write-protect", "1", "F2", "v", "Enter", "screen", "Enter", "screen"});
+  ASSERT_EQ(plain.exitStatus, 0) << plain.err;
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  ASSERT_EQ(plain.screens.size(), 1u);
+  ASSERT_EQ(run.screens.size(), 2u);
+
+  const pc::TextScreen& box = run.screens[0];
+  EXPECT_EQ(RowText(box, 9, 14, 52), "Door Open/Write Protect, press any key when ready...");
+  expectCell(box, 7, 12, 0xDA, 0x4F);
+  expectCell(box, 11, 67, 0xD9, 0x4F);
+  expectAttr(box, 8, 40, 0x44);
+  EXPECT_EQ(testing::ScreenDiff(run.screens[1], plain.screens[0]), "")
+      << "after the key the menu stands as a save on a sound disk leaves it";
+  EXPECT_EQ(dir.Read("ZEL.DAT"), kColorFile);
+  EXPECT_FALSE(dir.Find("ZEL.$$$").has_value());
+}
+
 }  // namespace
 }  // namespace doralu

@@ -118,9 +118,9 @@ TEST(MessageWindow, ClosingPutsBackExactlyWhatWasUnderneath) {
   PaintPattern(rig);
   const pc::TextScreen before = rig.Screen();
   Open(rig, 4, std::string(300, 'x').replace(50, 1, " ").replace(170, 1, " "), 40);
-  EXPECT_NE(rig.Screen(), before);
+  EXPECT_NE(testing::ScreenDiff(rig.Screen(), before), "");
   ShowMessageWindow(rig.game, "", 40, rig.game.colorScheme.window);
-  EXPECT_EQ(rig.Screen().cells, before.cells);
+  EXPECT_EQ(testing::ScreenDiff(rig.Screen(), before), "");
   EXPECT_EQ(rig.game.messageWindowOpen, 0);
 }
 
@@ -130,7 +130,7 @@ TEST(MessageWindow, ClosingWithoutAWindowChangesNothing) {
   const pc::TextScreen before = rig.Screen();
   ShowMessageWindow(rig.game, "", 68, rig.game.colorScheme.window);
   ShowMessageWindow(rig.game, "", 68, rig.game.colorScheme.window);
-  EXPECT_EQ(rig.Screen().cells, before.cells);
+  EXPECT_EQ(testing::ScreenDiff(rig.Screen(), before), "");
 }
 
 TEST(MessageWindow, SecondWindowReplacesTheFirstAndTheOriginalScreenComesBack) {
@@ -143,7 +143,7 @@ TEST(MessageWindow, SecondWindowReplacesTheFirstAndTheOriginalScreenComesBack) {
   expectCell(both, 2, 40 - 17, before.cells[1][22].ch, before.cells[1][22].attr);
   expectCell(both, 8, 40 - 17, 0xD5, 0x4F);
   ShowMessageWindow(rig.game, "", 30, rig.game.colorScheme.window);
-  EXPECT_EQ(rig.Screen().cells, before.cells);
+  EXPECT_EQ(testing::ScreenDiff(rig.Screen(), before), "");
 }
 
 TEST(MessageWindow, ATextTooLongForTheScreenStaysOnIt) {
@@ -158,7 +158,7 @@ TEST(MessageWindow, ATextTooLongForTheScreenStaysOnIt) {
   expectCell(screen, 24, 28, 0xD4, 0x4F);
   expectAttr(screen, 25, 30, kShadow);
   ShowMessageWindow(rig.game, "", 20, rig.game.colorScheme.window);
-  EXPECT_EQ(rig.Screen().cells, before.cells);
+  EXPECT_EQ(testing::ScreenDiff(rig.Screen(), before), "");
 }
 
 TEST(MessageWindow, MonochromeSchemeAttributes) {
