@@ -1,6 +1,10 @@
 #include "frontends/window/window_host.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "frontends/window/psf_font.h"
@@ -11,6 +15,27 @@ namespace {
 
 constexpr uint64_t kAudioTopUpUs = 10'000;  // well inside the queue's 20 ms low mark
 constexpr uint32_t kMaxWaitMs = 1000;
+
+// Points stderr at /dev/null for as long as it lives.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    if (saved_ >= 0) dup2(saved_, STDERR_FILENO), close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
 
 }  // namespace
 
@@ -50,7 +75,9 @@ bool WindowHost::Init(const WindowOptions& options, std::string& error) {
   SDL_StopTextInput();          // keys come as key events only; the BIOS makes the characters
   SDL_ShowCursor(SDL_DISABLE);  // over the window the emulated pointer is the one that counts
 
-  // Sound is a bonus: without an audio device the game runs silent.
+  // Sound is a bonus: without an audio device the game runs silent, and without the sound
+  // libraries' complaints on the terminal (they write to stderr themselves while probing).
+  QuietStderr quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     SDL_AudioSpec want{}, have{};
     want.freq = 48000;
