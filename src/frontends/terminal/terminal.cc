@@ -1,12 +1,41 @@
-#include <cstdio>
+// The terminal front end: the game in the terminal it was started from.
 
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "core/run_program.h"
 #include "frontends/terminal/run_terminal.h"
+#include "frontends/terminal/terminal_host.h"
+#include "pc/machine.h"
 
 namespace frontends {
 
-int RunTerminal(const Options&) {
-  std::fputs("doralu: the terminal front end is not built yet; try --headless\n", stderr);
-  return 1;
+int RunTerminal(const Options& options) {
+  TerminalHost host(options);
+  std::string error;
+  if (!host.Open(error)) {
+    std::fprintf(stderr, "doralu: %s\n", error.c_str());
+    return 1;
+  }
+  int status = 0;
+  try {
+    pc::Machine machine(options.machine);
+    machine.SetHost(&host);
+    status = doralu::RunProgram(machine);
+  } catch (const pc::PowerOff& off) {
+    status = off.exitCode;
+  } catch (const std::exception& e) {
+    host.Close();
+    std::fprintf(stderr, "doralu: the program failed: %s\n", e.what());
+    return 3;
+  }
+  host.Close();
+  if (host.lost()) {
+    std::fputs("doralu: the terminal went away\n", stderr);
+    return 1;
+  }
+  return status;
 }
 
 }  // namespace frontends

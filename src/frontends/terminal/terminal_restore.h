@@ -1,0 +1,35 @@
+#pragma once
+// Handing the terminal back exactly as it was, whatever ends the program: a normal end, a
+// signal (SIGTERM, SIGHUP, SIGINT, SIGQUIT, a crash), an uncaught exception, exit().
+//
+// What the front end switched on is kept as one string of bytes that switches it off again,
+// together with the terminal settings from before. Both are written from a signal handler with
+// async-signal-safe calls only (write, tcsetattr, tcflush), then the signal is raised again with
+// its default action, so the program still ends the way the signal says.
+
+#include <string>
+
+namespace frontends {
+
+// Saves the terminal settings of standard input and arms the handlers. undo switches off
+// every mode the front end switches on.
+void ArmTerminalRestore(const std::string& undo);
+
+// Replaces the bytes that switch the modes off (the cursor shape, once it has been set).
+void SetTerminalUndo(const std::string& undo);
+
+// Writes the undo bytes, restores the saved settings and drops pending input. Safe from a
+// signal handler; does nothing once disarmed.
+void RestoreTerminalNow();
+
+// After a normal clean-up: the handlers go back to their defaults.
+void DisarmTerminalRestore();
+
+// The program was stopped with Ctrl-Z and continued: the modes must be switched on again.
+bool TakeResumed();
+// The terminal changed its size.
+bool TakeResized();
+// A descriptor that becomes readable when a resize or a resume arrives, for poll().
+int SignalWakeDescriptor();
+
+}  // namespace frontends
