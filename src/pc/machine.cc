@@ -258,6 +258,14 @@ FarPtr Machine::AllocateData(uint16_t bytes) {
 void Machine::Spend(uint64_t microseconds) {
   auto& d = *devices_;
   ++d.activity;
+  // On a live clock, computing that runs ahead of the host is waited off at an idle point of
+  // the host's, which shows the screen meanwhile (a spin's reel steps) and then sleeps.
+  if (d.clock.mode == ClockMode::Live && d.host != nullptr) {
+    const uint64_t now = d.clock.Now();
+    if (HostElapsedUs(d.clock.origin) + 2000 < now + microseconds) {
+      d.host->Idle(*this, IdleRequest{now + microseconds, KeyRead::None});
+    }
+  }
   d.clock.Charge(microseconds);
 }
 
