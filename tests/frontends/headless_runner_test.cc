@@ -190,6 +190,34 @@ TEST(HeadlessRunner, TonesListsEachToneOnceWithItsLength) {
   }
 }
 
+TEST(HeadlessRunner, MouseMovesAndButtonsReachTheDriverInCellsTimesEight) {
+  struct State {
+    int buttons, x, y;
+    bool operator==(const State&) const = default;
+  };
+  std::vector<State> seen;
+  const Program poll = [&](pc::Machine& m) {
+    pc::Regs reset;
+    m.Interrupt(0x33, reset);  // AX=0: reset the driver
+    State last{-1, -1, -1};
+    for (;;) {
+      const std::string key = m.console().ReadKeyNoWait();
+      pc::Regs r;
+      r.ax = 3;  // INT 33h AX=3: position and buttons
+      m.Interrupt(0x33, r);
+      const State now{r.bx, r.cx, r.dx};
+      if (!(now == last)) seen.push_back(now);
+      last = now;
+      if (key == "\x1b") return 0;
+    }
+  };
+  const auto r = RunHeadless({"mouse:3,10,1", "mouse:25,80,3", "mouse:25,80,0", "Esc"}, poll);
+  EXPECT_EQ(r.err, "ended: program\n");
+  ASSERT_GE(seen.size(), 3u);
+  const std::vector<State> tail(seen.end() - 3, seen.end());
+  EXPECT_EQ(tail, (std::vector<State>{{1, 72, 16}, {3, 632, 192}, {0, 632, 192}}));
+}
+
 TEST(HeadlessRunner, DumpWritesPageZeroCharacterAndAttribute) {
   const TempDir dir;
   const std::string file = dir / "page0.bin";

@@ -8,12 +8,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <langinfo.h>
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <langinfo.h>
 #include <thread>
 
 #include "frontends/common/cp437.h"
@@ -71,24 +71,27 @@ struct KeyCapability {
 };
 
 constexpr KeyCapability kKeyCapabilities[] = {
-    {"kcuu1", kKeyUp},  {"kcud1", kKeyDown}, {"kcub1", kKeyLeft}, {"kcuf1", kKeyRight},
-    {"khome", kKeyHome}, {"kend", kKeyEnd},  {"kpp", kKeyPgUp},   {"knp", kKeyPgDn},
-    {"kich1", kKeyIns}, {"kdch1", kKeyDel},  {"kcbt", kKeyShiftTab}, {"kent", kKeyEnter},
-    {"kf1", 0x3B00},    {"kf2", 0x3C00},     {"kf3", 0x3D00},     {"kf4", 0x3E00},
-    {"kf5", 0x3F00},    {"kf6", 0x4000},     {"kf7", 0x4100},     {"kf8", 0x4200},
-    {"kf9", 0x4300},    {"kf10", 0x4400},    {"kf11", kKeyF11},   {"kf12", kKeyF12},
+    {"kcuu1", kKeyUp},   {"kcud1", kKeyDown}, {"kcub1", kKeyLeft},    {"kcuf1", kKeyRight},
+    {"khome", kKeyHome}, {"kend", kKeyEnd},   {"kpp", kKeyPgUp},      {"knp", kKeyPgDn},
+    {"kich1", kKeyIns},  {"kdch1", kKeyDel},  {"kcbt", kKeyShiftTab}, {"kent", kKeyEnter},
+    {"kf1", 0x3B00},     {"kf2", 0x3C00},     {"kf3", 0x3D00},        {"kf4", 0x3E00},
+    {"kf5", 0x3F00},     {"kf6", 0x4000},     {"kf7", 0x4100},        {"kf8", 0x4200},
+    {"kf9", 0x4300},     {"kf10", 0x4400},    {"kf11", kKeyF11},      {"kf12", kKeyF12},
 };
 
 }  // namespace
 
 TerminalHost::TerminalHost(const Options& options) : options_(options) {}
 
-TerminalHost::~TerminalHost() { Close(); }
+TerminalHost::~TerminalHost() {
+  Close();
+}
 
 bool TerminalHost::Open(std::string& error) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    error = "the terminal front end needs a terminal on standard input and output "
-            "(try --headless or --window)";
+    error =
+        "the terminal front end needs a terminal on standard input and output "
+        "(try --headless or --window)";
     return false;
   }
   std::setlocale(LC_ALL, "");
@@ -241,8 +244,8 @@ void TerminalHost::ShowTooSmall() {
   erase();
   attrset(A_NORMAL);
   const std::string line1 = "make the terminal at least 80 x 25";
-  const std::string line2 = "(now " + std::to_string(COLS) + " x " + std::to_string(LINES) +
-                            "; the game is paused)";
+  const std::string line2 =
+      "(now " + std::to_string(COLS) + " x " + std::to_string(LINES) + "; the game is paused)";
   const int row = std::max(0, LINES / 2 - 1);
   mvaddnstr(row, std::max(0, (COLS - static_cast<int>(line1.size())) / 2), line1.c_str(), COLS);
   if (row + 1 < LINES) {
@@ -324,8 +327,8 @@ void TerminalHost::Deliver(pc::Machine& machine, const TerminalEvent& event) {
 void TerminalHost::DrawCell(int row, int column, const pc::Cell& cell, pc::Adapter adapter,
                             bool blinkEnabled) {
   const bool monochrome = pc::IsMonochrome(adapter) || depth_ == Depth::None;
-  const CellLook look = monochrome ? MonochromeLook(cell.attr, blinkEnabled)
-                                   : ColourLook(cell.attr, blinkEnabled);
+  const CellLook look =
+      monochrome ? MonochromeLook(cell.attr, blinkEnabled) : ColourLook(cell.attr, blinkEnabled);
   attr_t attrs = A_NORMAL;
   if (look.blink) attrs |= A_BLINK;
   if (look.underline) attrs |= A_UNDERLINE;

@@ -57,20 +57,20 @@ class TerminalHost : public pc::Host {
   bool lost_ = false;
   std::chrono::milliseconds escapeDelay_{25};
 
-  std::string input_;                    // bytes not yet decoded
+  std::string input_;  // bytes not yet decoded
   Clock::time_point lastInputAt_{};
   std::vector<KnownSequence> terminalKeys_;  // from the terminal's description
   uint8_t heldButtons_ = 0;
   int mouseRow_ = 0, mouseColumn_ = 0;
 
-  pc::TextScreen shown_;                 // what the terminal shows now
+  pc::TextScreen shown_;  // what the terminal shows now
   bool shownValid_ = false;
   uint64_t shownVersion_ = UINT64_MAX;
   Clock::time_point nextFrameAt_{};
-  int cursorStyle_ = -1;                 // the DECSCUSR style last set, -1 none
+  int cursorStyle_ = -1;  // the DECSCUSR style last set, -1 none
   int cursorVisibility_ = -1;
-  std::string cursorShapeOn_;            // terminfo Ss, when the terminal has it
-  std::string cursorShapeOff_;           // terminfo Se
+  std::string cursorShapeOn_;   // terminfo Ss, when the terminal has it
+  std::string cursorShapeOff_;  // terminfo Se
   Clock::time_point lastBellAt_{};
 };
 

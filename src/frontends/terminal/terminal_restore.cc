@@ -70,7 +70,9 @@ void OnStop(int) {
   errno = saved;
 }
 
-void OnExit() { RestoreTerminalNow(); }
+void OnExit() {
+  RestoreTerminalNow();
+}
 
 void OnTerminate() {
   RestoreTerminalNow();
@@ -133,8 +135,14 @@ void DisarmTerminalRestore() {
   signal(SIGTSTP, SIG_DFL);
 }
 
-bool TakeResumed() { return gResumed.exchange(false); }
-bool TakeResized() { return gResized.exchange(false); }
-int SignalWakeDescriptor() { return gWakePipe[0]; }
+bool TakeResumed() {
+  return gResumed.exchange(false);
+}
+bool TakeResized() {
+  return gResized.exchange(false);
+}
+int SignalWakeDescriptor() {
+  return gWakePipe[0];
+}
 
 }  // namespace frontends

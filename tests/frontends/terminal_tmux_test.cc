@@ -1,0 +1,297 @@
+// The terminal front end end to end, in a real terminal: tmux runs the game in a pane of
+// 80 x 25; keys go in with send-keys, mouse reports as raw bytes, and the pane's contents and
+// modes come back out. Skipped only where tmux is not installed.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "frontends/headless/headless_runner.h"
+#include "frontends/terminal/colors.h"
+#include "temp_dir.h"
+
+namespace frontends {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The modes a pane has with nothing switched on: normal screen, no mouse reporting, cursor
+// shown, keypad in normal mode.
+constexpr const char* kModesFormat =
+    "#{alternate_on} #{mouse_any_flag} #{mouse_button_flag} #{mouse_standard_flag} "
+    "#{mouse_sgr_flag} #{cursor_flag} #{keypad_flag} #{keypad_cursor_flag}";
+constexpr const char* kModesOff = "0 0 0 0 0 1 0 0";
+
+std::string Shell(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    pclose(p);
+  }
+  return out;
+}
+
+std::string Trimmed(std::string s) {
+  while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+  return s;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string DoraluBinary() {
+  // The test program lives in build/tests/, the game in build/.
+  const auto self = std::filesystem::read_symlink("/proc/self/exe");
+  return (self.parent_path().parent_path() / "doralu").string();
+}
+
+class TerminalInTmux : public testing::Test {
+ public:
+  void SetUp() override {
+    if (std::system("command -v tmux >/dev/null 2>&1") != 0) {
+      GTEST_SKIP() << "tmux is not installed";
+    }
+    ASSERT_FALSE(dir_.path().empty());
+    socket_ = "doralu_test_" + std::to_string(getpid()) + "_" +
+              testing::UnitTest::GetInstance()->current_test_info()->name();
+    // A setup file made beforehand skips the first start's 30-second notice.
+    const auto made = RunHeadless({"--dir", dir_.path(), "wait:40"});
+    ASSERT_EQ(made.exitStatus, 0) << made.err;
+  }
+
+  void TearDown() override {
+    if (!socket_.empty()) Tmux("kill-server 2>/dev/null");
+  }
+
+  std::string Tmux(const std::string& args) {
+    return Shell("tmux -L " + socket_ + " -f /dev/null " + args);
+  }
+
+  // Starts the game in a pane of the given size; the shell around it records how it ended.
+  void Start(int width = 80, int height = 25, const std::string& env = "TERM=xterm-256color",
+             const std::string& options = "") {
+    // The shell stays out of the way of Ctrl-C (a handler of its own resets to the default
+    // action in the game) and keeps the pane open after the game.
+    const std::string command = "trap : INT; env " + env + " " + DoraluBinary() + " --dir " +
+                                dir_.path() + " " + options + " 2>" + (dir_ / "stderr") +
+                                "; echo $? >" + (dir_ / "status") + "; exec sleep 600";
+    Tmux("new-session -d -s game -x " + std::to_string(width) + " -y " + std::to_string(height) +
+         " '" + command + "'");
+  }
+
+  std::string Screen(bool escapes = false) {
+    return Tmux(std::string("capture-pane -p -t game") + (escapes ? " -e" : ""));
+  }
+
+  std::string Row(int row) {  // 1-based
+    std::istringstream lines(Screen());
+    std::string line;
+    for (int i = 0; i < row && std::getline(lines, line); ++i) {
+    }
+    return line;
+  }
+
+  bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 15s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      if (done()) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return done();
+  }
+
+  bool WaitForText(const std::string& text, std::chrono::milliseconds limit = 15s) {
+    return WaitFor([&] { return Screen().find(text) != std::string::npos; }, limit);
+  }
+
+  // Until the screen stays the same for a while: the game waits for a key again (keys typed
+  // during a spin are flushed as type-ahead, as on a PC).
+  bool WaitForStill(std::chrono::milliseconds still = 700ms) {
+    std::string last = Screen();
+    auto since = std::chrono::steady_clock::now();
+    return WaitFor([&] {
+      const std::string now = Screen();
+      if (now != last) {
+        last = now;
+        since = std::chrono::steady_clock::now();
+      }
+      return std::chrono::steady_clock::now() - since >= still;
+    });
+  }
+
+  // How the game ended: its exit status as the shell saw it (128 + n for signal n).
+  int WaitForExit() {
+    const std::string path = dir_ / "status";
+    if (!WaitFor([&] { return !Trimmed(ReadFile(path)).empty(); })) return -1;
+    return std::stoi(ReadFile(path));
+  }
+
+  std::string Modes() {
+    return Trimmed(Tmux(std::string("display -p -t game '") + kModesFormat + "'"));
+  }
+
+  int GamePid() {
+    const std::string shell = Trimmed(Tmux("display -p -t game '#{pane_pid}'"));
+    return std::atoi(Shell("pgrep -P " + shell + " doralu").c_str());
+  }
+
+  void Keys(const std::string& keys) { Tmux("send-keys -t game " + keys); }
+  void Raw(const std::string& bytes) {
+    std::string hex;
+    char two[4];
+    for (const unsigned char c : bytes) {
+      std::snprintf(two, sizeof two, "%02x ", c);
+      hex += two;
+    }
+    Tmux("send-keys -t game -H " + hex);
+  }
+
+  TempDir dir_;
+  std::string socket_;
+};
+
+TEST_F(TerminalInTmux, StartsInPcColoursAndSpinsWithVisibleMotion) {
+  Start();
+  ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
+  EXPECT_EQ(Modes().substr(0, 1), "1");  // the alternate screen while it runs
+
+  // Every colour the pane shows is one of the 16 PC colours' 256-colour entries.
+  const std::string coloured = Screen(true);
+  const std::set<int> allowed(kXterm256.begin(), kXterm256.end());
+  const std::regex colour("\x1b\\[(?:[0-9;]*;)?[34]8;5;([0-9]+)");
+  int seen = 0;
+  for (auto it = std::sregex_iterator(coloured.begin(), coloured.end(), colour);
+       it != std::sregex_iterator(); ++it, ++seen) {
+    EXPECT_TRUE(allowed.count(std::stoi((*it)[1]))) << (*it)[0];
+  }
+  EXPECT_GT(seen, 5);
+  EXPECT_NE(coloured.find("38;5;130"), std::string::npos) << "brown is entry 130";
+
+  // The reels' payline row goes through several states before it stops.
+  const std::string before = Row(13);
+  Keys("Space");
+  std::set<std::string> states;
+  WaitFor(
+      [&] {
+        states.insert(Row(13));
+        return states.size() >= 4;
+      },
+      10s);
+  EXPECT_GE(states.size(), 4u) << before;
+  ASSERT_TRUE(WaitForStill()) << "the reels never stopped";
+  Keys("Escape");
+  EXPECT_EQ(WaitForExit(), 0);
+}
+
+TEST_F(TerminalInTmux, SetupMenuByKeysAndByMouse) {
+  Start();
+  ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
+  Keys("F2");
+  ASSERT_TRUE(WaitForText("Sound  Bells  Title")) << Screen();
+  Keys("Right");
+  Keys("Down");
+  ASSERT_TRUE(WaitForText("Magenta")) << Screen();
+  Keys("Escape");
+  ASSERT_TRUE(WaitFor([&] { return Screen().find("Magenta") == std::string::npos; })) << Screen();
+
+  // A left click on the menu bar's "Title" (row 4, columns 21-25) opens its pull-down below it.
+  const std::string bar = Row(4);
+  const size_t title = bar.find("Title");
+  ASSERT_NE(title, std::string::npos) << bar;
+  const std::string x = std::to_string(title + 2), y = "4";
+  Raw("\x1b[<0;" + x + ";" + y + "M");
+  Raw("\x1b[<0;" + x + ";" + y + "m");
+  ASSERT_TRUE(WaitForText("Magenta")) << Screen();
+  EXPECT_NE(Row(6).find("Red"), std::string::npos) << Screen();
+  EXPECT_EQ(Modes().substr(0, 11).substr(2, 1), "1") << "mouse reporting on in the menu";
+
+  Keys("Escape");
+  Keys("Escape");
+  ASSERT_TRUE(WaitFor([&] { return Screen().find("Sound  Bells") == std::string::npos; }))
+      << Screen();
+  Keys("Escape");
+  EXPECT_EQ(WaitForExit(), 0);
+  EXPECT_EQ(Modes(), kModesOff);
+}
+
+TEST_F(TerminalInTmux, EveryWayOutHandsTheTerminalBack) {
+  struct Case {
+    const char* how;
+    std::function<void(TerminalInTmux&)> act;
+    int status;
+  };
+  auto signal = [](int sig) { return [sig](TerminalInTmux& t) { ::kill(t.GamePid(), sig); }; };
+  const Case cases[] = {
+      {"Esc",
+       [](TerminalInTmux& t) {
+         t.Keys("Escape");  // leaves the menu, then the game
+         t.WaitFor([&] { return t.Screen().find("Sound  Bells") == std::string::npos; });
+         t.Keys("Escape");
+       },
+       0},
+      {"Ctrl-C", [](TerminalInTmux& t) { t.Keys("C-c"); }, 128 + SIGINT},
+      {"SIGTERM", signal(SIGTERM), 128 + SIGTERM},
+      {"SIGHUP", signal(SIGHUP), 128 + SIGHUP},
+      {"SIGQUIT", signal(SIGQUIT), 128 + SIGQUIT},
+      {"SIGSEGV", signal(SIGSEGV), 128 + SIGSEGV},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    std::filesystem::remove(dir_ / "status");
+    socket_ = socket_.substr(0, socket_.find('.')) + "." + c.how;
+    Start();
+    ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
+    Keys("F2");  // mouse reporting is on while the menu is open
+    ASSERT_TRUE(WaitForText("Sound  Bells")) << Screen();
+    c.act(*this);
+    EXPECT_EQ(WaitForExit(), c.status);
+    EXPECT_EQ(Modes(), kModesOff);
+    EXPECT_EQ(Screen().find("Sound  Bells"), std::string::npos) << "still the game's screen";
+    Tmux("kill-server 2>/dev/null");
+  }
+}
+
+TEST_F(TerminalInTmux, ASmallTerminalPausesTheGameUntilItIsLargeEnough) {
+  Start(70, 20);
+  ASSERT_TRUE(WaitForText("make the terminal at least 80 x 25")) << Screen();
+  Tmux("resize-window -t game -x 80 -y 25");
+  ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
+  Tmux("resize-window -t game -x 79 -y 25");
+  ASSERT_TRUE(WaitForText("make the terminal at least 80 x 25")) << Screen();
+  Tmux("resize-window -t game -x 100 -y 30");
+  ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
+  Keys("Escape");
+  EXPECT_EQ(WaitForExit(), 0);
+  EXPECT_EQ(Modes(), kModesOff);
+}
+
+TEST_F(TerminalInTmux, AnUnknownTerminalEndsWithAMessageNamingTerm) {
+  Start(80, 25, "TERM=no-such-terminal");
+  EXPECT_EQ(WaitForExit(), 1);
+  const std::string message = ReadFile(dir_ / "stderr");
+  EXPECT_NE(message.find("TERM=no-such-terminal"), std::string::npos) << message;
+  EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+  EXPECT_EQ(Modes(), kModesOff);
+}
+
+}  // namespace
+}  // namespace frontends
