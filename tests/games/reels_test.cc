@@ -19,7 +19,8 @@ int ExpectedCell(const Game& game, int r, int row, bool down) {
 }
 
 TEST(SpinReels, LeavesTheStripInTheWindowAndADigitOnThePayline) {
-  for (const char* direction : {"Down", "Up"}) {
+  // A direction from a hand-edited file that is neither turns the reels down.
+  for (const char* direction : {"Down", "Up", "Sideways"}) {
     SCOPED_TRACE(direction);
     GameRig rig;
     rig.game.CurrentSetup[kDirectionSetup] = direction;
@@ -36,7 +37,7 @@ TEST(SpinReels, LeavesTheStripInTheWindowAndADigitOnThePayline) {
         for (int row = 11; row <= 15; ++row) {
           for (int c = column; c < column + 3; ++c) {
             EXPECT_EQ(rig.CellAt(row, c).ch,
-                      ExpectedCell(rig.game, r, row, std::string(direction) == "Down"))
+                      ExpectedCell(rig.game, r, row, std::string(direction) != "Up"))
                 << "reel " << r << " row " << row << " column " << c;
           }
         }
