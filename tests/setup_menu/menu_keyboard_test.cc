@@ -371,6 +371,17 @@ TEST(SetupMenu, CurrentColourWithHiLiteOnIsRefused) {
   EXPECT_EQ(f.game->titleColor, 9);
 }
 
+TEST(SetupMenu, AColourValueNamingNoChoiceMarksNothing) {
+  // Hi-Lite on for a value that names no colour choice leaves choice 0 (the title row) alone.
+  MenuFixture f;
+  f.game->CurrentSetup[kBellsSetup] = "Mono \xFB";
+  f.game->hiLiteFlags[1] = 8;
+  f.game->colorChoiceIndex[1] = 0;  // as at a game's first F2: no colour name matched
+  PrepareColorMarks(*f.game);
+  MarkUnavailableChoices(*f.game);
+  for (int row = 0; row <= 9; ++row) EXPECT_EQ(f.game->MenuUnavailable[row][1], 0) << row;
+}
+
 TEST(SetupMenu, WhiteTrimShowsTheHiLiteMark) {
   MenuFixture f;
   f.game->CurrentSetup[kTrimSetup] = "White";
@@ -389,6 +400,7 @@ TEST(SetupMenu, SaveListingShowsTheValues) {
   f.game->CurrentSetup[kTitleSetup] = "Gold \xFB";
   f.game->CurrentSetup[kPlayersSetup] = "Com";
   f.game->playAgainstComputer = "Y";
+  f.game->CurrentSetup[kDirectionSetup] = "Downwardly turning";
   f.Key(CharKey('v'));
   f.Then([&] {
     struct Listed {
@@ -396,7 +408,7 @@ TEST(SetupMenu, SaveListingShowsTheValues) {
       const char* text;
     };
     const Listed listed[] = {{7, "On"},     {8, "Red"},  {9, "Gold \xFB"},
-                             {10, "Gold"},  {12, "Num"}, {13, "Down"},
+                             {10, "Gold"},  {12, "Num"}, {13, "Downwardly"},
                              {15, "Two C"}, {16, "One"}, {17, "50"}};
     for (const Listed& l : listed) {
       const std::string text = l.text;
@@ -405,6 +417,10 @@ TEST(SetupMenu, SaveListingShowsTheValues) {
     }
     EXPECT_EQ(f.TextAt(7, 54, 7), "Sound -");
     expectCell(f, 7, 72, 179, kFrame);
+    // A value longer than the pull-down (possible from an edited setup file) stops short of
+    // its frame.
+    EXPECT_EQ(f.TextAt(13, 62, 10), "Downwardly");
+    expectCell(f, 13, 72, 179, kFrame);
   });
   f.Keys({kKeyEsc, kKeyEsc});
   ASSERT_TRUE(f.RunSetupMenu());

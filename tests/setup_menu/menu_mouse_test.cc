@@ -109,6 +109,30 @@ TEST(MenuMouse, ReleaseRules) {
   }
 }
 
+TEST(MenuMouse, UpWithNoChoiceHighlightedGoesToTheLastChoice) {
+  MenuFixture f(WithMouse());
+  f.Mouse(4, 9, pc::kLeftButton);  // Sound opened, the button still held: no choice highlighted
+  f.Key(kKeyUp);
+  f.Then([&] { EXPECT_EQ(Highlighted(f, 8, 13), std::vector<int>{13}); });
+  f.Mouse(4, 9, 0);
+  f.Keys({kKeyEsc, kKeyEsc});
+  ASSERT_TRUE(f.RunSetupMenu());
+}
+
+TEST(MenuMouse, HiLiteMarkWrittenUnderThePointerStays) {
+  MenuFixture f(WithMouse());
+  f.Mouse(4, 16, pc::kLeftButton);  // Bells
+  f.Mouse(14, 24, pc::kLeftButton);
+  f.Mouse(14, 24, 0);  // Hi-Lite, released on the very cell of its mark
+  f.Mouse(12, 40, 0);  // the pointer moves away again
+  f.Then([&] {
+    expectCell(f, 14, 24, 0xFB, kHighlight);
+    EXPECT_EQ(f.game->hiLiteFlags[1], 8);
+  });
+  f.Keys({kKeyEsc, kKeyEsc});
+  ASSERT_TRUE(f.RunSetupMenu());
+}
+
 TEST(MenuMouse, ReleaseOnASeparatorAppliesNothing) {
   MenuFixture f(WithMouse());
   f.Mouse(4, 9, pc::kLeftButton);
