@@ -36,15 +36,14 @@ constexpr std::string_view kWriteProtectMessage =
 constexpr std::string_view kDiskFullMessage = "Disk Full, try another, press any key when ready...";
 
 constexpr std::array<std::string_view, 6> kNoticeParts = {
-    "ZEL.DAT is the setup file that keeps the settings of the game: its sound,",
-    " the colours, the reels, points, players, the spin direction and the reel delay, so that"
-    " every game starts",
-    " the way you left it. The file is not in the current directory of this disk drive, so the"
-    " Doralu Gibex",
-    " program is now going to make a new one for you with the standard settings. Once it is"
-    " there,",
-    " the Setup Menu (F2 key) can change any of them and save them; its Help Menu explains each"
-    " choice.",
+    "ZEL.DAT is a setup file that contains game parameters such as color, reels,",
+    " points, players, spin direction etc... that allow customing the game. Unfortunately the file"
+    " cannot be found",
+    " in the current disk area. So to make things easier the Doralu Gibex program will create"
+    " another one.",
+    " After the Doralu Gibex creates the setup file, the Setup Menu (F2 key) can be used to make"
+    " any changes",
+    " if desired. The Help Menu (F2) shows what changes can be made and how to make them.",
     "          Please wait...  Creating setup file ZEL.DAT",
 };
 

@@ -42,7 +42,7 @@ TEST(SetupFileScenario, NoticeStandsWhileTheFileIsCreatedAndUntilItHasBeenRead) 
     SCOPED_TRACE(i);
     expectCell(run.screens[i], 2, 4, 0xD5, 0x4F);
     expectCell(run.screens[i], 11, 75, 0xBE, 0x4F);
-    EXPECT_EQ(RowText(run.screens[i], 10, 6, 7), "choice.");
+    EXPECT_EQ(RowText(run.screens[i], 10, 6, 43), "Please wait...  Creating setup file ZEL.DAT");
   }
   EXPECT_TRUE(dir.Read("ZEL.DAT").has_value()) << "written after the first 15 seconds";
   // 30 seconds in, the notice is gone and the first screen stands.
