@@ -40,6 +40,14 @@ TEST(ParseOptions, DefaultsAreAColourVgaWithMouseAtNoonOnALiveClock) {
   EXPECT_EQ(o.machine.clock, pc::ClockMode::Live);
 }
 
+TEST(ParseOptions, TheWindowTakesTheAspectOption) {
+  Options o;
+  const std::vector<std::string> args = {"--aspect", "--window"};
+  ASSERT_EQ(ParseOptions(args, o), std::nullopt);
+  EXPECT_EQ(o.frontEnd, FrontEnd::Window);
+  EXPECT_TRUE(o.aspect43);
+}
+
 TEST(ParseOptions, EveryAdapterNameRoundTrips) {
   for (const char* name : {"mda", "hercules", "cga", "ega-mono", "ega", "vga-mono", "vga"}) {
     Options o;
@@ -69,6 +77,8 @@ TEST(ParseOptions, RejectsBadInputWithAMessageNamingIt) {
       {{"--limit", "5"}, "--limit is only for --headless"},
       {{"--window", "--time", "10:00:00"}, "--time is only for --headless"},
       {{"Esc"}, "'Esc'"},
+      {{"--aspect"}, "--aspect is only for --window"},
+      {{"--window", "--aspect=yes"}, "--aspect takes no value"},
   };
   for (const Case& c : cases) {
     Options o;

@@ -85,7 +85,9 @@ TEST_F(DummyWindow, KeysAndMouseButtonsReachTheMachine) {
   PushKey(SDL_SCANCODE_F2, true);
   PushKey(SDL_SCANCODE_F2, false);
   // Press and release in one go: the driver still counts the press.
-  const int x = 20 * kCellWidth * 2 + 5, y = 10 * kCellHeight * 2 + 5;  // window at twice size
+  const Rect picture = host_->pictureRect();
+  const int x = picture.x + (20 * kCellWidth + 4) * picture.w / kFrameWidth;
+  const int y = picture.y + (10 * kCellHeight + 8) * picture.h / kFrameHeight;
   PushButton(x, y, SDL_BUTTON_LEFT, true);
   PushButton(x, y, SDL_BUTTON_LEFT, false);
   host_->Idle(machine, {machine.nowUs(), pc::KeyRead::Blocking});

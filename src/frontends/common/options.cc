@@ -163,11 +163,16 @@ std::optional<std::string> ParseOptions(std::span<const std::string> args, Optio
         return "bad --limit " + Quoted(value) + " (emulated seconds, 0 or more)";
       }
       if (headlessOnly.empty()) headlessOnly = name;
+    } else if (name == "--aspect") {
+      if (auto e = flag()) return e;
+      options.aspect43 = true;
     } else {
       return "unknown option " + Quoted(arg) + " (see --help)";
     }
   }
 
+  if (options.aspect43 && options.frontEnd != FrontEnd::Window)
+    return "--aspect is only for --window";
   if (options.frontEnd != FrontEnd::Headless) {
     if (!headlessOnly.empty()) return headlessOnly + " is only for --headless";
     if (!firstAction.empty()) {
@@ -190,6 +195,9 @@ Options (they set up the emulated PC, not the game):
   --no-mouse            no mouse driver
   --dir DIR             the emulated current directory, where ZEL.DAT lives (default .)
   --help, --version
+
+Window only:
+  --aspect              stretch the picture to 4:3, as a PC monitor showed it
 
 Headless only:
   --time HH:MM:SS       time of day at power-on (default 12:00:00)

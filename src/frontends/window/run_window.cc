@@ -13,7 +13,9 @@ namespace frontends {
 
 int RunWindow(const Options& options) {
   std::string error;
-  std::unique_ptr<WindowHost> host = WindowHost::Open(WindowOptions{}, error);
+  WindowOptions windowOptions;
+  windowOptions.aspect43 = options.aspect43;
+  std::unique_ptr<WindowHost> host = WindowHost::Open(windowOptions, error);
   if (!host) {
     std::fprintf(stderr, "doralu: %s\n", error.c_str());
     return 1;

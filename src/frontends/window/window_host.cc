@@ -57,8 +57,13 @@ bool WindowHost::Init(const WindowOptions& options, std::string& error) {
     return false;
   }
   sdlStarted_ = true;
-  const int scale = std::max(options.scale, 1);
-  const Rect size = FitPicture(kFrameWidth * scale, (aspect43_ ? 540 : 400) * scale, aspect43_);
+  // The asked-for size, made smaller while it does not fit on the desktop.
+  const int pictureHeight = aspect43_ ? kFrameWidth * 3 / 4 : kFrameHeight;
+  int scale = std::max(options.scale, 1);
+  SDL_Rect desk{};
+  if (SDL_GetDisplayUsableBounds(0, &desk) == 0 && desk.w > 0 && desk.h > 0)
+    while (scale > 1 && (kFrameWidth * scale > desk.w || pictureHeight * scale > desk.h)) --scale;
+  const Rect size = FitPicture(kFrameWidth * scale, pictureHeight * scale, aspect43_);
   window_ = SDL_CreateWindow("Doralu Gibex", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
                              size.h, SDL_WINDOW_RESIZABLE);
   if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -207,10 +212,14 @@ void WindowHost::OnKey(pc::Machine& machine, const SDL_KeyboardEvent& e) {
   typematic_.Press(key, machine.nowUs());
 }
 
-void WindowHost::OnMouse(pc::Machine& machine, int x, int y, uint8_t buttons) {
+Rect WindowHost::pictureRect() const {
   int w = 0, h = 0;
-  SDL_GetWindowSize(window_, &w, &h);
-  const VirtualPoint v = VirtualFromWindow(x, y, FitPicture(w, h, aspect43_));
+  if (window_) SDL_GetWindowSize(window_, &w, &h);
+  return FitPicture(w, h, aspect43_);
+}
+
+void WindowHost::OnMouse(pc::Machine& machine, int x, int y, uint8_t buttons) {
+  const VirtualPoint v = VirtualFromWindow(x, y, pictureRect());
   mouseX_ = x;
   mouseY_ = y;
   buttons_ = buttons;

@@ -44,6 +44,8 @@ class WindowHost : public pc::Host {
   // the picture's place, scaled down to 720 x 400 (for tests under the dummy video driver).
   const Frame& shownFrame() const { return frame_; }
   bool ReadBack(Frame& out);
+  // Where the picture sits in the window, in window coordinates.
+  Rect pictureRect() const;
   bool audioOpen() const { return audio_ != 0; }
   uint64_t presentCount() const { return presents_; }
 
