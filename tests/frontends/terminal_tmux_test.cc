@@ -270,6 +270,24 @@ TEST_F(TerminalInTmux, EveryWayOutHandsTheTerminalBack) {
   }
 }
 
+TEST_F(TerminalInTmux, CtrlZHandsTheTerminalBackAndFgTakesItAgain) {
+  Tmux(
+      "new-session -d -s game -x 80 -y 25 'env TERM=xterm-256color PS1=prompt$ bash "
+      "--norc -i'");
+  ASSERT_TRUE(WaitForText("prompt$")) << Screen();
+  Keys("'" + DoraluBinary() + " --dir " + dir_.path() + "' Enter");
+  ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
+  Keys("C-z");
+  ASSERT_TRUE(WaitForText("Stopped")) << Screen();
+  EXPECT_EQ(Modes(), kModesOff);
+  Keys("fg Enter");
+  ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
+  EXPECT_EQ(Modes().substr(0, 5), "1 1 1") << "alternate screen and mouse reporting again";
+  Keys("Escape");
+  ASSERT_TRUE(WaitFor([&] { return Screen().find("F2=Setup") == std::string::npos; })) << Screen();
+  EXPECT_EQ(Modes(), kModesOff);
+}
+
 TEST_F(TerminalInTmux, ASmallTerminalPausesTheGameUntilItIsLargeEnough) {
   Start(70, 20);
   ASSERT_TRUE(WaitForText("make the terminal at least 80 x 25")) << Screen();

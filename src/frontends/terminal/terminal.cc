@@ -29,6 +29,10 @@ int RunTerminal(const Options& options) {
     host.Close();
     std::fprintf(stderr, "doralu: the program failed: %s\n", e.what());
     return 3;
+  } catch (...) {
+    host.Close();
+    std::fputs("doralu: the program failed\n", stderr);
+    return 3;
   }
   host.Close();
   if (host.lost()) {

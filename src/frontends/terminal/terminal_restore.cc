@@ -63,7 +63,13 @@ void OnStop(int) {
     tcsetattr(STDIN_FILENO, TCSADRAIN, &gSaved);
   }
   signal(SIGTSTP, SIG_DFL);
-  raise(SIGTSTP);  // stops here until continued
+  // The signal is blocked while its handler runs; unblocked, it stops the program right here
+  // until it is continued (or does nothing in an orphaned process group).
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);
   signal(SIGTSTP, OnStop);
   gResumed = true;
   Wake();
