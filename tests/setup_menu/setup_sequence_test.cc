@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -104,6 +105,22 @@ TEST_F(SetupSequence, SavedSettingsSurviveANewGameUnsavedOnesDoNot) {
   const auto unsaved = Run({"F2", "S", "Enter", "Esc", "F10", "F2", "V", "screen"});
   ASSERT_EQ(unsaved.screens.size(), 1u);
   EXPECT_EQ(Text(unsaved.screens[0], 7, 62, 3), "Off");
+}
+
+TEST_F(SetupSequence, SaveOnAWriteProtectedDiskRetriesAfterAKey) {
+  Run({"Esc"});  // the first start creates the setup file
+  const auto result =
+      Run({"F2", "S", "O", "Enter", "V", "Enter", "screen", "Space", "screen", "Esc", "Esc"},
+          {"--write-protect", "1"});
+  ASSERT_EQ(result.screens.size(), 2u);
+  EXPECT_EQ(Text(result.screens[0], 9, 14, 23), "Door Open/Write Protect");
+  // After the key the box is gone, the file written and the menu back on its bar.
+  EXPECT_EQ(Text(result.screens[1], 9, 14, 23), std::string(23, ' '));
+  EXPECT_NE(result.screens[1].cells[4][51].ch, 0xDA);
+  std::ifstream file(directory_ / "ZEL.DAT");
+  std::string first;
+  std::getline(file, first);
+  EXPECT_EQ(first.substr(0, 5), "\"Off\"");
 }
 
 TEST_F(SetupSequence, MenuByMouse) {
