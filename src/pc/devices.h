@@ -206,6 +206,7 @@ struct Machine::Devices {
   Dos dos;
   SpeakerState speaker;
   Host* host = nullptr;
+  bool inIdle = false;  // inside Host::Idle
   bool interruptsEnabled = true;
 
   // Who answers an address the vector table holds.

@@ -385,6 +385,13 @@ void Machine::Idle(const IdleRequest& request) {
     d.clock.WaitUntil(request.wakeAtUs);
     return;
   }
+  // The host may look at the machine while it idles; its own reads are no idle points.
+  if (d.inIdle) return;
+  struct Guard {
+    bool& flag;
+    explicit Guard(bool& f) : flag(f) { flag = true; }
+    ~Guard() { flag = false; }
+  } guard(d.inIdle);
   uint64_t input = d.keyboard.inputSerial + d.mouse.moveSerial;
   d.host->Idle(*this, request);
   // A host that neither delivered input nor moved the simulated clock still lets the polled

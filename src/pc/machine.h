@@ -113,7 +113,9 @@ class Machine {
   const std::vector<Tone>& tones() const;
 
   // For the devices: an idle point (see Host::Idle). The program polled a source that is
-  // unchanged until wakeAtUs, or found the keyboard empty.
+  // unchanged until wakeAtUs, or found the keyboard empty. Without a host the clock just moves
+  // to wakeAtUs; a blocking read with no host to deliver a key throws PowerOff{1}. Calls the
+  // host makes into the machine during Host::Idle are no idle points themselves.
   void Idle(const IdleRequest& request);
 
   // Internal to src/pc: the chips and services, defined in pc/devices.h.

@@ -119,3 +119,31 @@ TEST(Vectors, BiosLivesInRomAndBreakVectorIsInert) {
 
 }  // namespace
 }  // namespace pc::testing
+
+namespace pc::testing {
+namespace {
+
+TEST(SimulatedTime, HostReadingTheTickCountWhileIdleIsNoNewIdlePoint) {
+  Machine m;
+  int depth = 0, maxDepth = 0;
+  struct Peeking : Host {
+    int& depth;
+    int& maxDepth;
+    Peeking(int& d, int& md) : depth(d), maxDepth(md) {}
+    void Idle(Machine& mm, const IdleRequest& r) override {
+      maxDepth = std::max(maxDepth, ++depth);
+      mm.Peek(0x40, 0x6C);
+      mm.Peek(0x40, 0x6C);
+      mm.AdvanceTo(r.wakeAtUs);
+      --depth;
+    }
+    void PlayTone(const Tone&) override {}
+  } host(depth, maxDepth);
+  m.SetHost(&host);
+  uint8_t first = m.Peek(0x40, 0x6C);
+  EXPECT_NE(m.Peek(0x40, 0x6C), first);
+  EXPECT_EQ(maxDepth, 1);
+}
+
+}  // namespace
+}  // namespace pc::testing

@@ -130,3 +130,35 @@ TEST(VideoMemory, ColourVgaHasNoMemoryAtB000) {
 
 }  // namespace
 }  // namespace pc::testing
+
+namespace pc::testing {
+namespace {
+
+TEST(VideoScroll, WindowMovesUpAndBlanksItsBottomInTheGivenAttribute) {
+  Machine m;
+  for (int row = 0; row < 4; ++row) m.PokeWord(0xB800, (row * 80 + 10) * 2, 0x0741 + row);
+  Call(m, 0x10, 0x0601, 0x1E00, 0x000A, 0x030A);  // rows 0-3, column 10, one line
+  TextScreen s = Shot(m);
+  expectCell(s, 1, 11, 'B', 0x07);
+  expectCell(s, 3, 11, 'D', 0x07);
+  expectCell(s, 4, 11, ' ', 0x1E);
+  expectCell(s, 1, 12, ' ', 0x07);  // outside the window
+  Call(m, 0x10, 0x0701, 0x2F00, 0x000A, 0x030A);
+  s = Shot(m);
+  expectCell(s, 1, 11, ' ', 0x2F);
+  expectCell(s, 2, 11, 'B', 0x07);
+}
+
+TEST(VideoTeletype, WritesAtTheCursorAndMovesIt) {
+  Machine m;
+  Call(m, 0x10, 0x0200, 0, 0, 0x184F);  // bottom-right corner
+  Call(m, 0x10, 0x0E41);
+  Call(m, 0x10, 0x0E42);  // wraps and scrolls the page
+  TextScreen s = Shot(m);
+  expectCell(s, 24, 80, 'A', 0x07);
+  expectCell(s, 25, 1, 'B', 0x07);
+  EXPECT_EQ(Call(m, 0x10, 0x0300).dx, 0x1801);
+}
+
+}  // namespace
+}  // namespace pc::testing
