@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "frontends/common/cp437.h"
 #include "frontends/window/psf_font.h"
 
 namespace frontends {
@@ -43,6 +44,41 @@ TEST(PsfFont, ParsesBothVersions) {
   EXPECT_EQ(f.glyphs[1][2], 255 - 1 - 2);
   ASSERT_TRUE(ParsePsf(Psf2(300, 16, 8, 40), f, error)) << error;  // longer header
   EXPECT_EQ(f.glyphs[0][0], 255);
+}
+
+TEST(PsfFont, AUnicodeTablePlacesTheGlyphsOnCodePage437) {
+  // Glyphs stored in reverse order, each glyph's first row its own index; the table says that
+  // glyph g shows the character that code page 437 has at 255 - g.
+  std::vector<uint8_t> psf2 = Psf2(256, 16, 8, 32);
+  psf2.resize(32 + 256 * 16);
+  std::vector<uint8_t> psf1 = {0x36, 0x04, 0x02, 16};
+  for (int g = 0; g < 256; ++g) {
+    psf2[32 + g * 16] = uint8_t(g);
+    psf1.push_back(uint8_t(g));
+    psf1.insert(psf1.end(), 15, 0);
+  }
+  for (int g = 0; g < 256; ++g) {
+    const char32_t u = kCp437ToUnicode[255 - g];
+    // PSF2: UTF-8, a combining sequence that must not count, then the end mark.
+    if (u < 0x80) {
+      psf2.push_back(uint8_t(u));
+    } else if (u < 0x800) {
+      psf2.insert(psf2.end(), {uint8_t(0xC0 | u >> 6), uint8_t(0x80 | (u & 0x3F))});
+    } else {
+      psf2.insert(psf2.end(), {uint8_t(0xE0 | u >> 12), uint8_t(0x80 | ((u >> 6) & 0x3F)),
+                               uint8_t(0x80 | (u & 0x3F))});
+    }
+    psf2.insert(psf2.end(), {0xFE, 'x', 0xFF});
+    psf1.insert(psf1.end(), {uint8_t(u), uint8_t(u >> 8), 0xFF, 0xFF});
+  }
+  for (const auto* bytes : {&psf2, &psf1}) {
+    Font f;
+    std::string error;
+    ASSERT_TRUE(ParsePsf(*bytes, f, error)) << error;
+    for (int c : {0x01, 0x41, 0x78, 0xB0, 0xC4, 0xDB, 0xFB}) {
+      EXPECT_EQ(f.glyphs[c][0], 255 - c) << c;
+    }
+  }
 }
 
 TEST(PsfFont, RejectsWhatItCannotShow) {

@@ -13,7 +13,8 @@ namespace frontends {
 inline constexpr const char* kDefaultFontPath = "/usr/share/consolefonts/default8x16.psf.gz";
 
 // Parses an uncompressed PSF1 or PSF2 image. The font must be 8 dots wide and 16 high with at
-// least 256 glyphs, which are taken in their order as code page 437. On failure `error` says why.
+// least 256 glyphs. Its Unicode table, when it has one, places the glyphs on code page 437;
+// otherwise they are taken in their order. On failure `error` says why.
 bool ParsePsf(std::span<const uint8_t> bytes, Font& font, std::string& error);
 
 // Reads and parses a font file (gzip or plain). A missing file gives a message that names the
