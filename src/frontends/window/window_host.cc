@@ -275,8 +275,17 @@ void WindowHost::PlayTone(const pc::Tone& tone) {
   PumpAudio(tone.startUs);
 }
 
+bool WindowHost::AudioActive(uint64_t nowUs) const {
+  if (audio_ == 0) return false;
+  if (SDL_GetQueuedAudioSize(audio_) > 0) return true;
+  // A tone that sounds now, is still to come, or ended so lately that it is still to be played.
+  const uint64_t recentUs = nowUs > AudioPacer::kHighUs ? nowUs - AudioPacer::kHighUs : 0;
+  return synth_->Busy(synth_->SampleAt(recentUs));
+}
+
 void WindowHost::PumpAudio(uint64_t nowUs) {
-  if (audio_ == 0) return;
+  // While all is silent the queue runs dry and the host need not wake up for it.
+  if (!AudioActive(nowUs)) return;
   const uint64_t queued = SDL_GetQueuedAudioSize(audio_) / sizeof(int16_t);
   const AudioPlan plan = pacer_->Plan(synth_->SampleAt(nowUs), queued);
   std::vector<int16_t> samples(plan.padSamples + plan.sampleCount);
@@ -305,8 +314,7 @@ void WindowHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
     uint64_t deadline = std::min(request.wakeAtUs, typematic_.NextUs());
     if (ScreenBlinks(screen_))
       deadline = std::min(deadline, NextBlinkChangeUs(screen_.adapter, now));
-    if (audio_ != 0 && (synth_->Busy(synth_->SampleAt(now)) || SDL_GetQueuedAudioSize(audio_) > 0))
-      deadline = std::min(deadline, now + kAudioTopUpUs);
+    if (AudioActive(now)) deadline = std::min(deadline, now + kAudioTopUpUs);
     if (deadline <= now) continue;
     const uint64_t waitMs = std::min<uint64_t>((deadline - now + 999) / 1000, kMaxWaitMs);
     SDL_WaitEventTimeout(nullptr, int(waitMs));

@@ -60,6 +60,7 @@ class WindowHost : public pc::Host {
   void OnKey(pc::Machine& machine, const SDL_KeyboardEvent& key);
   void OnMouse(pc::Machine& machine, int x, int y, uint8_t buttons);
   void SyncShiftState(pc::Machine& machine);
+  bool AudioActive(uint64_t nowUs) const;
   void PumpAudio(uint64_t nowUs);
 
   Font font_;
