@@ -27,7 +27,8 @@ enum class ClockMode : uint8_t { Live, Simulated };
 struct DiskFaults {
   int driveNotReady = 0;  // find first, create: critical error 02h (drive not ready)
   int writeProtect = 0;   // create: critical error 00h (write-protected disk)
-  int diskFull = 0;       // free space reports 0 bytes; a write that needs space fails
+  int diskFull = 0;       // free space reports 0 bytes and writes fail; one asking of the free
+                          // space, or one file written to the full disk, uses up one
 };
 
 struct MachineConfig {

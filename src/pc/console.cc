@@ -24,6 +24,7 @@ struct Console::State {
     std::FILE* file = nullptr;
     bool output = false;
     bool failed = false;
+    bool diskFull = false;
   };
   std::map<int, OpenFile> files;
   int nextFile = 1;
@@ -180,7 +181,7 @@ int Console::OpenForInput(std::string_view dosName) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return 0;
   int n = state_->nextFile++;
-  state_->files[n] = State::OpenFile{f, false, false};
+  state_->files[n] = State::OpenFile{f, false, false, false};
   return n;
 }
 
@@ -195,7 +196,7 @@ int Console::OpenForOutput(std::string_view dosName) {
   while (!(f = std::fopen(path.c_str(), "wb")))
     if (!RetryRefusedWrite(machine_, errno)) return 0;
   int n = state_->nextFile++;
-  state_->files[n] = State::OpenFile{f, true, false};
+  state_->files[n] = State::OpenFile{f, true, false, false};
   return n;
 }
 
@@ -206,11 +207,11 @@ std::optional<std::string> Console::ReadLine(int file) {
   std::string line;
   bool any = false;
   for (int c; (c = std::fgetc(f)) != EOF;) {
-    any = true;
     if (c == 0x1A) {  // Ctrl-Z: the end of a DOS text file
       std::fseek(f, 0, SEEK_END);
-      return line.empty() && !any ? std::nullopt : std::optional<std::string>(line);
+      return any ? std::optional<std::string>(line) : std::nullopt;
     }
+    any = true;
     if (c == '\n') return line;
     if (c == '\r') {
       int next = std::fgetc(f);
@@ -228,7 +229,7 @@ bool Console::WriteLine(int file, std::string_view text) {
   if (it == state_->files.end() || !it->second.output) return false;
   auto& f = it->second;
   if (!DiskAccess(machine_, DiskOp::Write)) {
-    f.failed = true;
+    f.failed = f.diskFull = true;
     return false;
   }
   bool ok = std::fwrite(text.data(), 1, text.size(), f.file) == text.size() &&
@@ -241,6 +242,9 @@ bool Console::Close(int file) {
   auto it = state_->files.find(file);
   if (it == state_->files.end()) return false;
   bool ok = !it->second.failed;
+  // A file that found the disk full uses up one injected full-disk fault.
+  auto& faults = machine_.devices().dos.faults;
+  if (it->second.diskFull && faults.diskFull > 0) --faults.diskFull;
   if (it->second.output && std::fflush(it->second.file) != 0) ok = false;
   if (std::fclose(it->second.file) != 0) ok = false;
   state_->files.erase(it);

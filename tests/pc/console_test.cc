@@ -230,3 +230,69 @@ TEST_F(ConsoleFiles, MissingFileAndBadNumbersFailQuietly) {
 
 }  // namespace
 }  // namespace pc::testing
+
+namespace pc::testing {
+namespace {
+
+class ConsoleFaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/pc_faults_XXXXXX";
+    dir_ = mkdtemp(tmpl);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::unique_ptr<Machine> Boot(DiskFaults f) {
+    MachineConfig c;
+    c.directory = dir_;
+    c.faults = f;
+    return std::make_unique<Machine>(c);
+  }
+  std::string dir_;
+};
+
+TEST_F(ConsoleFaults, FullDiskFailsOneFileThenTheNextIsWritten) {
+  DiskFaults f;
+  f.diskFull = 1;
+  auto m = Boot(f);
+  Console& con = m->console();
+  int first = con.OpenForOutput("ZEL.DAT");
+  ASSERT_GT(first, 0);
+  EXPECT_FALSE(con.WriteLine(first, "a"));
+  EXPECT_FALSE(con.Close(first));
+  int second = con.OpenForOutput("ZEL.DAT");
+  EXPECT_TRUE(con.WriteLine(second, "a"));
+  EXPECT_TRUE(con.Close(second));
+}
+
+TEST_F(ConsoleFaults, OpensRaiseTheirCriticalErrorsThroughVector24) {
+  DiskFaults f;
+  f.writeProtect = 1;
+  auto m = Boot(f);
+  std::vector<int> codes;
+  FarPtr h = m->RegisterHandler([&codes](Regs& r) {
+    codes.push_back(r.di & 0xFF);
+    r.setAl(3);
+  });
+  m->PokeWord(0, 0x24 * 4, h.offset);
+  m->PokeWord(0, 0x24 * 4 + 2, h.segment);
+  EXPECT_EQ(m->console().OpenForOutput("ZEL.DAT"), 0);
+  EXPECT_EQ(codes, std::vector<int>{0x00});
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/ZEL.DAT"));
+  EXPECT_GT(m->console().OpenForOutput("ZEL.DAT"), 0);
+}
+
+TEST_F(ConsoleFaults, CtrlZAtALineStartEndsTheText) {
+  {
+    std::ofstream(dir_ + "/A.TXT") << "one\r\n\x1a"
+                                      "more\r\n";
+  }
+  auto m = Boot({});
+  Console& con = m->console();
+  int f = con.OpenForInput("A.TXT");
+  EXPECT_EQ(con.ReadLine(f), "one");
+  EXPECT_EQ(con.ReadLine(f), std::nullopt);
+  EXPECT_EQ(con.ReadLine(f), std::nullopt);
+}
+
+}  // namespace
+}  // namespace pc::testing
