@@ -71,6 +71,7 @@ std::optional<std::string> NormalizeDosName(std::string_view name, bool wildcard
     out += c;
   }
   if (base == 0) return std::nullopt;
+  if (out.back() == '.') out.pop_back();  // "ZEL." names ZEL, as in DOS
   return out;
 }
 

@@ -129,6 +129,16 @@ TEST_F(DosTest, CreateMakesAnUpperCaseFileThatAnyCaseFinds) {
   EXPECT_TRUE(CallWithName(0x4E00, "ZEL.DA", 0x27).carry);
 }
 
+TEST_F(DosTest, TrailingDotNamesTheFileWithoutExtension) {
+  Regs created = CallWithName(0x3C00, "notice.");
+  ASSERT_FALSE(created.carry);
+  Call(*m_, 0x21, 0x3E00, created.ax);
+  EXPECT_TRUE(fs::exists(dir_ + "/NOTICE"));
+  EXPECT_FALSE(CallWithName(0x4E00, "NOTICE", 0x27).carry);
+  EXPECT_FALSE(CallWithName(0x4E00, "*.*", 0x27).carry);
+  EXPECT_EQ(DtaName(), "NOTICE");
+}
+
 TEST_F(DosTest, HostFilesOfAnyCaseAreSeenAndWrittenInPlace) {
   Touch("zel.dat", "12345");
   Regs found = CallWithName(0x4E00, "ZEL.DAT", 0x27);
