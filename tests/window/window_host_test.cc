@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "core/run_program.h"
 #include "pc/machine.h"
@@ -41,12 +42,32 @@ class DummyWindow : public testing::Test {
     EXPECT_EQ(differing, 0) << "first at " << firstX << "," << firstY;
   }
 
-  static void PushKey(SDL_Scancode code, bool down) {
+  static void PushKey(SDL_Scancode code, bool down, bool hostRepeat = false) {
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = hostRepeat;
     e.key.keysym.scancode = code;
     SDL_PushEvent(&e);
+  }
+
+  // The key words waiting in the BIOS buffer, taken out.
+  static std::vector<uint16_t> TakeKeys(pc::Machine& machine) {
+    std::vector<uint16_t> keys;
+    for (;;) {
+      pc::Regs r;
+      r.ax = 0x0100;
+      machine.Interrupt(0x16, r);
+      if (r.zero) return keys;
+      r.ax = 0x0000;
+      machine.Interrupt(0x16, r);
+      keys.push_back(r.ax);
+    }
+  }
+
+  void IdleAt(pc::Machine& machine, uint64_t us) {
+    machine.AdvanceTo(us);
+    host_->Idle(machine, {us, pc::KeyRead::Blocking});
   }
 
   static void PushButton(int x, int y, uint8_t button, bool down) {
@@ -110,6 +131,59 @@ TEST_F(DummyWindow, KeysAndMouseButtonsReachTheMachine) {
   r.ax = 0x0003;
   machine.Interrupt(0x33, r);
   EXPECT_EQ(r.bx & 7, 0);  // released again
+}
+
+TEST_F(DummyWindow, HeldKeysRepeatAtTheKeyboardsPaceNotTheHosts) {
+  pc::Machine machine;
+  const uint64_t t0 = machine.nowUs();
+  PushKey(SDL_SCANCODE_B, true);
+  IdleAt(machine, t0);
+  PushKey(SDL_SCANCODE_B, true, true);  // the desktop's own repeats are ignored
+  PushKey(SDL_SCANCODE_B, true, true);
+  IdleAt(machine, t0 + 100'000);
+  EXPECT_EQ(TakeKeys(machine), std::vector<uint16_t>{0x3062});
+  IdleAt(machine, t0 + 499'000);
+  EXPECT_TRUE(TakeKeys(machine).empty());
+  IdleAt(machine, t0 + 500'000);  // the typematic delay
+  IdleAt(machine, t0 + 500'000 + Typematic::kPeriodUs);
+  IdleAt(machine, t0 + 500'000 + 2 * Typematic::kPeriodUs);
+  EXPECT_EQ(TakeKeys(machine), (std::vector<uint16_t>{0x3062, 0x3062, 0x3062}));
+  PushKey(SDL_SCANCODE_B, false);
+  IdleAt(machine, t0 + 500'000 + 2 * Typematic::kPeriodUs + 10);
+  IdleAt(machine, t0 + 5'000'000);
+  EXPECT_TRUE(TakeKeys(machine).empty());
+}
+
+TEST_F(DummyWindow, RedrawsForBlinkingOnlyWhenSomethingBlinks) {
+  pc::Machine machine;
+  pc::Regs r;
+  r.ax = 0x0100;  // cursor shape: hidden
+  r.cx = 0x2000;
+  machine.Interrupt(0x10, r);
+  uint64_t now = machine.nowUs();
+  IdleAt(machine, now);
+  const uint64_t still = host_->presentCount();
+  for (int i = 1; i <= 4; ++i) IdleAt(machine, now + i * 250'000);
+  EXPECT_EQ(host_->presentCount(), still);  // nothing blinks: no redraws
+
+  machine.PokeWord(0xB800, 0, 0x8EDB);  // a blinking yellow block
+  now = machine.nowUs();
+  IdleAt(machine, now);
+  EXPECT_EQ(host_->presentCount(), still + 1);
+  // Over a few cursor toggles only the characters' own phase changes draw again: the cursor
+  // is hidden.
+  uint64_t at = now, redraws = 0;
+  for (int toggle = 0; toggle < 6; ++toggle) {
+    const bool textWasOn = BlinkPhaseAt(pc::Adapter::Vga, at).textOn;
+    at = NextBlinkChangeUs(pc::Adapter::Vga, at);
+    redraws += BlinkPhaseAt(pc::Adapter::Vga, at).textOn != textWasOn;
+    IdleAt(machine, at);
+  }
+  EXPECT_EQ(redraws, 3u);
+  EXPECT_EQ(host_->presentCount(), still + 1 + redraws);
+  ExpectShowsScreenOf(machine);
+  EXPECT_EQ(host_->shownFrame().at(4, 4),
+            BlinkPhaseAt(pc::Adapter::Vga, at).textOn ? 0xFFFF55u : 0x000000u);
 }
 
 TEST_F(DummyWindow, ClosingTheWindowSwitchesTheMachineOff) {

@@ -71,13 +71,28 @@ uint64_t NextBlinkChangeUs(pc::Adapter adapter, uint64_t nowUs) {
   return (next * 1'000'000'000 + milliHz - 1) / milliHz;
 }
 
-bool ScreenBlinks(const pc::TextScreen& s) {
-  if (CursorLinesOf(s).start <= CursorLinesOf(s).end) return true;
+namespace {
+
+bool CursorShows(const pc::TextScreen& s) {
+  return CursorLinesOf(s).start <= CursorLinesOf(s).end;
+}
+
+bool TextBlinks(const pc::TextScreen& s) {
   if (!s.blinkEnabled) return false;
   for (const auto& row : s.cells)
     for (const pc::Cell& c : row)
       if (c.attr & 0x80) return true;
   return false;
+}
+
+}  // namespace
+
+bool ScreenBlinks(const pc::TextScreen& s) {
+  return CursorShows(s) || TextBlinks(s);
+}
+
+BlinkPhase VisiblePhase(const pc::TextScreen& s, BlinkPhase phase) {
+  return {phase.textOn || !TextBlinks(s), phase.cursorOn || !CursorShows(s)};
 }
 
 CursorLines CursorLinesOf(const pc::TextScreen& s) {

@@ -54,6 +54,9 @@ BlinkPhase BlinkPhaseAt(pc::Adapter adapter, uint64_t nowUs);
 uint64_t NextBlinkChangeUs(pc::Adapter adapter, uint64_t nowUs);
 // Whether anything on the screen depends on the blink phase.
 bool ScreenBlinks(const pc::TextScreen& screen);
+// The part of the phase the screen shows: a hidden cursor or the absence of blinking
+// characters makes that half of it irrelevant (reported as on).
+BlinkPhase VisiblePhase(const pc::TextScreen& screen, BlinkPhase phase);
 
 // The cursor's dot lines in the 16-line cell, or start > end when it does not show. Shapes
 // meant for an 8-line (CGA) or 14-line cell are mapped onto 16 lines as the adapters' BIOSes

@@ -123,7 +123,7 @@ void WindowHost::Present(pc::Machine& machine, bool force) {
     changed = true;
   }
   const BlinkPhase phase = BlinkPhaseAt(screen_.adapter, machine.nowUs());
-  if (phase != shownPhase_ && ScreenBlinks(screen_)) changed = true;
+  if (VisiblePhase(screen_, phase) != VisiblePhase(screen_, shownPhase_)) changed = true;
   if (!changed) return;
   RenderScreen(screen_, font_, phase, frame_);
   shownPhase_ = phase;
