@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "frontends/common/key_words.h"
 #include "frontends/window/typematic.h"
 
 namespace frontends {
@@ -73,6 +76,81 @@ TEST(KeyMap, EveryLetterAndFunctionKeyHasItsScanCode) {
   }
   for (int i = 0; i < 10; ++i)
     EXPECT_EQ(BiosKeyWord(PcKeyOf(SDL_Scancode(SDL_SCANCODE_F1 + i)), {}), (0x3B + i) << 8);
+}
+
+// The window and the other front ends must give a program the same key words.
+TEST(KeyMap, AgreesWithTheSharedKeyWordsOfTheOtherFrontEnds) {
+  struct Printable {
+    SDL_Scancode code;
+    char plain, shifted;
+  } printables[] = {
+      {SDL_SCANCODE_1, '1', '!'},           {SDL_SCANCODE_2, '2', '@'},
+      {SDL_SCANCODE_3, '3', '#'},           {SDL_SCANCODE_4, '4', '$'},
+      {SDL_SCANCODE_5, '5', '%'},           {SDL_SCANCODE_6, '6', '^'},
+      {SDL_SCANCODE_7, '7', '&'},           {SDL_SCANCODE_8, '8', '*'},
+      {SDL_SCANCODE_9, '9', '('},           {SDL_SCANCODE_0, '0', ')'},
+      {SDL_SCANCODE_MINUS, '-', '_'},       {SDL_SCANCODE_EQUALS, '=', '+'},
+      {SDL_SCANCODE_LEFTBRACKET, '[', '{'}, {SDL_SCANCODE_RIGHTBRACKET, ']', '}'},
+      {SDL_SCANCODE_SEMICOLON, ';', ':'},   {SDL_SCANCODE_APOSTROPHE, '\'', '"'},
+      {SDL_SCANCODE_GRAVE, '`', '~'},       {SDL_SCANCODE_BACKSLASH, '\\', '|'},
+      {SDL_SCANCODE_COMMA, ',', '<'},       {SDL_SCANCODE_PERIOD, '.', '>'},
+      {SDL_SCANCODE_SLASH, '/', '?'},       {SDL_SCANCODE_SPACE, ' ', ' '},
+  };
+  for (const Printable& p : printables) {
+    const PcKey key = PcKeyOf(p.code);
+    EXPECT_EQ(BiosKeyWord(key, {}), PrintableKeyWord(p.plain)) << p.plain;
+    EXPECT_EQ(BiosKeyWord(key, State("s")), PrintableKeyWord(p.shifted)) << p.shifted;
+    if (p.plain != ' ') {
+      EXPECT_EQ(BiosKeyWord(key, State("a")), AltKeyWord(p.plain)) << p.plain;
+    }
+  }
+  for (char c = 'a'; c <= 'z'; ++c) {
+    const PcKey key = PcKeyOf(SDL_Scancode(SDL_SCANCODE_A + (c - 'a')));
+    EXPECT_EQ(BiosKeyWord(key, {}), PrintableKeyWord(c)) << c;
+    EXPECT_EQ(BiosKeyWord(key, State("c")), CtrlLetterKeyWord(c)) << c;
+    EXPECT_EQ(BiosKeyWord(key, State("a")), AltLetterKeyWord(c)) << c;
+  }
+  for (int n = 1; n <= 10; ++n) {
+    const PcKey key = PcKeyOf(SDL_Scancode(SDL_SCANCODE_F1 + n - 1));
+    EXPECT_EQ(BiosKeyWord(key, {}), FunctionKeyWord(n));
+    EXPECT_EQ(BiosKeyWord(key, State("s")), ShiftFunctionKeyWord(n));
+    EXPECT_EQ(BiosKeyWord(key, State("c")), CtrlFunctionKeyWord(n));
+    EXPECT_EQ(BiosKeyWord(key, State("a")), AltFunctionKeyWord(n));
+  }
+  struct Named {
+    SDL_Scancode code;
+    const char* mods;
+    const char* name;
+  } named[] = {
+      {SDL_SCANCODE_ESCAPE, "", "Esc"},
+      {SDL_SCANCODE_RETURN, "", "Enter"},
+      {SDL_SCANCODE_TAB, "", "Tab"},
+      {SDL_SCANCODE_BACKSPACE, "", "Backspace"},
+      {SDL_SCANCODE_UP, "", "Up"},
+      {SDL_SCANCODE_DOWN, "", "Down"},
+      {SDL_SCANCODE_LEFT, "", "Left"},
+      {SDL_SCANCODE_RIGHT, "", "Right"},
+      {SDL_SCANCODE_HOME, "", "Home"},
+      {SDL_SCANCODE_END, "", "End"},
+      {SDL_SCANCODE_PAGEUP, "", "PgUp"},
+      {SDL_SCANCODE_PAGEDOWN, "", "PgDn"},
+      {SDL_SCANCODE_INSERT, "", "Ins"},
+      {SDL_SCANCODE_DELETE, "", "Del"},
+      {SDL_SCANCODE_TAB, "s", "Shift-Tab"},
+      {SDL_SCANCODE_F11, "", "F11"},
+      {SDL_SCANCODE_F12, "", "F12"},
+      {SDL_SCANCODE_LEFT, "c", "Ctrl-Left"},
+      {SDL_SCANCODE_RIGHT, "c", "Ctrl-Right"},
+      {SDL_SCANCODE_HOME, "c", "Ctrl-Home"},
+      {SDL_SCANCODE_END, "c", "Ctrl-End"},
+      {SDL_SCANCODE_RETURN, "c", "Ctrl-Enter"},
+  };
+  for (const Named& n : named) {
+    const auto shared = std::find_if(kNamedKeys.begin(), kNamedKeys.end(),
+                                     [&](const NamedKey& k) { return k.name == n.name; });
+    ASSERT_NE(shared, kNamedKeys.end()) << n.name;
+    EXPECT_EQ(BiosKeyWord(PcKeyOf(n.code), State(n.mods)), shared->word) << n.name;
+  }
 }
 
 TEST(KeyMap, ShiftFlagsAndCtrlBreak) {
