@@ -30,16 +30,18 @@ void Int1A(Machine& m, Regs& r) {
   switch (r.ah()) {
     case 0x00: {  // read the tick count; AL tells (and clears) the midnight flag
       SyncTicks(m);
-      if (d.int1aSeen == d.syncedTick) {  // polled without a change: wait for the next tick
-        m.Idle({NextTickUs(m), KeyRead::None});
-        SyncTicks(m);
-      }
-      d.int1aSeen = d.syncedTick;
       uint32_t count = d.mem.GetDword(bda::kTickCount);
       r.cx = count >> 16;
       r.dx = count & 0xFFFF;
       r.setAl(d.mem.Get(bda::kMidnight));
       d.mem.Set(bda::kMidnight, 0);
+      // Polled without a change: the next reading will be the next tick's.
+      if (d.int1aSeen == d.syncedTick) {
+        m.Idle({NextTickUs(m), KeyRead::None});
+        SyncTicks(m);
+      } else {
+        d.int1aSeen = d.syncedTick;
+      }
       break;
     }
     case 0x01: {  // set the tick count from CX:DX

@@ -52,12 +52,14 @@ uint16_t VisibleShape(Machine& m) {
 uint32_t ReadTicks(Machine& m) {
   auto& d = m.devices();
   SyncTicks(m);
-  if (d.consoleTimeSeen == d.syncedTick) {
+  uint32_t ticks = d.mem.GetDword(bda::kTickCount);
+  if (d.consoleTimeSeen == d.syncedTick) {  // the next reading will be the next tick's
     m.Idle({NextTickUs(m), KeyRead::None});
     SyncTicks(m);
+  } else {
+    d.consoleTimeSeen = d.syncedTick;
   }
-  d.consoleTimeSeen = d.syncedTick;
-  return d.mem.GetDword(bda::kTickCount);
+  return ticks;
 }
 
 }  // namespace

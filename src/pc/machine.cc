@@ -149,13 +149,17 @@ uint8_t Machine::ReadByte(uint32_t linear) {
   if (linear >= 0x400 && linear < 0x500) {
     SyncTicks(*this);
     if (linear >= bda::kTickCount && linear < bda::kTickCount + 4) {
-      // A poll of the tick count that sees no change waits for the next tick.
+      // A poll of the tick count that sees no change gives what it saw and then waits for the
+      // next tick, so the next poll sees the change (a wait of n ticks takes n ticks).
+      uint8_t value = d.mem.Get(linear);
       auto& seen = d.tickByteSeen[linear - bda::kTickCount];
       if (seen == d.syncedTick) {
         Idle({NextTickUs(*this), KeyRead::None});
         SyncTicks(*this);
+      } else {
+        seen = d.syncedTick;
       }
-      seen = d.syncedTick;
+      return value;
     }
     return d.mem.Get(linear);
   }

@@ -62,7 +62,7 @@ TEST(SimulatedTime, WaitingFifteenSecondsOnTheTickCountCostsOnlyIdlePoints) {
   uint32_t target = TickCount(m) + 273;
   int polls = 0;
   while (TickCount(m) < target) ++polls;
-  EXPECT_LE(polls, 274);  // every unchanged poll jumped to the next tick
+  EXPECT_LE(polls, 2 * 273 + 2);  // every unchanged poll jumped to the next tick
   EXPECT_NEAR(m.nowUs() / 1e6, 273 / 18.2065, 0.06);
 }
 
@@ -71,11 +71,27 @@ TEST(SimulatedTime, PollOfTheTickByteAsksTheHostToWaitForTheNextTick) {
   RecordingHost host;
   m.SetHost(&host);
   uint8_t first = m.Peek(0x40, 0x6C);
-  uint8_t second = m.Peek(0x40, 0x6C);
-  EXPECT_EQ(uint8_t(second - first), 1);
+  EXPECT_EQ(m.Peek(0x40, 0x6C), first);  // unchanged: what it saw, then the wait
   ASSERT_EQ(host.idles.size(), 1u);
   EXPECT_EQ(host.idles[0].keyRead, KeyRead::None);
   EXPECT_EQ(host.idles[0].wakeAtUs, 54926u);  // 65536 / 1.193182 MHz, rounded up
+  EXPECT_EQ(uint8_t(m.Peek(0x40, 0x6C) - first), 1);
+}
+
+// A wait of n ticks as programs write it: read the byte, then read until it differs.
+TEST(SimulatedTime, TickByTickWaitsTakeTheirTicksOneAfterAnother) {
+  Machine m;
+  for (int ticks : {1, 11, 18}) {
+    uint64_t start = m.nowUs();
+    for (int i = 0; i < ticks; ++i) {
+      uint8_t seen = m.Peek(0x40, 0x6C);
+      while (m.Peek(0x40, 0x6C) == seen) {
+      }
+    }
+    double waited = (m.nowUs() - start) / 54925.4;
+    EXPECT_GT(waited, ticks - 1) << ticks;
+    EXPECT_LE(waited, ticks + 0.01) << ticks;
+  }
 }
 
 TEST(SimulatedTime, HostThatDoesNotAdvanceStillLetsThePollEnd) {
@@ -86,6 +102,7 @@ TEST(SimulatedTime, HostThatDoesNotAdvanceStillLetsThePollEnd) {
   } lazy;
   m.SetHost(&lazy);
   uint8_t first = m.Peek(0x40, 0x6C);
+  m.Peek(0x40, 0x6C);  // unchanged: the wait
   EXPECT_NE(m.Peek(0x40, 0x6C), first);
 }
 
@@ -141,6 +158,7 @@ TEST(SimulatedTime, HostReadingTheTickCountWhileIdleIsNoNewIdlePoint) {
   } host(depth, maxDepth);
   m.SetHost(&host);
   uint8_t first = m.Peek(0x40, 0x6C);
+  m.Peek(0x40, 0x6C);  // unchanged: the wait
   EXPECT_NE(m.Peek(0x40, 0x6C), first);
   EXPECT_EQ(maxDepth, 1);
 }
