@@ -277,12 +277,13 @@ TEST_F(TerminalInTmux, CtrlZHandsTheTerminalBackAndFgTakesItAgain) {
   ASSERT_TRUE(WaitForText("prompt$")) << Screen();
   Keys("'" + DoraluBinary() + " --dir " + dir_.path() + "' Enter");
   ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
+  const std::string running = Modes();
   Keys("C-z");
   ASSERT_TRUE(WaitForText("Stopped")) << Screen();
   EXPECT_EQ(Modes(), kModesOff);
   Keys("fg Enter");
   ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
-  EXPECT_EQ(Modes().substr(0, 5), "1 1 1") << "alternate screen and mouse reporting again";
+  EXPECT_TRUE(WaitFor([&] { return Modes() == running; })) << Modes() << " against " << running;
   Keys("Escape");
   ASSERT_TRUE(WaitFor([&] { return Screen().find("F2=Setup") == std::string::npos; })) << Screen();
   EXPECT_EQ(Modes(), kModesOff);

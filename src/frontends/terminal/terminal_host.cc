@@ -262,6 +262,9 @@ void TerminalHost::Resume() {
   reset_prog_mode();
   WriteOut(Capability("smcup") + ModesOn());
   clearok(curscr, TRUE);
+  // The stop showed the cursor behind ncurses' back: let it know, so hiding it goes out again.
+  curs_set(1);
+  cursorVisibility_ = 1;
   cursorStyle_ = -1;
   CheckSize();
 }
