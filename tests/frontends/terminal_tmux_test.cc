@@ -233,6 +233,70 @@ TEST_F(TerminalInTmux, SetupMenuByKeysAndByMouse) {
   EXPECT_EQ(Modes(), kModesOff);
 }
 
+TEST_F(TerminalInTmux, TheCursorFollowsTheFieldEditorAndNothingIsClearedWhole) {
+  // Where the emulated PC has its cursor when the reel-delay entry is open, and its shape
+  // before and after Ins.
+  const std::vector<std::string> keys = {"F2",   "Right", "Right", "Right", "Right",
+                                         "Down", "Up",    "Up",    "Enter"};
+  std::vector<std::string> script = {"--dir", dir_.path(), "wait:2"};
+  script.insert(script.end(), keys.begin(), keys.end());
+  script.insert(script.end(), {"screen", "Ins", "screen"});
+  const auto pc = RunHeadless(script);
+  ASSERT_EQ(pc.screens.size(), 2u) << pc.err;
+  const pc::TextScreen& entry = pc.screens[0];
+  ASSERT_TRUE(entry.cursorVisible);
+  ASSERT_GT(entry.cursorStart, 3) << "an underline cursor first";
+  ASSERT_LT(pc.screens[1].cursorStart, 3) << "a block in insert mode";
+
+  Start();
+  ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
+  EXPECT_EQ(Trimmed(Tmux("display -p -t game '#{cursor_flag}'")), "0");
+  const std::string out = dir_ / "output";
+  Tmux("pipe-pane -O -t game 'cat >" + out + "'");
+  for (const std::string& key : keys) {
+    Keys(key);
+    std::this_thread::sleep_for(150ms);
+  }
+  ASSERT_TRUE(WaitForText("Enter reel delay value")) << Screen();
+  const std::string where =
+      std::to_string(entry.cursorColumn) + " " + std::to_string(entry.cursorRow);
+  EXPECT_TRUE(WaitFor([&] {
+    return Trimmed(Tmux("display -p -t game '#{cursor_flag} #{cursor_x} #{cursor_y}'")) ==
+           "1 " + where;
+  })) << Tmux("display -p -t game '#{cursor_flag} #{cursor_x} #{cursor_y}'");
+  EXPECT_TRUE(WaitFor([&] { return ReadFile(out).find("\x1b[3 q") != std::string::npos; }))
+      << "a blinking underline";
+  Keys("IC");
+  EXPECT_TRUE(WaitFor([&] { return ReadFile(out).find("\x1b[1 q") != std::string::npos; }))
+      << "a blinking block";
+  Keys("Escape");
+  Keys("Escape");
+  ASSERT_TRUE(WaitFor([&] { return Screen().find("Sound  Bells") == std::string::npos; }))
+      << Screen();
+  EXPECT_EQ(ReadFile(out).find("\x1b[2J"), std::string::npos) << "a full clear";
+  Keys("Escape");
+  EXPECT_EQ(WaitForExit(), 0);
+  EXPECT_EQ(Modes(), kModesOff);
+}
+
+TEST_F(TerminalInTmux, ARefusedMenuChoiceRingsTheBell) {
+  Start();
+  Tmux("new-window -t game");  // tmux flags a bell in a window that is not the active one
+  ASSERT_TRUE(WaitFor(
+      [&] { return Tmux("capture-pane -p -t game:0").find("F2=Setup") != std::string::npos; }));
+  auto bell = [&] { return Trimmed(Tmux("display -p -t game:0 '#{window_bell_flag}'")); };
+  // The Players pull-down, down to "Five", which is refused.
+  for (const char* key : {"F2", "Left", "Left", "Down", "Down", "Down", "Down"}) {
+    Tmux(std::string("send-keys -t game:0 ") + key);
+    std::this_thread::sleep_for(150ms);
+  }
+  ASSERT_TRUE(
+      WaitFor([&] { return Tmux("capture-pane -p -t game:0").find("Five") != std::string::npos; }));
+  EXPECT_EQ(bell(), "0");
+  Tmux("send-keys -t game:0 Enter");
+  EXPECT_TRUE(WaitFor([&] { return bell() == "1"; }, 3s));
+}
+
 TEST_F(TerminalInTmux, EveryWayOutHandsTheTerminalBack) {
   struct Case {
     const char* how;

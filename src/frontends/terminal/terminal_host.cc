@@ -374,7 +374,8 @@ void TerminalHost::ShowCursor(const pc::TextScreen& screen) {
   if (style != cursorStyle_) {
     const bool first = cursorStyle_ < 0;
     cursorStyle_ = style;
-    putp(tparm(cursorShapeOn_.c_str(), style, 0, 0, 0, 0, 0, 0, 0, 0));
+    const char* shape = tparm(cursorShapeOn_.c_str(), style, 0, 0, 0, 0, 0, 0, 0, 0);
+    if (shape != nullptr) pendingOutput_ += shape;  // written after the screen update
     if (first) SetTerminalUndo(ModesOff());
   }
 }
@@ -400,6 +401,10 @@ void TerminalHost::Present(pc::Machine& machine, bool force) {
   ShowCursor(screen);
   wnoutrefresh(stdscr);
   doupdate();
+  if (!pendingOutput_.empty()) {
+    WriteOut(pendingOutput_);
+    pendingOutput_.clear();
+  }
   shown_ = screen;
   shownValid_ = true;
   shownVersion_ = version;

@@ -71,6 +71,7 @@ class TerminalHost : public pc::Host {
   int cursorVisibility_ = -1;
   std::string cursorShapeOn_;   // terminfo Ss, when the terminal has it
   std::string cursorShapeOff_;  // terminfo Se
+  std::string pendingOutput_;   // modes to set once the screen update is out
   Clock::time_point lastBellAt_{};
 };
 
