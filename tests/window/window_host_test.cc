@@ -186,6 +186,21 @@ TEST_F(DummyWindow, RedrawsForBlinkingOnlyWhenSomethingBlinks) {
             BlinkPhaseAt(pc::Adapter::Vga, at).textOn ? 0xFFFF55u : 0x000000u);
 }
 
+TEST_F(DummyWindow, AtMostOnePicturePerFrameOfTheMonitor) {
+  pc::Machine machine;
+  const uint64_t t0 = machine.nowUs() + 1'000'000;
+  IdleAt(machine, t0);
+  const uint64_t shown = host_->presentCount();
+  machine.PokeWord(0xB800, 160, 0x1F41);
+  IdleAt(machine, t0 + 5'000);
+  machine.PokeWord(0xB800, 162, 0x1F42);
+  IdleAt(machine, t0 + 10'000);
+  EXPECT_EQ(host_->presentCount(), shown);  // within 1/70 s of the last picture
+  IdleAt(machine, t0 + 14'300);
+  EXPECT_EQ(host_->presentCount(), shown + 1);
+  ExpectShowsScreenOf(machine);  // both changes
+}
+
 TEST_F(DummyWindow, ClosingTheWindowSwitchesTheMachineOff) {
   pc::Machine machine;
   SDL_Event quit{};

@@ -15,6 +15,7 @@ namespace {
 
 constexpr uint64_t kAudioTopUpUs = 10'000;  // well inside the queue's 20 ms low mark
 constexpr uint32_t kMaxWaitMs = 1000;
+constexpr uint64_t kFrameUs = 1'000'000 / 70;  // the VGA's text-mode refresh
 
 // Points stderr at /dev/null for as long as it lives.
 class QuietStderr {
@@ -138,6 +139,7 @@ void WindowHost::Present(pc::Machine& machine, bool force) {
   SDL_RenderPresent(renderer_);
   dirty_ = false;
   ++presents_;
+  lastPresentUs_ = machine.nowUs();
 }
 
 bool WindowHost::ReadBack(Frame& out) {
@@ -302,7 +304,9 @@ void WindowHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
     if (std::optional<PcKey> key = typematic_.Due(now)) {
       if (const uint16_t word = BiosKeyWord(*key, shift_)) machine.PressKey(word), input = true;
     }
-    Present(machine);
+    // At most one picture per frame of the monitor: quicker changes would never be seen.
+    const bool frameDue = presents_ == 0 || now - lastPresentUs_ >= kFrameUs;
+    if (frameDue) Present(machine);
     PumpAudio(now);
     if (input || now >= request.wakeAtUs) return;
     if (machine.clockMode() != pc::ClockMode::Live) {
@@ -312,6 +316,8 @@ void WindowHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
     }
 
     uint64_t deadline = std::min(request.wakeAtUs, typematic_.NextUs());
+    if (!frameDue && machine.screenVersion() != shownVersion_)
+      deadline = std::min(deadline, lastPresentUs_ + kFrameUs);
     if (ScreenBlinks(screen_))
       deadline = std::min(deadline, NextBlinkChangeUs(screen_.adapter, now));
     if (AudioActive(now)) deadline = std::min(deadline, now + kAudioTopUpUs);

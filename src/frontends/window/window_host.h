@@ -80,6 +80,7 @@ class WindowHost : public pc::Host {
   BlinkPhase shownPhase_;
   bool dirty_ = true;  // window exposed or resized
   uint64_t presents_ = 0;
+  uint64_t lastPresentUs_ = 0;  // emulated time of the last picture
 
   ShiftState shift_;
   uint8_t shownShiftFlags_ = 0xFF;
