@@ -201,6 +201,24 @@ TEST_F(DummyWindow, AtMostOnePicturePerFrameOfTheMonitor) {
   ExpectShowsScreenOf(machine);  // both changes
 }
 
+TEST(WindowWithoutSound, RunsSilentWhenThereIsNoAudioDevice) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  std::string error;
+  std::unique_ptr<WindowHost> host = WindowHost::Open(WindowOptions{}, error);
+  ASSERT_TRUE(host) << error;
+  EXPECT_FALSE(host->audioOpen());
+  pc::Machine machine;
+  host->PlayTone({880, 9, machine.nowUs(), 500'000});
+  machine.AdvanceTo(machine.nowUs() + 100'000);
+  host->Idle(machine, {machine.nowUs(), pc::KeyRead::None});
+  EXPECT_GE(host->presentCount(), 1u);  // the picture still comes
+}
+
+TEST_F(DummyWindow, OpensTheDummyAudioDevice) {
+  EXPECT_TRUE(host_->audioOpen());
+}
+
 TEST_F(DummyWindow, ClosingTheWindowSwitchesTheMachineOff) {
   pc::Machine machine;
   SDL_Event quit{};
