@@ -91,9 +91,10 @@ class TerminalInTmux : public testing::Test {
              const std::string& options = "") {
     // The shell stays out of the way of Ctrl-C (a handler of its own resets to the default
     // action in the game) and keeps the pane open after the game.
-    const std::string command = "trap : INT; env " + env + " " + DoraluBinary() + " --dir " +
-                                dir_.path() + " " + options + " 2>" + (dir_ / "stderr") +
-                                "; echo $? >" + (dir_ / "status") + "; exec sleep 600";
+    const std::string command = "trap : INT; env LC_ALL=C.UTF-8 " + env + " " + DoraluBinary() +
+                                " --dir " + dir_.path() + " " + options + " 2>" +
+                                (dir_ / "stderr") + "; echo $? >" + (dir_ / "status") +
+                                "; exec sleep 600";
     Tmux("new-session -d -s game -x " + std::to_string(width) + " -y " + std::to_string(height) +
          " '" + command + "'");
   }
@@ -295,6 +296,82 @@ TEST_F(TerminalInTmux, ARefusedMenuChoiceRingsTheBell) {
   EXPECT_EQ(bell(), "0");
   Tmux("send-keys -t game:0 Enter");
   EXPECT_TRUE(WaitFor([&] { return bell() == "1"; }, 3s));
+}
+
+// The colour escapes a pane shows: "38;5;N" and "48;5;N" entries, and plain 30-37 / 40-47.
+struct Colours {
+  std::set<int> indexed;
+  std::set<int> plain;
+};
+
+Colours ColoursIn(const std::string& screen) {
+  Colours c;
+  const std::regex sgr("\x1b\\[([0-9;]*)m");
+  for (auto it = std::sregex_iterator(screen.begin(), screen.end(), sgr);
+       it != std::sregex_iterator(); ++it) {
+    std::vector<int> p;
+    std::stringstream list((*it)[1]);
+    for (std::string item; std::getline(list, item, ';');)
+      p.push_back(item.empty() ? 0 : std::stoi(item));
+    for (size_t i = 0; i < p.size(); ++i) {
+      if ((p[i] == 38 || p[i] == 48) && i + 2 < p.size() && p[i + 1] == 5) {
+        c.indexed.insert(p[i + 2]);
+        i += 2;
+      } else if ((p[i] >= 30 && p[i] <= 37) || (p[i] >= 40 && p[i] <= 47)) {
+        c.plain.insert(p[i]);
+      }
+    }
+  }
+  return c;
+}
+
+TEST_F(TerminalInTmux, OtherTerminalsLocalesAndMonochromeAdapters) {
+  struct Case {
+    const char* what;
+    std::string env, options;
+    std::function<void(const std::string& screen, const Colours& colours)> check;
+  };
+  const Case cases[] = {
+      {"a monochrome adapter shows only black, grey and white", "TERM=xterm-256color",
+       "--adapter mda",
+       [](const std::string&, const Colours& c) {
+         for (const int n : c.indexed) EXPECT_TRUE(n == 16 || n == 248 || n == 231) << n;
+         EXPECT_TRUE(c.indexed.count(248));
+       }},
+      {"an 8-colour terminal gets its own colours", "TERM=xterm", "",
+       [](const std::string&, const Colours& c) {
+         EXPECT_TRUE(c.indexed.empty());
+         EXPECT_TRUE(c.plain.count(33)) << "brown as the terminal's yellow";
+         EXPECT_TRUE(c.plain.count(31));
+       }},
+      {"the Linux console's description still gives the PC colours", "TERM=linux", "",
+       [](const std::string&, const Colours& c) { EXPECT_GE(c.plain.size(), 4u); }},
+      {"a locale without UTF-8 gets ASCII", "TERM=xterm-256color LC_ALL=C", "",
+       [](const std::string& screen, const Colours&) {
+         EXPECT_TRUE(std::all_of(screen.begin(), screen.end(),
+                                 [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }));
+         EXPECT_NE(screen.find("+------"), std::string::npos);
+       }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir_ / "status");
+    socket_ = socket_.substr(0, socket_.find('.')) + "." + std::to_string(n++);
+    Start(80, 25, c.env, c.options);
+    ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
+    const std::string coloured = Screen(true);
+    c.check(coloured, ColoursIn(coloured));
+    // The keys arrive as the xterm sequences tmux sends, whatever TERM says.
+    Keys("F2");
+    EXPECT_TRUE(WaitForText("Sound  Bells")) << Screen();
+    Keys("Escape");
+    EXPECT_TRUE(WaitFor([&] { return Screen().find("Sound  Bells") == std::string::npos; }));
+    Keys("Escape");
+    EXPECT_EQ(WaitForExit(), 0);
+    EXPECT_EQ(Modes(), kModesOff);
+    Tmux("kill-server 2>/dev/null");
+  }
 }
 
 TEST_F(TerminalInTmux, EveryWayOutHandsTheTerminalBack) {
