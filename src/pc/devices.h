@@ -83,8 +83,9 @@ struct Memory {
 };
 
 // Emulated microseconds since power-on. Simulated: moves only by Spend, port costs and idle
-// points. Live: follows the host's monotonic clock, and time the program is charged beyond it is
-// slept off once it runs more than 2 ms ahead, so the pace is a period PC's.
+// points. Live: follows the host's monotonic clock (trailing it by at most 5 ms), and time the
+// program is charged beyond it is slept off once it runs more than 2 ms ahead, so the pace is a
+// period PC's.
 struct Clock {
   ClockMode mode = ClockMode::Simulated;
   uint64_t us = 0;

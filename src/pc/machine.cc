@@ -31,8 +31,15 @@ static uint64_t HostElapsedUs(std::chrono::steady_clock::time_point origin) {
                                    .count());
 }
 
+// Live: emulated time may trail the host's by up to this much, so the few microseconds a sleep
+// overshoots are not taken from the program's computing time; beyond it, it catches up.
+constexpr uint64_t kLiveLagUs = 5000;
+
 uint64_t Clock::Now() {
-  if (mode == ClockMode::Live) us = std::max(us, HostElapsedUs(origin));
+  if (mode == ClockMode::Live) {
+    uint64_t host = HostElapsedUs(origin);
+    if (host > us + kLiveLagUs) us = host - kLiveLagUs;
+  }
   return us;
 }
 
@@ -41,9 +48,10 @@ void Clock::Charge(uint64_t spentUs) {
     us += spentUs;
     return;
   }
-  uint64_t host = HostElapsedUs(origin);
-  us = std::max(us, host) + spentUs;
+  Now();
+  us += spentUs;
   // A period PC would still be computing: let the host catch up before going on.
+  uint64_t host = HostElapsedUs(origin);
   if (us > host + 2000) std::this_thread::sleep_for(std::chrono::microseconds(us - host));
 }
 
@@ -54,7 +62,7 @@ void Clock::WaitUntil(uint64_t wakeAtUs) {
   }
   uint64_t now = Now();
   if (wakeAtUs > now) std::this_thread::sleep_for(std::chrono::microseconds(wakeAtUs - now));
-  Now();
+  us = std::max(us, wakeAtUs);  // the wait is over for the program even if the host lags
 }
 
 void Clock::AdvanceTo(uint64_t wakeAtUs) {
