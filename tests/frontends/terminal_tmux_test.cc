@@ -331,7 +331,26 @@ TEST_F(TerminalInTmux, OtherTerminalsLocalesAndMonochromeAdapters) {
     std::string env, options;
     std::function<void(const std::string& screen, const Colours& colours)> check;
   };
+  // A description that takes 24-bit colour, as xterm-direct does, made for the test.
+  const std::string terminfo = dir_ / "terminfo";
+  {
+    std::ofstream source(dir_ / "direct.src");
+    source << "doralu-direct|24-bit colour for tests,\n"
+              "\tuse=xterm-256color, colors#0x1000000, pairs#0x10000, RGB,\n"
+              "\tsetaf=\\E[%?%p1%{8}%<%t3%p1%d%e38:2::%p1%{65536}%/%d:%p1%{256}%/%{255}%&%d:"
+              "%p1%{255}%&%d%;m,\n"
+              "\tsetab=\\E[%?%p1%{8}%<%t4%p1%d%e48:2::%p1%{65536}%/%d:%p1%{256}%/%{255}%&%d:"
+              "%p1%{255}%&%d%;m,\n";
+  }
+  ASSERT_EQ(std::system(("tic -x -o " + terminfo + " " + (dir_ / "direct.src")).c_str()), 0);
   const Case cases[] = {
+      {"a 24-bit colour terminal gets the exact VGA colours",
+       "TERMINFO=" + terminfo + " TERM=doralu-direct", "",
+       [](const std::string& screen, const Colours& c) {
+         EXPECT_TRUE(c.indexed.empty());
+         EXPECT_NE(screen.find("38;2;170;85;0m"), std::string::npos) << "brown, AA5500";
+         EXPECT_NE(screen.find("48;2;170;170;170m"), std::string::npos) << "light grey";
+       }},
       {"a monochrome adapter shows only black, grey and white", "TERM=xterm-256color",
        "--adapter mda",
        [](const std::string&, const Colours& c) {
