@@ -191,9 +191,19 @@ struct Dos {
 };
 
 struct SpeakerState {
+  static constexpr size_t kKeep = 1024;  // the log keeps the most recent tones, so a long run
+                                         // stays in bounded memory
   std::vector<Tone> log;
-  std::optional<Tone> portTone;  // a tone switched on through port 61h
-  size_t portToneEntry = 0;      // its entry in the log, completed when it stops
+  void Record(const Tone& t) {
+    if (log.size() >= 2 * kKeep) {
+      size_t drop = log.size() - kKeep;
+      log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(drop));
+      portToneEntry = portToneEntry >= drop ? portToneEntry - drop : SIZE_MAX;
+    }
+    log.push_back(t);
+  }
+  std::optional<Tone> portTone;     // a tone switched on through port 61h
+  size_t portToneEntry = SIZE_MAX;  // its entry in the log, completed when it stops
 };
 
 struct Machine::Devices {
@@ -213,7 +223,8 @@ struct Machine::Devices {
   // Who answers an address the vector table holds.
   std::map<uint32_t, std::function<void(Regs&)>> services;
   uint16_t nextHandlerOffset = 0;
-  uint16_t nextDataOffset = 0x100;
+  bool handlersUsedUp = false;
+  uint32_t nextDataOffset = 0x100;
 
   // Ticks: the last tick index folded into the data area, and the tick seen by each read of a
   // time source, so an unchanged read becomes an idle point.

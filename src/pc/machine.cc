@@ -5,6 +5,7 @@
 #include "pc/machine.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <thread>
 
 #include "pc/console.h"
@@ -245,8 +246,11 @@ void Machine::EnableInterrupts() {
 
 FarPtr Machine::RegisterHandler(std::function<void(Regs&)> handler) {
   auto& d = *devices_;
+  // 16 384 addresses; handing one out twice would silently replace a handler still in use.
+  if (d.handlersUsedUp) throw std::length_error("pc::Machine::RegisterHandler: no address left");
   FarPtr at{kHandlerSegment, d.nextHandlerOffset};
   d.nextHandlerOffset = static_cast<uint16_t>(d.nextHandlerOffset + 4);
+  d.handlersUsedUp = d.nextHandlerOffset == 0;
   RegisterService(*this, at, std::move(handler));
   return at;
 }
@@ -259,11 +263,9 @@ FarPtr Machine::AllocateData(uint16_t bytes) {
   auto& d = *devices_;
   uint32_t at = d.nextDataOffset;
   uint32_t end = at + ((bytes + 15u) & ~15u);
-  if (end > 0x10000) {  // the segment is used up: start over rather than overflow it
-    at = 0x100;
-    end = at + ((bytes + 15u) & ~15u);
-  }
-  d.nextDataOffset = static_cast<uint16_t>(end & 0xFFFF);
+  // Handing out memory twice would let two buffers overwrite each other.
+  if (end > 0x10000) throw std::length_error("pc::Machine::AllocateData: data segment full");
+  d.nextDataOffset = end;
   return FarPtr{kDataSegment, static_cast<uint16_t>(at)};
 }
 
@@ -425,7 +427,7 @@ void StartTone(Machine& m, uint32_t frequencyHz, uint32_t durationTicks, uint64_
   t.durationTicks = durationTicks;
   t.startUs = d.clock.Now();
   t.durationUs = durationUs;
-  d.speaker.log.push_back(t);
+  d.speaker.Record(t);
   if (d.host) d.host->PlayTone(t);
 }
 

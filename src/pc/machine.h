@@ -70,13 +70,15 @@ class Machine {
   void EnableInterrupts();
 
   // A routine of the program's own that can be put into the vector table (a critical-error
-  // handler, an inert Ctrl-Break handler). The returned address is unique to it.
+  // handler, an inert Ctrl-Break handler). The returned address is unique to it (16 384 of
+  // them; beyond, std::length_error).
   FarPtr RegisterHandler(std::function<void(Regs&)> handler);
 
   // The segment of the program's own data (buffers for DOS calls, ES = -1 of CallInterrupt).
   uint16_t dataSegment() const;
   // A buffer of its own in the program's data segment, for the life of the machine (a DOS name,
-  // a disk transfer area). Offsets below 100h are never handed out.
+  // a disk transfer area). Offsets below 100h are never handed out; when the segment is used up,
+  // std::length_error.
   FarPtr AllocateData(uint16_t bytes);
 
   // Charges emulated time the program spent computing (see kCountingLoopIterationUs).
@@ -107,8 +109,8 @@ class Machine {
   // A headless host jumps the simulated clock to us (never backwards); no-op on a live clock.
   void AdvanceTo(uint64_t us);
   ClockMode clockMode() const;
-  // The tone the speaker sounds now (nullopt when silent), and every tone since power-on, in
-  // order, for a headless runner that checks what was played.
+  // The tone the speaker sounds now (nullopt when silent), and the tones played so far, in
+  // order (at least the last 1024), for a headless runner that checks what was played.
   std::optional<Tone> CurrentTone() const;
   const std::vector<Tone>& tones() const;
 

@@ -73,15 +73,16 @@ void UpdateSpeaker(Machine& m) {
   if (sp.portTone && sp.portTone->frequencyHz == hz) return;
   uint64_t now = d.clock.Now();
   if (sp.portTone) {
-    sp.log[sp.portToneEntry].durationUs = now - sp.portTone->startUs;
+    if (sp.portToneEntry < sp.log.size())
+      sp.log[sp.portToneEntry].durationUs = now - sp.portTone->startUs;
     sp.portTone.reset();
     if (!on && d.host) d.host->PlayTone(Tone{0, 0, now, 0});
   }
   if (!on) return;
   Tone t{hz, 0, now, kNever};
   sp.portTone = t;
-  sp.portToneEntry = sp.log.size();
-  sp.log.push_back(t);
+  sp.Record(t);
+  sp.portToneEntry = sp.log.size() - 1;
   if (d.host) d.host->PlayTone(t);
 }
 

@@ -165,3 +165,20 @@ TEST(SimulatedTime, HostReadingTheTickCountWhileIdleIsNoNewIdlePoint) {
 
 }  // namespace
 }  // namespace pc::testing
+
+namespace pc::testing {
+namespace {
+
+TEST(ProgramMemory, BuffersNeverOverlapAndRunningOutIsReported) {
+  Machine m;
+  FarPtr a = m.AllocateData(43), b = m.AllocateData(80);
+  EXPECT_EQ(a.segment, m.dataSegment());
+  EXPECT_GE(a.offset, 0x100);
+  EXPECT_GE(b.offset, a.offset + 43);
+  EXPECT_THROW(m.AllocateData(0xFFFF), std::length_error);
+  FarPtr c = m.AllocateData(16);  // what is left is still handed out
+  EXPECT_GE(c.offset, b.offset + 80);
+}
+
+}  // namespace
+}  // namespace pc::testing

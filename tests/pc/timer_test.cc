@@ -1,6 +1,7 @@
 // The interval timer: the mode 0 countdown of channel 2 read through the latch command, the
 // gate and output on port 61h, and the speaker driven by channel 2.
 
+#include "pc/console.h"
 #include "pc_test_support.h"
 
 namespace pc::testing {
@@ -101,6 +102,23 @@ TEST(Speaker, CountdownWithoutSpeakerDataIsSilent) {
   m.Spend(6000);
   EXPECT_FALSE(m.CurrentTone());
   EXPECT_TRUE(m.tones().empty());
+}
+
+}  // namespace
+}  // namespace pc::testing
+
+namespace pc::testing {
+namespace {
+
+TEST(Speaker, LongRunKeepsTheRecentTonesInBoundedMemory) {
+  Machine m;
+  for (uint32_t i = 0; i < 10000; ++i) {
+    m.console().Sound(100 + i, 1);
+    m.Spend(60'000);
+  }
+  EXPECT_LE(m.tones().size(), 2048u);
+  EXPECT_GE(m.tones().size(), 1024u);
+  EXPECT_EQ(m.tones().back().frequencyHz, kTimerInputHz / (kTimerInputHz / (100 + 9999)));
 }
 
 }  // namespace
