@@ -224,8 +224,28 @@ TEST_F(TerminalInTmux, SetupMenuByKeysAndByMouse) {
   ASSERT_TRUE(WaitForText("Magenta")) << Screen();
   EXPECT_NE(Row(6).find("Red"), std::string::npos) << Screen();
   EXPECT_EQ(Modes().substr(0, 11).substr(2, 1), "1") << "mouse reporting on in the menu";
+  Keys("Escape");
+  ASSERT_TRUE(WaitFor([&] { return Screen().find("Magenta") == std::string::npos; }));
+
+  // Press on "Bells", drag down its pull-down with the button held, release on "Blue": the
+  // choice is made and the pull-down closes.
+  const std::string bells = std::to_string(bar.find("Bells") + 2);
+  Raw("\x1b[<0;" + bells + ";4M");
+  ASSERT_TRUE(WaitForText("Magenta")) << Screen();
+  Raw("\x1b[<32;" + bells + ";6M");
+  Raw("\x1b[<32;" + bells + ";7M");
+  std::this_thread::sleep_for(300ms);
+  EXPECT_NE(Screen().find("Magenta"), std::string::npos) << "still open while held";
+  Raw("\x1b[<0;" + bells + ";7m");
+  ASSERT_TRUE(WaitFor([&] { return Screen().find("Magenta") == std::string::npos; })) << Screen();
+  EXPECT_NE(Screen().find("Sound  Bells"), std::string::npos);
 
   Keys("Escape");
+  ASSERT_TRUE(WaitFor([&] { return Screen().find("Sound  Bells") == std::string::npos; }))
+      << Screen();
+  // Alt-2 stands for F2, for terminals that keep F2 for themselves.
+  Keys("M-2");
+  ASSERT_TRUE(WaitForText("Sound  Bells")) << Screen();
   Keys("Escape");
   ASSERT_TRUE(WaitFor([&] { return Screen().find("Sound  Bells") == std::string::npos; }))
       << Screen();
