@@ -103,16 +103,31 @@ TEST(Adapters, EgaMemorySizeAndSwitchesComeFromTheConfiguration) {
   EXPECT_EQ(ega.bh(), 0);
 }
 
-TEST(Adapters, CgaBlinkBitIsOnItsModeControlPort) {
-  MachineConfig config;
-  config.adapter = Adapter::Cga;
-  Machine m(config);
-  m.Out(0x3D8, 0x09);  // 80 columns, video on, blink off
-  EXPECT_FALSE(Shot(m).blinkEnabled);
-  Call(m, 0x10, 0x1003, 0x0001);  // no EGA BIOS: nothing happens
-  EXPECT_FALSE(Shot(m).blinkEnabled);
-  m.Out(0x3D8, 0x29);
-  EXPECT_TRUE(Shot(m).blinkEnabled);
+// Blinking is switched off on the mode control port of the older cards and through the BIOS
+// (AX = 1003h) on EGA and VGA; each card ignores the other way.
+TEST(Adapters, BlinkIsSwitchedWhereTheCardSwitchesIt) {
+  struct Case {
+    Adapter adapter;
+    uint16_t modePort;  // 0: none
+    bool bios;
+  } cases[] = {{Adapter::Mda, 0x3B8, false}, {Adapter::Hercules, 0x3B8, false},
+               {Adapter::Cga, 0x3D8, false}, {Adapter::EgaMono, 0, true},
+               {Adapter::Ega, 0, true},      {Adapter::VgaMono, 0, true},
+               {Adapter::Vga, 0, true}};
+  for (const auto& c : cases) {
+    MachineConfig config;
+    config.adapter = c.adapter;
+    Machine m(config);
+    SCOPED_TRACE(static_cast<int>(c.adapter));
+    m.Out(0x3D8, 0x09);  // 80 columns, video on, blink off
+    m.Out(0x3B8, 0x09);
+    EXPECT_EQ(Shot(m).blinkEnabled, c.modePort == 0);
+    m.Out(0x3D8, 0x29);
+    m.Out(0x3B8, 0x29);
+    Call(m, 0x10, 0x1003, 0x0000);  // bright backgrounds
+    EXPECT_EQ(Shot(m).blinkEnabled, !c.bios);
+    EXPECT_EQ((m.Peek(0x40, 0x65) & 0x20) != 0, !c.bios);
+  }
 }
 
 TEST(Adapters, MonochromeMemoryIsMirroredAndColourMemoryAbsent) {
