@@ -1,9 +1,10 @@
-# Thin wrapper over CMake: `make play` runs the game, `make test` runs every test.
+# Thin wrapper over CMake: `make play` runs the game, `make test` runs every test, `make asan`
+# runs every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: build play test bench clean
+.PHONY: build play test asan bench clean
 
 build:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
@@ -14,6 +15,11 @@ play: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Any sanitizer report fails the test that caused it; leaks are reported when a test program ends.
+asan:
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	  $(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=RelWithDebInfo -DDORALU_SANITIZE=ON"
 
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
