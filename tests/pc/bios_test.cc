@@ -182,3 +182,21 @@ TEST(ProgramMemory, BuffersNeverOverlapAndRunningOutIsReported) {
 
 }  // namespace
 }  // namespace pc::testing
+
+namespace pc::testing {
+namespace {
+
+TEST(LiveClock, IgnoresJumpsAndKeepsChargedTime) {
+  MachineConfig c;
+  c.clock = ClockMode::Live;
+  Machine m(c);
+  uint64_t t0 = m.nowUs();
+  m.AdvanceTo(t0 + 10'000'000);  // only a simulated clock jumps
+  EXPECT_LT(m.nowUs(), t0 + 1'000'000);
+  m.Spend(3000);  // charged time is never lost, and is slept off rather than skipped
+  EXPECT_GE(m.nowUs(), t0 + 3000);
+  EXPECT_EQ(m.clockMode(), ClockMode::Live);
+}
+
+}  // namespace
+}  // namespace pc::testing
