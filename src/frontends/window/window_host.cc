@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "frontends/window/psf_font.h"
@@ -53,11 +55,25 @@ WindowHost::~WindowHost() {
 bool WindowHost::Init(const WindowOptions& options, std::string& error) {
   if (!LoadFontFile(options.fontPath, font_, error)) return false;
   aspect43_ = options.aspect43;
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  int started;
+  {
+    QuietStderr quiet;  // the display probes' own complaints; the message below says it all
+    started = SDL_Init(SDL_INIT_VIDEO);
+  }
+  if (started != 0) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
   sdlStarted_ = true;
+  // Without a desktop SDL falls back to drivers that show nothing; only take them when asked.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if ((driver == "offscreen" || driver == "dummy") && !std::getenv("SDL_VIDEODRIVER")) {
+    error =
+        "cannot open a window: no X11 or Wayland display could be opened (is DISPLAY "
+        "set?); play in the terminal instead: doralu";
+    Close();
+    return false;
+  }
   // The asked-for size, made smaller while it does not fit on the desktop.
   const int pictureHeight = aspect43_ ? kFrameWidth * 3 / 4 : kFrameHeight;
   int scale = std::max(options.scale, 1);
