@@ -28,6 +28,7 @@ struct Console::State {
   };
   std::map<int, OpenFile> files;
   int nextFile = 1;
+  uint64_t toneEndUs = 0;  // when the last tone asked for stops sounding
 };
 
 Console::Console(Machine& machine) : machine_(machine), state_(std::make_unique<State>()) {}
@@ -134,7 +135,13 @@ void Console::Sound(uint32_t frequencyHz, double durationTicks) {
   if (!(durationTicks > 0)) durationTicks = 0;
   auto ticks = static_cast<uint32_t>(std::lround(std::min(durationTicks, 1e9)));
   auto us = static_cast<uint64_t>(durationTicks * 65536e6 / kTimerInputHz);
+  // A tone asked for while the previous one still sounds waits for it to end, as the runtime's
+  // foreground sound did, so two tones in a row are both heard in full.
+  while (machine_.nowUs() < state_->toneEndUs) {
+    machine_.Idle(IdleRequest{state_->toneEndUs, KeyRead::None});
+  }
   StartTone(machine_, us > 0 ? frequencyHz : 0, ticks, us);
+  state_->toneEndUs = machine_.nowUs() + us;
 }
 
 double Console::SecondsSinceMidnight() {

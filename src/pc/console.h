@@ -34,7 +34,8 @@ class Console {
   std::string ReadKeyNoWait();
 
   // Sounds a tone of frequencyHz for durationTicks clock ticks (1/18.2 s) on the speaker; the
-  // program goes on while it plays.
+  // program goes on while it plays. A tone asked for while the previous one still sounds waits
+  // until that one has ended.
   void Sound(uint32_t frequencyHz, double durationTicks);
 
   // The time of day: seconds since midnight to the hundredth, and as "hh:mm:ss".

@@ -25,7 +25,6 @@ constexpr char kReturn = 13, kEscape = 27;
 constexpr int kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kHome = 71, kEnd = 79;
 
 constexpr double kRefusalToneTicks = 0.9;
-constexpr uint16_t kRefusalToneUs = 50000;  // just over 0.9 ticks of 1/18.2 s, in two halves
 
 constexpr int kSaveMenu = 6, kPlayersMenu = 7;
 constexpr int kPullDownTop = 5;  // top frame row; choice u stands on row 5 + u
@@ -202,10 +201,8 @@ void HandleMouse(Game& game, MenuLoop& loop) {
 void ChooseHighlighted(Game& game, MenuLoop& loop) {
   const int menu = loop.currentMenu, choice = loop.currentChoice;
   if (Unavailable(game, menu, choice)) {
-    // The refusal sounds whatever the Sound setting. A tone starts at once and cuts short one
-    // still playing, so the second waits out the first.
+    // The refusal sounds whatever the Sound setting; the second tone follows the first.
     game.lib.Sound(670, kRefusalToneTicks);
-    for (int half = 0; half < 2; ++half) game.lib.DelayMicroseconds(kRefusalToneUs / 2);
     game.lib.Sound(965, kRefusalToneTicks);
     return;
   }

@@ -80,12 +80,28 @@ TEST(ConsoleSound, ToneStartsAtOnceAndEndsAfterItsTicks) {
   EXPECT_EQ(host.played[0].durationTicks, 18u);
   EXPECT_NEAR(host.played[0].durationUs / 1e6, 1.0, 0.01);
   ASSERT_TRUE(m.CurrentTone().has_value());
-  m.Spend(500'000);
-  m.console().Sound(880, 2);  // cuts the first one short
-  EXPECT_EQ(m.CurrentTone()->frequencyHz, kTimerInputHz / (kTimerInputHz / 880));
-  m.Spend(200'000);
+  m.Spend(1'100'000);
   EXPECT_FALSE(m.CurrentTone().has_value());
-  EXPECT_EQ(m.tones().size(), 2u);
+  EXPECT_EQ(m.tones().size(), 1u);
+}
+
+TEST(ConsoleSound, ASecondToneWaitsForTheFirstToEnd) {
+  Machine m;
+  RecordingHost host;
+  m.SetHost(&host);
+  m.console().Sound(670, 0.9);
+  m.Spend(10'000);
+  m.console().Sound(965, 0.9);
+  ASSERT_EQ(host.played.size(), 2u);
+  // Both are heard in full: the second starts where the first ends.
+  EXPECT_EQ(host.played[1].startUs, host.played[0].startUs + host.played[0].durationUs);
+  EXPECT_EQ(m.nowUs(), host.played[1].startUs);
+  EXPECT_EQ(m.CurrentTone()->frequencyHz, kTimerInputHz / (kTimerInputHz / 965));
+  // A tone asked for after the last has ended starts at once.
+  m.Spend(100'000);
+  const uint64_t before = m.nowUs();
+  m.console().Sound(440, 1);
+  EXPECT_EQ(host.played[2].startUs, before);
 }
 
 TEST(ConsoleTime, TimeOfDayFollowsTheTickCount) {
