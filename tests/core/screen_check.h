@@ -44,9 +44,10 @@ inline int CountClicks(std::string_view out) {
     std::size_t end = out.find('\n', start);
     if (end == std::string_view::npos) end = out.size();
     const std::string line(out.substr(start, end - start));
-    int frequency = 0, ticks = 0;
+    int frequency = 0;
+    double ticks = 0;
     char rest = 0;
-    if (std::sscanf(line.c_str(), "%d %d%c", &frequency, &ticks, &rest) == 2 && frequency > 4900 &&
+    if (std::sscanf(line.c_str(), "%d %lf%c", &frequency, &ticks, &rest) == 2 && frequency > 4900 &&
         frequency < 5100) {
       ++clicks;
     }

@@ -175,18 +175,25 @@ TEST(HeadlessRunner, TonesListsEachToneOnceWithItsLength) {
     BlockingRead(m);
     m.console().Sound(2000, 2);
     m.console().Sound(500, 18);
+    m.console().Sound(5000, 0.027);  // a reel's click: shorter than a tick
     BlockingRead(m);
     return 0;
   };
   const auto r = RunHeadless({"tones", "k", "tones", "tones"}, beeps);
   const auto lines = Lines(r.out);
-  const int expected[][2] = {{1000, 9}, {2000, 2}, {500, 18}};
-  ASSERT_EQ(lines.size(), 3u) << r.out;
-  for (size_t i = 0; i < 3; ++i) {
-    int hz = 0, ticks = 0;
-    ASSERT_EQ(std::sscanf(lines[i].c_str(), "%d %d", &hz, &ticks), 2) << lines[i];
-    EXPECT_NEAR(hz, expected[i][0], 2) << lines[i];  // as the timer's divisor gives it
-    EXPECT_EQ(ticks, expected[i][1]) << lines[i];
+  struct Expected {
+    int hz;
+    const char* ticks;
+  };
+  const Expected expected[] = {{1000, "9"}, {2000, "2"}, {500, "18"}, {5000, "0.027"}};
+  ASSERT_EQ(lines.size(), 4u) << r.out;
+  for (size_t i = 0; i < 4; ++i) {
+    int hz = 0;
+    char ticks[16] = {};
+    ASSERT_EQ(std::sscanf(lines[i].c_str(), "%d %15s", &hz, ticks), 2) << lines[i];
+    // As the timer's divisor gives it: 1 193 182 / 238 is 5013 Hz.
+    EXPECT_NEAR(hz, expected[i].hz, expected[i].hz / 200) << lines[i];
+    EXPECT_STREQ(ticks, expected[i].ticks) << lines[i];
   }
 }
 

@@ -16,6 +16,19 @@
 namespace frontends {
 namespace {
 
+// A tone's length in clock ticks to the thousandth, as the program asked for it: the reels'
+// clicks last 0.027 ticks, which whole ticks would show as 0.
+std::string TicksText(const pc::Tone& tone) {
+  if (tone.durationUs == pc::kNever) return std::to_string(tone.durationTicks);
+  const double ticks = tone.durationUs * double(pc::kTimerInputHz) / 65536e6;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", ticks);
+  std::string out = text;
+  while (out.back() == '0') out.pop_back();
+  if (out.back() == '.') out.pop_back();
+  return out;
+}
+
 // Why the host switched the machine off.
 enum class Stop : uint8_t { None, Script, Limit, BadAction };
 
@@ -146,7 +159,7 @@ class HeadlessHost : public pc::Host {
       case Action::Kind::Tones:
         for (const pc::Tone& tone : tones_) {
           if (tone.frequencyHz == 0) continue;  // the speaker switched off
-          out_ << tone.frequencyHz << ' ' << tone.durationTicks << '\n';
+          out_ << tone.frequencyHz << ' ' << TicksText(tone) << '\n';
         }
         tones_.clear();
         break;
