@@ -52,7 +52,7 @@ int SweepColor(Game& game, const WinnerStyle& style, int waveChar, int winnerSym
       if (foreground == background) color = 79;
     }
   }
-  if (IsMonoDisplay(game.DisplayClass)) {
+  if (UsesMonoScheme(game.DisplayClass)) {
     const int threshold = style.gameTwo ? 7 : 8;
     color = (style.gameTwo ? color > threshold : color >= threshold) ? 15 : 7;
   }

@@ -323,7 +323,7 @@ void MarkUnavailableChoices(Game& game) {
   mark(8, 4, 4);    // Reels
   mark(8, 7, 7);    // Chart
   mark(8, 10, 10);  // Ref.
-  if (IsMonoDisplay(game.DisplayClass)) {
+  if (UsesMonoScheme(game.DisplayClass)) {
     for (int menu = 1; menu <= 3; ++menu) mark(menu, 1, 9);
     return;
   }

@@ -76,7 +76,8 @@ TEST(WinnerDisplay, EscapeEndsItWithoutWon) {
 
 TEST(WinnerDisplay, MonochromeRingsAreNormalOrBrightWhite) {
   for (WinnerDisplay show : {&ShowGameOneWinner, &ShowGameTwoWinner}) {
-    for (pc::Adapter adapter : {pc::Adapter::Mda, pc::Adapter::Hercules, pc::Adapter::EgaMono}) {
+    for (pc::Adapter adapter :
+         {pc::Adapter::Mda, pc::Adapter::Hercules, pc::Adapter::EgaMono, pc::Adapter::VgaMono}) {
       GameRig rig(adapter);
       rig.game.currentPlayer = 1;
       show(rig.game);

@@ -232,6 +232,7 @@ TEST(SetupMenu, RefusedChoicesSoundTwoTonesAndChangeNothing) {
       {"a bells colour on monochrome", pc::Adapter::Mda, 1, {CharKey('B')}},
       {"Hi-Lite on monochrome", pc::Adapter::Hercules, 3, {kKeyEnd}},
       {"a title colour on a monochrome EGA", pc::Adapter::EgaMono, 2, {CharKey('W')}},
+      {"a trim colour on a VGA with a monochrome monitor", pc::Adapter::VgaMono, 3, {CharKey('R')}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
