@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: build play test asan bench clean
+.PHONY: build play test asan soak bench clean
 
 build:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
@@ -27,3 +27,11 @@ bench: build
 
 clean:
 	rm -rf $(BUILD)
+
+# The long soak: 100 000 spins and 1 000 visits to the Setup menu and the statistics window
+# over every display class, with the scores checked at every spin and the memory watched.
+SOAK_SPINS ?= 100000
+SOAK_MENU_VISITS ?= 1000
+soak: build
+	DORALU_SOAK_SPINS=$(SOAK_SPINS) DORALU_SOAK_MENU_VISITS=$(SOAK_MENU_VISITS) \
+	  ./$(BUILD)/tests/test_reliability --gtest_filter='Soak.*'
