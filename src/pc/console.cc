@@ -14,6 +14,7 @@
 
 #include "pc/devices.h"
 #include "pc/dos_names.h"
+#include "pc/power_cut.h"
 
 namespace pc {
 
@@ -182,6 +183,7 @@ float Console::Random() {
 // --- Files ---------------------------------------------------------------------------------
 
 int Console::OpenForInput(std::string_view dosName) {
+  FileOperationPoint(machine_);
   auto name = NormalizeDosName(dosName);
   if (!name) return 0;
   bool exists = false;
@@ -195,6 +197,7 @@ int Console::OpenForInput(std::string_view dosName) {
 }
 
 int Console::OpenForOutput(std::string_view dosName) {
+  FileOperationPoint(machine_);
   auto name = NormalizeDosName(dosName);
   if (!name) return 0;
   if (!DiskAccess(machine_, DiskOp::Create)) return 0;
@@ -210,6 +213,7 @@ int Console::OpenForOutput(std::string_view dosName) {
 }
 
 std::optional<std::string> Console::ReadLine(int file) {
+  FileOperationPoint(machine_);
   auto it = state_->files.find(file);
   if (it == state_->files.end() || it->second.output) return std::nullopt;
   std::FILE* f = it->second.file;
@@ -234,6 +238,7 @@ std::optional<std::string> Console::ReadLine(int file) {
 }
 
 bool Console::WriteLine(int file, std::string_view text) {
+  FileOperationPoint(machine_);
   auto it = state_->files.find(file);
   if (it == state_->files.end() || !it->second.output) return false;
   auto& f = it->second;
@@ -248,6 +253,7 @@ bool Console::WriteLine(int file, std::string_view text) {
 }
 
 bool Console::Close(int file) {
+  FileOperationPoint(machine_);
   auto it = state_->files.find(file);
   if (it == state_->files.end()) return false;
   bool ok = !it->second.failed;
@@ -261,6 +267,7 @@ bool Console::Close(int file) {
 }
 
 bool Console::ReplaceFile(std::string_view sourceDosName, std::string_view targetDosName) {
+  FileOperationPoint(machine_);
   auto source = NormalizeDosName(sourceDosName), target = NormalizeDosName(targetDosName);
   if (!source || !target) return false;
   const std::string& dir = machine_.config().directory;
@@ -274,6 +281,7 @@ bool Console::ReplaceFile(std::string_view sourceDosName, std::string_view targe
 }
 
 bool Console::DeleteFile(std::string_view dosName) {
+  FileOperationPoint(machine_);
   auto name = NormalizeDosName(dosName);
   if (!name) return false;
   bool exists = false;

@@ -188,6 +188,7 @@ struct Dos {
   std::vector<std::string> findList;  // DOS names left for find next
   uint8_t findAttr = 0;
   DiskFaults faults;
+  int powerCutIn = 0;  // file operations left before a power cut (pc/power_cut.h); 0 none
 };
 
 struct SpeakerState {

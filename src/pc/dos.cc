@@ -18,6 +18,7 @@
 
 #include "pc/devices.h"
 #include "pc/dos_names.h"
+#include "pc/power_cut.h"
 
 namespace pc {
 
@@ -224,6 +225,9 @@ void Int21(Machine& m, Regs& r) {
   auto& d = m.devices();
   auto& dos = d.dos;
   r.carry = false;
+  if ((r.ah() >= 0x3C && r.ah() <= 0x41) || r.ah() == 0x4E || r.ah() == 0x4F) {
+    FileOperationPoint(m);
+  }
   switch (r.ah()) {
     case 0x19:  // current drive: C:
       r.setAl(2);
