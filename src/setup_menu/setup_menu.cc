@@ -96,13 +96,12 @@ void SetUpPointer(Game& game) {
     case 5:
     case 7: lib.MouseSetTextCursor(15, -2); break;
     case 1:
-    case 2: lib.MouseSetTextCursor(7, -2); break;
+    case 2:
     case 4:
-      if (game.egaMemoryKB == 0) {
-        lib.MouseSetTextCursor(-2, 7);
-      } else {
-        lib.MouseSetTextCursor(7, -2);
-      }
+      // A monochrome monitor shows 77h like 07h, so a pointer that only sets the foreground
+      // would vanish over the window's normal text; inverting the foreground on a white
+      // background shows it in reverse there and as normal text on the reverse bar.
+      lib.MouseSetTextCursor(-2, 7);
       break;
     default: break;  // the driver's own pointer
   }
@@ -207,7 +206,13 @@ void ChooseHighlighted(Game& game, MenuLoop& loop) {
     return;
   }
   ApplyMenuChoice(game, menu, choice);
-  if (menu == kPlayersMenu && choice == 1) AskPlayAgainstComputer(game);
+  if (menu == kPlayersMenu && choice == 1) {
+    // The prompt draws with plain writes: with the pointer up, the driver would later put back
+    // the cell it saved before the box and leave a hole in it.
+    if (HasMouse(game)) game.lib.MouseHide();
+    AskPlayAgainstComputer(game);
+    if (HasMouse(game)) game.lib.MouseShow();
+  }
   if (choice == HI_LITE_CHOICE && menu >= 1 && menu <= 3) {
     ShowHiLiteMark(game, menu, game.colorScheme.window.highlightAttr);
     return;

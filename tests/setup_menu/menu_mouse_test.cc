@@ -178,9 +178,12 @@ TEST(MenuMouse, PointerLookOnEachDisplay) {
   // Interior of the Setup window: 00h on colour, 07h on monochrome.
   const Case cases[] = {
       {pc::Adapter::Vga, 0x00, 0x7F},  // white on the inverted background
-      {pc::Adapter::Ega, 0x00, 0x7F},      {pc::Adapter::Cga, 0x00, 0x7F},
-      {pc::Adapter::Mda, 0x07, 0x77},  // foreground 7 on the inverted background
-      {pc::Adapter::Hercules, 0x07, 0x77}, {pc::Adapter::EgaMono, 0x07, 0x77},
+      {pc::Adapter::Ega, 0x00, 0x7F},
+      {pc::Adapter::Cga, 0x00, 0x7F},
+      // Reverse: a monochrome monitor would show 77h like the 07h around it.
+      {pc::Adapter::Mda, 0x07, 0x70},
+      {pc::Adapter::Hercules, 0x07, 0x70},
+      {pc::Adapter::EgaMono, 0x07, 0x70},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.adapter));

@@ -137,5 +137,14 @@ TEST_F(SetupSequence, MonochromeRefusesColoursButKeepsTheMenu) {
   EXPECT_NE(result.out.find("965"), std::string::npos) << result.out;
 }
 
+TEST_F(SetupSequence, ThePointerLeavesNoMarkInThePlayAgainstMePrompt) {
+  const auto result =
+      Run({"F2", "mouse:6,41,0", "P", "Enter", "screen", "mouse:10,41,0", "screen", "y"});
+  ASSERT_EQ(result.screens.size(), 2u);
+  std::string row6;
+  for (const pc::Cell& cell : result.screens[1].cells[5]) row6 += static_cast<char>(cell.ch);
+  EXPECT_NE(row6.find("Play against me?"), std::string::npos) << row6;
+}
+
 }  // namespace
 }  // namespace doralu::testing
