@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: build play test asan soak bench clean
+.PHONY: build play test asan soak bench bench-micro clean
 
 build:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
@@ -21,7 +21,13 @@ asan:
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  $(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=RelWithDebInfo -DDORALU_SANITIZE=ON"
 
+# The whole game measured from outside, as one table (about four minutes); bench-micro runs the
+# Google Benchmark programs of bench/*.cc.
 bench: build
+	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
+	@bench/run.sh $(BUILD)
+
+bench-micro: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
 
