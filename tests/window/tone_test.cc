@@ -115,7 +115,9 @@ TEST(AudioPacer, KeepsTwentyToFortyMillisecondsQueued) {
     nowUs += elapsedUs;
     const uint64_t played = std::min(queued, elapsedUs * kRate / 1'000'000);
     queued -= played;
-    const AudioPlan plan = pacer.Plan(nowUs * kRate / 1'000'000, queued);
+    // Now and then a pump stamped a little earlier than the last one.
+    const uint64_t stampUs = step % 13 == 0 ? nowUs - 3000 : nowUs;
+    const AudioPlan plan = pacer.Plan(stampUs * kRate / 1'000'000, queued);
     EXPECT_LE(plan.firstSample + plan.sampleCount, nowUs * kRate / 1'000'000);
     EXPECT_GE(plan.firstSample, handed);  // samples go out in order, never twice
     if (plan.sampleCount) handed = plan.firstSample + plan.sampleCount;

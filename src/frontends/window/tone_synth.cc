@@ -65,10 +65,12 @@ void ToneSynth::Render(uint64_t firstSample, std::span<int16_t> out) {
 
 AudioPlan AudioPacer::Plan(uint64_t nowSample, uint64_t queuedSamples) {
   AudioPlan plan;
-  if (!started_ || nowSample < next_) {
+  if (!started_) {
     started_ = true;
     next_ = nowSample;
   }
+  // A moment before what was already handed over brings nothing new.
+  nowSample = std::max(nowSample, next_);
   // After a long silence or a stall, what is older than the queue's depth is not worth playing.
   if (nowSample - next_ > Samples(kHighUs)) next_ = nowSample - Samples(kTargetUs);
   uint64_t count = nowSample - next_;

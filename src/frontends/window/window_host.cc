@@ -290,7 +290,9 @@ bool WindowHost::PumpEvents(pc::Machine& machine) {
 
 void WindowHost::PlayTone(const pc::Tone& tone) {
   synth_->Add(tone);
-  PumpAudio(tone.startUs);
+  // Clicks come in quick runs between idle points: top the queue up at each one. (A tone may
+  // start later than now, after the one that sounds.)
+  if (machine_) PumpAudio(machine_->nowUs());
 }
 
 bool WindowHost::AudioActive(uint64_t nowUs) const {
@@ -314,6 +316,7 @@ void WindowHost::PumpAudio(uint64_t nowUs) {
 }
 
 void WindowHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
+  machine_ = &machine;
   for (;;) {
     bool input = PumpEvents(machine);
     const uint64_t now = machine.nowUs();

@@ -74,6 +74,7 @@ class WindowHost : public pc::Host {
   std::unique_ptr<AudioPacer> pacer_;
   int audioRate_ = 48000;
 
+  const pc::Machine* machine_ = nullptr;  // the one that idles here, for the time of its tones
   Frame frame_;
   pc::TextScreen screen_;
   uint64_t shownVersion_ = UINT64_MAX;
