@@ -15,7 +15,9 @@ namespace {
 // The window group's columns: colour, monochrome, and a VGA with a monochrome monitor.
 constexpr WindowScheme kColorWindow{0, 0x60, 0x4F, 0x40, 0x48, 0x6F, 0x67, 0};
 constexpr WindowScheme kMonoWindow{0, 0x70, 0x0F, 0x07, 0x07, 0x70, 0x70, 0};
-constexpr WindowScheme kOtherWindow{0, 0x70, 0x0F, 0x07, 0x07, 0x7F, 0x07, 0};
+// Its highlighted unavailable choice is in reverse: in 07h, like the unhighlighted ones, the
+// highlight could not be seen on a refused choice.
+constexpr WindowScheme kOtherWindow{0, 0x70, 0x0F, 0x07, 0x07, 0x7F, 0x70, 0};
 
 // The screen group's columns (bottomTrimAttr of the colour column follows trimColor).
 constexpr ScreenScheme kColorScreen{
