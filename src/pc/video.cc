@@ -333,6 +333,10 @@ static uint8_t StatusAt(const Video& v, uint16_t port, uint64_t us) {
 // display's lines and horizontal blanking are the only moments it can change (a Hercules
 // frame edge is seen at the next line edge). 0 when it does not change within 300 lines.
 static uint64_t NextStatusChange(const Video& v, uint16_t port, uint64_t now, uint8_t value) {
+  // The other card's status port is not there and never changes; looking for its edges line by
+  // line would cost the host 600 probes for every read (the display probe reads 3BAh many
+  // times on a colour card).
+  if ((port == 0x3BA) != v.mono()) return 0;
   uint64_t line = v.mono() ? 54 : 64, blankAt = v.mono() ? 44 : 45;
   uint64_t base = now / line * line;
   for (int k = 0; k < 300; ++k, base += line)
