@@ -23,6 +23,7 @@ bool IsMonochrome(Adapter a) {
 void Clock::Reset(ClockMode m) {
   mode = m;
   us = 0;
+  paced = false;
   origin = std::chrono::steady_clock::now();
 }
 
@@ -51,6 +52,7 @@ void Clock::Charge(uint64_t spentUs) {
   }
   Now();
   us += spentUs;
+  if (!paced) return;
   // A period PC would still be computing: let the host catch up before going on.
   uint64_t host = HostElapsedUs(origin);
   if (us > host + 2000) std::this_thread::sleep_for(std::chrono::microseconds(us - host));
@@ -274,7 +276,7 @@ void Machine::Spend(uint64_t microseconds) {
   ++d.activity;
   // On a live clock, computing that runs ahead of the host is waited off at an idle point of
   // the host's, which shows the screen meanwhile (a spin's reel steps) and then sleeps.
-  if (d.clock.mode == ClockMode::Live && d.host != nullptr) {
+  if (d.clock.mode == ClockMode::Live && d.clock.paced && d.host != nullptr) {
     const uint64_t now = d.clock.Now();
     if (HostElapsedUs(d.clock.origin) + 2000 < now + microseconds) {
       d.host->Idle(*this, IdleRequest{now + microseconds, KeyRead::None});
@@ -393,6 +395,7 @@ const std::vector<Tone>& Machine::tones() const {
 
 void Machine::Idle(const IdleRequest& request) {
   auto& d = *devices_;
+  d.clock.paced = true;
   if (!d.host) {
     // With nobody to deliver a key, a blocking read could never end.
     if (request.wakeAtUs == kNever) throw PowerOff{1};
