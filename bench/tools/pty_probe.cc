@@ -210,8 +210,10 @@ int Spins(int count, char** argv) {
   for (double w : walls) total += w;
   std::printf("spins=%zu\n", walls.size());
   std::printf("spin_s_mean=%.4f\n", total / static_cast<double>(n));
-  std::printf("spin_s_min=%.4f\n", walls.empty() ? 0 : *std::min_element(walls.begin(), walls.end()));
-  std::printf("spin_s_max=%.4f\n", walls.empty() ? 0 : *std::max_element(walls.begin(), walls.end()));
+  std::printf("spin_s_min=%.4f\n",
+              walls.empty() ? 0 : *std::min_element(walls.begin(), walls.end()));
+  std::printf("spin_s_max=%.4f\n",
+              walls.empty() ? 0 : *std::max_element(walls.begin(), walls.end()));
   std::printf("spin_bytes=%lld\n", spinBytes / static_cast<long long>(n));
   std::printf("spin_frames=%.1f\n", static_cast<double>(frames) / static_cast<double>(n));
   Report(child);
