@@ -33,14 +33,17 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 mkdir -p "$WORK/default"
 "$GAME" --headless --dir "$WORK/default" wait:40 >/dev/null 2>&1
 [ -s "$WORK/default/ZEL.DAT" ] || { echo "bench: the game wrote no ZEL.DAT" >&2; exit 1; }
-variant() {  # name line sed-expression
+variant() {  # name base line text: line `line` of the base's ZEL.DAT becomes `text`
   mkdir -p "$WORK/$1"
-  sed "$2s/$3/" "$WORK/default/ZEL.DAT" >"$WORK/$1/ZEL.DAT"
+  awk -v n="$3" -v text="$4" '{ cr = sub(/\r$/, "") } NR == n { $0 = text } { printf "%s%s\n", $0, cr ? "\r" : "" }' \
+    "$WORK/$2/ZEL.DAT" >"$WORK/$1/ZEL.DAT"
 }
-variant soundoff 1 '"On"/"Off"'
-variant delay1 10 ',"[ 0-9]*"\r*$/," 1"'
-variant long 9 '"50"/"50000"'
-grep -q '"Off"' "$WORK/soundoff/ZEL.DAT" && grep -q '" 1"' "$WORK/delay1/ZEL.DAT" &&
+# The points of a game nobody wins within the run, so every key is a spin; the pace does not
+# depend on them.
+variant long default 9 '"50000"'
+variant soundoff long 1 '"Off"'
+variant delay1 long 10 "$(sed -n '10s/,"[ 0-9]*"\r*$/," 1"/p' "$WORK/default/ZEL.DAT")"
+grep -q '"Off"' "$WORK/soundoff/ZEL.DAT" && grep -q '" 1".$' "$WORK/delay1/ZEL.DAT" &&
   grep -q '"50000"' "$WORK/long/ZEL.DAT" || { echo "bench: unexpected ZEL.DAT layout" >&2; exit 1; }
 
 rows=()
@@ -50,7 +53,7 @@ verdict() { awk "BEGIN { print ($1) ? \"yes\" : \"NO\" }"; }
 # --- Idle cost: the live terminal program in tmux, processor time over IDLE_SECONDS ----------
 ticks() { awk '{ sub(/^.*\) /, ""); split($0, f, " "); print f[12] + f[13] }' "/proc/$1/stat"; }
 idle_cost() {  # menu(0/1) -> percent of one core
-  tmx new-session -d -s idle -x 80 -y 25 "exec $GAME --dir $WORK/default"
+  tmx new-session -d -s idle -x 80 -y 25 "exec $GAME --dir $WORK/long"
   sleep 2
   local pid
   pid=$(tmx display -p -t idle '#{pane_pid}')
@@ -91,7 +94,7 @@ pace() {  # label dir
   emu=$(emulated_spin "$2")
   echo "$live $emu"
 }
-read -r live_on emu_on <<<"$(pace on "$WORK/default")"
+read -r live_on emu_on <<<"$(pace on "$WORK/long")"
 read -r live_off emu_off <<<"$(pace off "$WORK/soundoff")"
 read -r live_d1 emu_d1 <<<"$(pace d1 "$WORK/delay1")"
 row "Pace, default (sound on), s/spin" "$live_on" "$emu_on emulated" "$(calc %.2f "$live_on / $emu_on")" "1.5 - 2.5 s" \
@@ -150,5 +153,7 @@ printf '|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..36})" "$(printf -- '-%.0
   "$(printf -- '-%.0s' {1..20})" "$(printf -- '-%.0s' {1..11})" "$(printf -- '-%.0s' {1..14})" "$(printf -- '-%.0s' {1..6})"
 printf '%s\n' "${rows[@]}"
 echo
-echo "Live game: start, $SPINS spins, Esc, on a pseudo-terminal of 80 x 25 (TERM=$TERM)."
+echo "Live game: start, $SPINS spins, Esc, on a pseudo-terminal of 80 x 25 (TERM=$TERM), default"
+echo "settings but for the points (50000, so no game ends). Pace reference: the same settings"
+echo "headless, $SPINS spins of emulated time (stop counts are random, so the two samples differ)."
 echo "Output reference: the spin's frames ($frames) x the bytes of the first screen painted whole ($full)."

@@ -133,9 +133,11 @@ void Finish(Child& child) {
   Send(child, "\x1b");
   const auto end = Clock::now() + std::chrono::seconds(10);
   while (!Reap(child) && Clock::now() < end) Drain(child, 5);
-  if (!child.ended) {
-    kill(child.pid, SIGTERM);
-    while (!Reap(child)) Drain(child, 5);
+  for (int signal : {SIGTERM, SIGKILL}) {
+    if (child.ended) break;
+    kill(child.pid, signal);
+    const auto limit = Clock::now() + std::chrono::seconds(5);
+    while (!Reap(child) && Clock::now() < limit) Drain(child, 5);
   }
   Drain(child, 0);
   close(child.master);

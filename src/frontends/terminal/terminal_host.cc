@@ -380,12 +380,12 @@ void TerminalHost::ShowCursor(const pc::TextScreen& screen) {
   }
 }
 
-void TerminalHost::Present(pc::Machine& machine, bool force) {
+void TerminalHost::Present(pc::Machine& machine, bool force, bool unpaced) {
   if (tooSmall_) return;
   const uint64_t version = machine.screenVersion();
   if (!force && shownValid_ && version == shownVersion_) return;
   const auto now = Clock::now();
-  if (!force && shownValid_ && now < nextFrameAt_) return;  // the next frame will show it
+  if (!force && !unpaced && shownValid_ && now < nextFrameAt_) return;  // the next frame shows it
   pc::TextScreen screen;
   machine.Snapshot(screen);
   const bool all = force || !shownValid_ || screen.adapter != shown_.adapter ||
@@ -443,7 +443,9 @@ void TerminalHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
     if (TakeResized()) CheckSize();
     delivered |= PumpInput(machine);
     if (lost_) throw pc::PowerOff{1};
-    Present(machine, false);
+    // A program that blocks on the keyboard shows nothing more until a key comes: its last
+    // frame goes out now rather than at the next frame time.
+    Present(machine, false, request.keyRead == pc::KeyRead::Blocking);
     if (tooSmall_) {  // the game is paused until the terminal is large enough
       WaitForInput({}, true);
       continue;

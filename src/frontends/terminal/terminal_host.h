@@ -40,7 +40,8 @@ class TerminalHost : public pc::Host {
   int PairFor(int foreground, int background) const;
   bool PumpInput(pc::Machine& machine);
   void Deliver(pc::Machine& machine, const TerminalEvent& event);
-  void Present(pc::Machine& machine, bool force);
+  // force: every cell again; unpaced: now, even before the next frame time.
+  void Present(pc::Machine& machine, bool force, bool unpaced = false);
   void DrawCell(int row, int column, const pc::Cell& cell, pc::Adapter adapter, bool blink);
   void ShowCursor(const pc::TextScreen& screen);
   void CheckSize();
