@@ -11,7 +11,7 @@
 namespace doralu {
 namespace {
 
-using testing::ExpectText;
+using testing::expectText;
 using testing::TempDir;
 
 // Game 2 from 1 point: the first spin that stops on anything but "000" wins.
@@ -35,9 +35,9 @@ TEST(GameEndTest, PlayAgainAnswerStartsANewGameOrLeaves) {
     ASSERT_EQ(result.exitStatus, 0) << result.err;
     if (c.newGame) {
       ASSERT_EQ(result.screens.size(), 1u) << result.err;
-      ExpectText(result.screens[0], 24, 18, kFirstScreenNotice, 0x0F);
-      ExpectText(result.screens[0], 1, 2, "F2=Setup", 0x7F);
-      ExpectText(result.screens[0], 6, 2, "       1", 0x70);  // the starting score again
+      expectText(result.screens[0], 24, 18, kFirstScreenNotice, 0x0F);
+      expectText(result.screens[0], 1, 2, "F2=Setup", 0x7F);
+      expectText(result.screens[0], 6, 2, "       1", 0x70);  // the starting score again
     } else {
       EXPECT_TRUE(result.screens.empty());
       EXPECT_NE(result.err.find("ended: program"), std::string::npos) << result.err;

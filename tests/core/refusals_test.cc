@@ -11,7 +11,7 @@
 namespace doralu {
 namespace {
 
-using testing::ExpectText;
+using testing::expectText;
 using testing::TempDir;
 
 // Switches the machine off at the first moment the program waits for anything.
@@ -75,7 +75,7 @@ TEST(RefusalsTest, DosVersionAndMemoryLimits) {
     }
     ASSERT_FALSE(outcome.waited);
     EXPECT_EQ(outcome.status, 1);
-    ExpectText(outcome.screen, 1, 1, c.message, 0x07);
+    expectText(outcome.screen, 1, 1, c.message, 0x07);
     EXPECT_EQ(outcome.screen.cells[0][std::string(c.message).size()].ch, ' ');
     EXPECT_EQ(outcome.screen.cursorRow, c.cursorRow - 1);
     EXPECT_EQ(outcome.screen.cursorColumn, 0);

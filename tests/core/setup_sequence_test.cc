@@ -10,8 +10,8 @@
 namespace doralu {
 namespace {
 
-using testing::ExpectCell;
-using testing::ExpectText;
+using testing::expectCell;
+using testing::expectText;
 using testing::kColorSetupFile;
 using testing::RowText;
 using testing::TempDir;
@@ -47,20 +47,20 @@ TEST_F(SetupSequenceTest, MorePlayersStartANewGameWithTheirBoxes) {
   ASSERT_EQ(result.screens.size(), 2u);
   const pc::TextScreen& before = result.screens[0];
   const pc::TextScreen& after = result.screens[1];
-  ExpectCell(before, 8, 1, ' ', 0x7F);
-  ExpectCell(after, 5, 1, 201, 0x74);  // player 1: double line, current
-  ExpectCell(after, 8, 1, 218, 0x70);  // player 2: single line
-  ExpectCell(after, 10, 10, 217, 0x70);
-  ExpectText(after, 6, 2, "       0", 0x70);
-  ExpectText(after, 9, 2, "       0", 0x70);
+  expectCell(before, 8, 1, ' ', 0x7F);
+  expectCell(after, 5, 1, 201, 0x74);  // player 1: double line, current
+  expectCell(after, 8, 1, 218, 0x70);  // player 2: single line
+  expectCell(after, 10, 10, 217, 0x70);
+  expectText(after, 6, 2, "       0", 0x70);
+  expectText(after, 9, 2, "       0", 0x70);
 }
 
 TEST_F(SetupSequenceTest, AnotherGameRestartsTheScores) {
   // Sound menu, last choice "Game 2": every player starts at the points, 50.
   const auto result = Run({"F2", "S", "End", "Enter", "Esc", "screen"});
   ASSERT_EQ(result.exitStatus, 0) << result.err;
-  ExpectText(result.screens[0], 6, 2, "      50", 0x70);
-  ExpectCell(result.screens[0], 8, 1, ' ', 0x7F);  // still one player
+  expectText(result.screens[0], 6, 2, "      50", 0x70);
+  expectCell(result.screens[0], 8, 1, ' ', 0x7F);  // still one player
 }
 
 TEST_F(SetupSequenceTest, ReelSetBackToNumDrawsTheBoxAndStartsTheGame) {
@@ -77,9 +77,9 @@ TEST_F(SetupSequenceTest, ReelSetBackToNumDrawsTheBoxAndStartsTheGame) {
   EXPECT_NE(RowText(before, 18, 16, 5), "Three");
   EXPECT_EQ(RowText(before, 13, 18, 3), "   ");
   EXPECT_EQ(RowText(before, 6, 2, 8), "        ");
-  ExpectText(after, 18, 16, "Three", 0x70);
-  ExpectText(after, 13, 18, "000", 0x0F);
-  ExpectText(after, 6, 2, "       0", 0x70);
+  expectText(after, 18, 16, "Three", 0x70);
+  expectText(after, 13, 18, "000", 0x0F);
+  expectText(after, 6, 2, "       0", 0x70);
 }
 
 TEST_F(SetupSequenceTest, SoundActsAtOnceAndKeepsTheGame) {
@@ -90,7 +90,7 @@ TEST_F(SetupSequenceTest, SoundActsAtOnceAndKeepsTheGame) {
   ASSERT_EQ(result.exitStatus, 0) << result.err;
   ASSERT_EQ(result.screens.size(), 2u);
   EXPECT_EQ(RowText(result.screens[1], 6, 2, 8), RowText(result.screens[0], 6, 2, 8));
-  ExpectText(result.screens[1], 1, 2, std::string(8, ' '), 0x70);
+  expectText(result.screens[1], 1, 2, std::string(8, ' '), 0x70);
   // The time line (the clock starts at 12:00:00) parts the first spin's tones from the second's.
   const std::size_t time = result.out.find("\n12:");
   ASSERT_NE(time, std::string::npos) << result.out;

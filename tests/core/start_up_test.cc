@@ -12,8 +12,8 @@
 namespace doralu {
 namespace {
 
-using testing::ExpectCell;
-using testing::ExpectText;
+using testing::expectCell;
+using testing::expectText;
 using testing::kColorSetupFile;
 using testing::RowText;
 using testing::TempDir;
@@ -58,11 +58,11 @@ std::string LastLine(const std::string& out) {
 }
 
 void ExpectStartLabels(const pc::TextScreen& s, const Display& d) {
-  ExpectText(s, 24, 18, kFirstScreenNotice, 0x0F);
-  ExpectText(s, 1, 2, "F2=Setup", d.promptAttr);
-  ExpectText(s, 1, 73, "Strike", d.promptAttr);
-  ExpectText(s, 2, 73, "any key", d.promptAttr);
-  ExpectText(s, 3, 73, "to spin", d.promptAttr);
+  expectText(s, 24, 18, kFirstScreenNotice, 0x0F);
+  expectText(s, 1, 2, "F2=Setup", d.promptAttr);
+  expectText(s, 1, 73, "Strike", d.promptAttr);
+  expectText(s, 2, 73, "any key", d.promptAttr);
+  expectText(s, 3, 73, "to spin", d.promptAttr);
 }
 
 TEST_F(StartUpTest, FirstScreenLabelsOnEveryDisplay) {
@@ -76,8 +76,8 @@ TEST_F(StartUpTest, FirstScreenLabelsOnEveryDisplay) {
     const pc::TextScreen& s = result.screens[0];
     ExpectStartLabels(s, d);
     // Outside the machine the screen shows the display's cleared colours.
-    ExpectCell(s, 12, 78, ' ', d.clearAttr);
-    ExpectCell(s, 25, 1, ' ', d.clearAttr);
+    expectCell(s, 12, 78, ' ', d.clearAttr);
+    expectCell(s, 25, 1, ' ', d.clearAttr);
     EXPECT_FALSE(s.cursorVisible);
   }
 }
@@ -101,9 +101,9 @@ TEST_F(StartUpTest, FirstSpinClearsTheLabelsAndF10BringsThemBack) {
   ASSERT_EQ(result.exitStatus, 0) << result.err;
   ASSERT_EQ(result.screens.size(), 2u);
   const pc::TextScreen& spun = result.screens[0];
-  ExpectText(spun, 1, 2, std::string(8, ' '), 0x70);
-  for (int row = 1; row <= 3; ++row) ExpectText(spun, row, 73, std::string(7, ' '), 0x70);
-  ExpectText(spun, 24, 18, std::string(46, ' '), 0x0F);  // blanked, attributes kept
+  expectText(spun, 1, 2, std::string(8, ' '), 0x70);
+  for (int row = 1; row <= 3; ++row) expectText(spun, row, 73, std::string(7, ' '), 0x70);
+  expectText(spun, 24, 18, std::string(46, ' '), 0x0F);  // blanked, attributes kept
   ExpectStartLabels(result.screens[1], kDisplays[0]);
 }
 
@@ -161,22 +161,22 @@ TEST_F(StartUpTest, DriveDoorBoxUntilTheDriveAnswers) {
     for (int i = 0; i < 2; ++i) {
       SCOPED_TRACE(i);
       const pc::TextScreen& s = result.screens[i];
-      ExpectCell(s, 5, 12, 218, d.frameAttr);
-      ExpectCell(s, 5, 67, 191, d.frameAttr);
-      ExpectCell(s, 9, 12, 192, d.frameAttr);
-      ExpectCell(s, 9, 67, 217, d.frameAttr);
-      ExpectCell(s, 7, 12, 179, d.frameAttr);
-      ExpectCell(s, 6, 13, ' ', d.fillAttr);
-      ExpectCell(s, 8, 66, ' ', d.fillAttr);
-      ExpectText(s, 7, 14, "Please close drive door, press any key when ready...", d.textAttr);
+      expectCell(s, 5, 12, 218, d.frameAttr);
+      expectCell(s, 5, 67, 191, d.frameAttr);
+      expectCell(s, 9, 12, 192, d.frameAttr);
+      expectCell(s, 9, 67, 217, d.frameAttr);
+      expectCell(s, 7, 12, 179, d.frameAttr);
+      expectCell(s, 6, 13, ' ', d.fillAttr);
+      expectCell(s, 8, 66, ' ', d.fillAttr);
+      expectText(s, 7, 14, "Please close drive door, press any key when ready...", d.textAttr);
       // The shadow to the right and below; the cells beyond it keep the cleared colours.
-      ExpectCell(s, 6, 68, ' ', 0x08);
-      ExpectCell(s, 10, 69, ' ', 0x08);
-      ExpectCell(s, 10, 14, ' ', 0x08);
-      ExpectCell(s, 10, 67, ' ', 0x08);
-      ExpectCell(s, 5, 68, ' ', d.clearAttr);
-      ExpectCell(s, 10, 13, ' ', d.clearAttr);
-      ExpectCell(s, 10, 70, ' ', d.clearAttr);
+      expectCell(s, 6, 68, ' ', 0x08);
+      expectCell(s, 10, 69, ' ', 0x08);
+      expectCell(s, 10, 14, ' ', 0x08);
+      expectCell(s, 10, 67, ' ', 0x08);
+      expectCell(s, 5, 68, ' ', d.clearAttr);
+      expectCell(s, 10, 13, ' ', d.clearAttr);
+      expectCell(s, 10, 70, ' ', d.clearAttr);
     }
     const pc::TextScreen& ready = result.screens[2];
     ExpectStartLabels(ready, d);

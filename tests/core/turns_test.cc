@@ -11,8 +11,8 @@ namespace doralu {
 namespace {
 
 using testing::CountClicks;
-using testing::ExpectCell;
-using testing::ExpectText;
+using testing::expectCell;
+using testing::expectText;
 using testing::TempDir;
 
 // ZEL.DAT for a colour display with the given players value, count and computer answer.
@@ -35,9 +35,9 @@ void ExpectCurrentPlayer(const pc::TextScreen& s, int players, int current) {
   for (int k = 1; k <= players; ++k) {
     SCOPED_TRACE(::testing::Message() << "box " << k);
     if (k == current) {
-      ExpectCell(s, 3 * k + 2, 1, 201, 0x74);
+      expectCell(s, 3 * k + 2, 1, 201, 0x74);
     } else {
-      ExpectCell(s, 3 * k + 2, 1, 218, 0x70);
+      expectCell(s, 3 * k + 2, 1, 218, 0x70);
     }
   }
 }
@@ -71,7 +71,7 @@ TEST(TurnsTest, TheComputerSpinsWithoutAKey) {
   EXPECT_GE(CountClicks(result.out), 2 * 90 * 3) << "two spins";
   const pc::TextScreen& s = result.screens[0];
   ExpectCurrentPlayer(s, 2, 1);
-  ExpectText(s, 11, 2, std::string(8, ' '), 0x70);  // "C's turn" is gone again
+  expectText(s, 11, 2, std::string(8, ' '), 0x70);  // "C's turn" is gone again
 }
 
 TEST(TurnsTest, CsTurnShowsWhileTheComputerPlays) {
@@ -80,7 +80,7 @@ TEST(TurnsTest, CsTurnShowsWhileTheComputerPlays) {
   const auto result = RunWith(dir, SetupFile("Com", 2, "Y"), {"Space", "wait:4", "screen"});
   ASSERT_EQ(result.exitStatus, 0) << result.err;
   ASSERT_EQ(result.screens.size(), 1u);
-  ExpectText(result.screens[0], 11, 2, "C's turn", 0x70);
+  expectText(result.screens[0], 11, 2, "C's turn", 0x70);
 }
 
 }  // namespace

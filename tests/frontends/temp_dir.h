@@ -1,31 +1,10 @@
 #pragma once
-// A fresh temporary directory for one test, removed with everything in it afterwards.
+// The front-end tests' name for the shared temporary directory.
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <string>
+#include "support/temp_dir.h"
 
 namespace frontends {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "doralu_XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using doralu::testing::TempDir;
 
 }  // namespace frontends

@@ -14,6 +14,7 @@
 #include "pc/host.h"
 #include "pc/machine.h"
 #include "services/service_library.h"
+#include "support/screen.h"
 
 namespace doralu::testing {
 
@@ -148,16 +149,11 @@ struct GameRig {
     game.spinStep = 1;
   }
 
-  pc::Cell CellAt(int row, int column) {
-    machine.Snapshot(screen);
-    return screen.cells[row - 1][column - 1];
+  pc::Cell CellAt(int row, int column) const {
+    return Snapshot(machine).cells[row - 1][column - 1];
   }
-  std::string TextAt(int row, int column, int count) {
-    machine.Snapshot(screen);
-    std::string text;
-    for (int c = column; c < column + count; ++c)
-      text += static_cast<char>(screen.cells[row - 1][c - 1].ch);
-    return text;
+  std::string TextAt(int row, int column, int count) const {
+    return RowText(Snapshot(machine), row, column, count);
   }
   // Writes the three stopped symbols straight into the payline cells.
   void SetPayline(std::string_view digits, int attr = 0x0F) {
@@ -170,16 +166,11 @@ struct GameRig {
   pc::Machine machine;
   ServiceLibrary lib;
   Game game;
-  pc::TextScreen screen;
 };
 
-// One cell of the screen, character and attribute.
-inline void ExpectCell(GameRig& rig, int row, int column, int ch, int attr) {
-  const pc::Cell cell = rig.CellAt(row, column);
-  EXPECT_EQ(cell.ch, static_cast<uint8_t>(ch))
-      << "character at row " << row << ", column " << column;
-  EXPECT_EQ(cell.attr, static_cast<uint8_t>(attr))
-      << "attribute at row " << row << ", column " << column;
+// One cell of the screen as it stands now, character and attribute.
+inline void ExpectCell(const GameRig& rig, int row, int column, int ch, int attr) {
+  expectCell(Snapshot(rig.machine), row, column, ch, attr);
 }
 
 }  // namespace doralu::testing

@@ -3,16 +3,15 @@
 // actions, and the screens the `screen` actions caught.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "frontends/headless/headless_runner.h"
 #include "pc/host.h"
+#include "support/screen.h"
+#include "support/temp_dir.h"
 
 namespace doralu::testing {
 
@@ -35,31 +34,12 @@ struct SetupFile {
 // Runs the game in a fresh directory holding `setup` as its setup file.
 inline frontends::HeadlessResult Play(const SetupFile& setup, std::vector<std::string> actions,
                                       const std::string& adapter = "vga") {
-  std::string pattern = (std::filesystem::temp_directory_path() / "doralu_games_XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "no temporary directory";
-  std::ofstream(pattern + "/ZEL.DAT", std::ios::binary) << setup.Bytes();
-  std::vector<std::string> args = {"--adapter", adapter, "--dir", pattern};
+  const TempDir dir;
+  if (dir.path().empty()) ADD_FAILURE() << "no temporary directory";
+  dir.Write("ZEL.DAT", setup.Bytes());
+  std::vector<std::string> args = {"--adapter", adapter, "--dir", dir.path()};
   args.insert(args.end(), actions.begin(), actions.end());
-  frontends::HeadlessResult result = frontends::RunHeadless(args);
-  std::error_code ec;
-  std::filesystem::remove_all(pattern, ec);
-  return result;
-}
-
-inline std::string Text(const pc::TextScreen& screen, int row, int column, int count) {
-  std::string text;
-  for (int c = column; c < column + count; ++c) {
-    text += static_cast<char>(screen.cells[row - 1][c - 1].ch);
-  }
-  return text;
-}
-
-inline void ExpectScreenCell(const pc::TextScreen& screen, int row, int column, int ch, int attr) {
-  const pc::Cell& cell = screen.cells[row - 1][column - 1];
-  EXPECT_EQ(cell.ch, static_cast<uint8_t>(ch))
-      << "character at row " << row << ", column " << column;
-  EXPECT_EQ(cell.attr, static_cast<uint8_t>(attr))
-      << "attribute at row " << row << ", column " << column;
+  return frontends::RunHeadless(args);
 }
 
 }  // namespace doralu::testing

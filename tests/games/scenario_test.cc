@@ -42,7 +42,7 @@ TEST(Scenario, EachSpinStopsOnDigitsAndScoresThePayline) {
       const std::string payline = Payline(s);
       for (char digit : payline) ASSERT_TRUE(digit >= '0' && digit <= '9') << payline;
       score += Payout(payline);
-      EXPECT_EQ(Text(s, 6, 2, 8),
+      EXPECT_EQ(RowText(s, 6, 2, 8),
                 std::string(8 - std::to_string(score).size(), ' ') + std::to_string(score))
           << "after " << payline;
     }
@@ -56,13 +56,13 @@ TEST(Scenario, F1SpinsBeforeTheFirstSpinAndShowsTheFiguresAfterIt) {
   ASSERT_EQ(result.screens.size(), 3u);
   // The first F1 spun; the start-up texts stay, since only other keys clear them.
   const pc::TextScreen& afterSpin = result.screens[0];
-  EXPECT_EQ(Text(afterSpin, 1, 2, 8), "F2=Setup");
-  EXPECT_EQ(Text(afterSpin, 1, 73, 6), "Strike");
+  EXPECT_EQ(RowText(afterSpin, 1, 2, 8), "F2=Setup");
+  EXPECT_EQ(RowText(afterSpin, 1, 73, 6), "Strike");
   // The second opened the window: one player, one spin.
   const pc::TextScreen& window = result.screens[1];
-  EXPECT_EQ(Text(window, 2, 30, 25), "Stats - Num Reel Game One");
-  EXPECT_EQ(Text(window, 6, 30, 2), " 1");
-  EXPECT_EQ(Text(window, 12, 23, 35), "Press ESCape key to return to game.");
+  EXPECT_EQ(RowText(window, 2, 30, 25), "Stats - Num Reel Game One");
+  EXPECT_EQ(RowText(window, 6, 30, 2), " 1");
+  EXPECT_EQ(RowText(window, 12, 23, 35), "Press ESCape key to return to game.");
   // Escape brought the game screen back as it was.
   EXPECT_EQ(result.screens[2].cells, afterSpin.cells);
 }
@@ -83,14 +83,14 @@ TEST(Scenario, AWinnerDisplayRunsToItsEndThenTheWindowMarksTheWinner) {
     // Five seconds in (the spin, a second of the final score) the rings are being drawn on a
     // cleared screen.
     const pc::TextScreen& rings = result.screens[0];
-    EXPECT_NE(Text(rings, 1, 2, 8), "F2=Setup");
+    EXPECT_NE(RowText(rings, 1, 2, 8), "F2=Setup");
     EXPECT_EQ(rings.cells[0][10].ch, rings.cells[24][10].ch) << "ring 12 spans rows 1..25";
     EXPECT_EQ(rings.cells[12][39].attr, 0x00) << "the middle is never drawn before \"won\"";
     const pc::TextScreen& window = result.screens[1];
     const int frame = std::string(adapter) == "vga" ? 0x4F : 0x0F;
-    EXPECT_EQ(Text(window, 2, 28, 25), "Stats - Num Reel Game Two");
-    ExpectScreenCell(window, 6, 21, 0xFB, frame);
-    EXPECT_EQ(Text(window, 14, 20, 39), "Would you like to play again? (yes/no) ");
+    EXPECT_EQ(RowText(window, 2, 28, 25), "Stats - Num Reel Game Two");
+    expectCell(window, 6, 21, 0xFB, frame);
+    EXPECT_EQ(RowText(window, 14, 20, 39), "Would you like to play again? (yes/no) ");
     EXPECT_NE(result.err.find("ended: program"), std::string::npos) << result.err;
   }
 }
@@ -102,9 +102,9 @@ TEST(Scenario, OtherReelSetsCountSpinsButShowOnlyTheGameTime) {
   ASSERT_EQ(result.exitStatus, 0) << result.err;
   ASSERT_EQ(result.screens.size(), 2u);
   const pc::TextScreen& window = result.screens[1];
-  EXPECT_EQ(Text(window, 2, 28, 5), "     ");
-  EXPECT_EQ(Text(window, 12, 23, 35), "Press ESCape key to return to game.");
-  EXPECT_EQ(Text(window, 15, 18, 10), "Game time ");
+  EXPECT_EQ(RowText(window, 2, 28, 5), "     ");
+  EXPECT_EQ(RowText(window, 12, 23, 35), "Press ESCape key to return to game.");
+  EXPECT_EQ(RowText(window, 15, 18, 10), "Game time ");
 }
 
 }  // namespace

@@ -10,19 +10,14 @@
 
 #include "pc/host.h"
 #include "pc/machine.h"
+#include "support/screen.h"
 
 namespace pc::testing {
 
-inline void expectCell(const TextScreen& screen, int row, int col, uint8_t ch, uint8_t attr) {
-  const Cell& c = screen.cells[row - 1][col - 1];
-  EXPECT_EQ(c.ch, ch) << "character at row " << row << ", column " << col;
-  EXPECT_EQ(c.attr, attr) << "attribute at row " << row << ", column " << col;
-}
-
+using doralu::testing::expectCell;
+// The screen as it stands now.
 inline TextScreen Shot(const Machine& m) {
-  TextScreen s;
-  m.Snapshot(s);
-  return s;
+  return doralu::testing::Snapshot(m);
 }
 
 inline Regs Call(Machine& m, uint8_t vector, uint16_t ax, uint16_t bx = 0, uint16_t cx = 0,

@@ -75,11 +75,11 @@ TEST(DriveWritable, NeverDestroysAnExistingProbeFile) {
 
 TEST(DriveWritable, ADirectoryWithTheProbeNameStaysAndTheTestStillAnswers) {
   TempDir dir;
-  std::filesystem::create_directory(dir.path / "LIKE-WOW.MAN");
+  std::filesystem::create_directory(dir / "LIKE-WOW.MAN");
   dir.Write("LIKE-WOW.M01", "mine too");
   Lab lab(InDirectory(dir));
   EXPECT_TRUE(lab.lib.DriveWritable(""));
-  EXPECT_TRUE(std::filesystem::is_directory(dir.path / "LIKE-WOW.MAN"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "LIKE-WOW.MAN"));
   EXPECT_EQ(dir.Read("LIKE-WOW.M01"), "mine too");
   EXPECT_EQ(dir.Count(), 2u);
 }

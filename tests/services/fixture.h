@@ -5,14 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <vector>
 
 #include "pc/machine.h"
 #include "pc/regs.h"
 #include "services/service_library.h"
+#include "support/temp_dir.h"
 
 namespace doralu::testing {
 
@@ -85,35 +83,9 @@ struct Lab {
   }
 };
 
-// A fresh, empty directory for one test, removed again at its end.
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    std::random_device rd;
-    path = std::filesystem::temp_directory_path() /
-           ("doralu-services-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(path);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  void Write(const std::string& name, const std::string& text) {
-    std::ofstream(path / name, std::ios::binary) << text;
-  }
-  std::string Read(const std::string& name) {
-    std::ifstream in(path / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  bool Has(const std::string& name) { return std::filesystem::exists(path / name); }
-  size_t Count() {
-    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(path), {}));
-  }
-};
-
 inline pc::MachineConfig InDirectory(const TempDir& dir, pc::DiskFaults faults = {}) {
   pc::MachineConfig c;
-  c.directory = dir.path.string();
+  c.directory = dir.path();
   c.faults = faults;
   return c;
 }

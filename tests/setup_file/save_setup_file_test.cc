@@ -113,11 +113,11 @@ TEST(SaveSetupFile, AWriteThatFailsAfterTheChecksKeepsTheOldFileAndAsksAgain) {
   const std::string old = "\"On\"\r\n\"an older file\"\r\n";
   r.dir.Write("ZEL.DAT", old);
   // The new file cannot be written beside the old one until the user clears the way.
-  fs::create_directory(r.dir.path() / "ZEL.$$$");
+  fs::create_directory(r.dir / "ZEL.$$$");
   std::vector<std::optional<std::string>> fileDuringBox;
   r.rig.host.onKeyWait = [&] {
     fileDuringBox.push_back(r.dir.Read("ZEL.DAT"));
-    fs::remove(r.dir.path() / "ZEL.$$$");
+    fs::remove(r.dir / "ZEL.$$$");
   };
   r.rig.host.keys.assign(1, testing::kEnterKey);
   SetPlayedValues(r.game);

@@ -20,7 +20,7 @@ using testing::TempDir;
 
 frontends::HeadlessResult RunGame(const TempDir& dir, const std::string& adapter,
                                   std::vector<std::string> actions) {
-  std::vector<std::string> args = {"--adapter", adapter, "--dir", dir.path().string()};
+  std::vector<std::string> args = {"--adapter", adapter, "--dir", dir.path()};
   args.insert(args.end(), actions.begin(), actions.end());
   return frontends::RunHeadless(args);
 }

@@ -20,6 +20,7 @@
 #include "pc/machine.h"
 #include "services/service_library.h"
 #include "setup_menu/setup_menu.h"
+#include "support/screen.h"
 
 namespace doralu::testing {
 
@@ -164,17 +165,10 @@ class MenuFixture {
   }
 
   pc::Cell CellAt(int row, int column) const {
-    pc::TextScreen screen;
-    machine->Snapshot(screen);
-    return screen.cells[row - 1][column - 1];
+    return Snapshot(*machine).cells[row - 1][column - 1];
   }
   std::string TextAt(int row, int column, int length) const {
-    pc::TextScreen screen;
-    machine->Snapshot(screen);
-    std::string text;
-    for (int c = column; c < column + length; ++c)
-      text.push_back(static_cast<char>(screen.cells[row - 1][c - 1].ch));
-    return text;
+    return RowText(Snapshot(*machine), row, column, length);
   }
 
   ScriptHost host;
@@ -183,15 +177,12 @@ class MenuFixture {
   std::unique_ptr<Game> game;
 };
 
+// One cell of the screen as it stands now.
 inline void expectCell(const MenuFixture& f, int row, int column, int ch, int attr) {
-  const pc::Cell cell = f.CellAt(row, column);
-  EXPECT_EQ(cell.ch, ch) << "character at row " << row << ", column " << column;
-  EXPECT_EQ(cell.attr, attr) << "attribute at row " << row << ", column " << column;
+  expectCell(Snapshot(*f.machine), row, column, ch, attr);
 }
-
 inline void expectAttr(const MenuFixture& f, int row, int column, int attr) {
-  EXPECT_EQ(f.CellAt(row, column).attr, attr)
-      << "attribute at row " << row << ", column " << column;
+  expectAttr(Snapshot(*f.machine), row, column, attr);
 }
 
 }  // namespace doralu::testing
