@@ -87,8 +87,7 @@ TEST_F(StartUpTest, FirstStartInAnEmptyDirectoryEndsOnTheFirstScreen) {
   const auto result = Run("vga", {"screen", "time"});
   ASSERT_EQ(result.exitStatus, 0) << result.err;
   ExpectStartLabels(result.screens[0], kDisplays[0]);
-  EXPECT_TRUE(std::filesystem::exists(dir.path() + "/ZEL.DAT") ||
-              std::filesystem::exists(dir.path() + "/zel.dat"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "ZEL.DAT") || std::filesystem::exists(dir / "zel.dat"));
   // The notice stays twice 15 seconds; the time follows the 25 rows of the screen.
   const std::string time = LastLine(result.out);
   EXPECT_GE(time, "12:00:30") << time;

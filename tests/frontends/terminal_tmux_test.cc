@@ -92,7 +92,7 @@ class TerminalInTmux : public testing::Test {
     // The shell stays out of the way of Ctrl-C (a handler of its own resets to the default
     // action in the game) and keeps the pane open after the game.
     const std::string command = "trap : INT; env LC_ALL=C.UTF-8 " + env + " " + DoraluBinary() +
-                                " --dir " + dir_.path() + " " + options + " 2>" +
+                                " --dir " + dir_.path().string() + " " + options + " 2>" +
                                 (dir_ / "stderr") + "; echo $? >" + (dir_ / "status") +
                                 "; exec sleep 600";
     Tmux("new-session -d -s game -x " + std::to_string(width) + " -y " + std::to_string(height) +
@@ -455,7 +455,7 @@ TEST_F(TerminalInTmux, CtrlZHandsTheTerminalBackAndFgTakesItAgain) {
       "new-session -d -s game -x 80 -y 25 'env TERM=xterm-256color PS1=prompt$ bash "
       "--norc -i'");
   ASSERT_TRUE(WaitForText("prompt$")) << Screen();
-  Keys("'" + DoraluBinary() + " --dir " + dir_.path() + "' Enter");
+  Keys("'" + DoraluBinary() + " --dir " + dir_.path().string() + "' Enter");
   ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
   const std::string running = Modes();
   Keys("C-z");

@@ -30,8 +30,9 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
-  const std::string& path() const { return path_; }
-  std::string operator/(std::string_view name) const { return path_ + "/" + std::string(name); }
+  const std::filesystem::path& path() const { return path_; }
+  // The host path of a file in the directory, as text.
+  std::string operator/(std::string_view name) const { return (path_ / name).string(); }
 
   void Write(std::string_view name, std::string_view bytes) const {
     std::ofstream(*this / name, std::ios::binary) << bytes;
@@ -62,7 +63,7 @@ class TempDir {
   }
 
  private:
-  std::string path_;
+  std::filesystem::path path_;
 };
 
 }  // namespace doralu::testing
