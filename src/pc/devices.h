@@ -13,9 +13,11 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,8 +68,18 @@ inline constexpr uint16_t kDataSegment = 0x2000;
 inline constexpr uint16_t kPspSegment = 0x1FF0;
 
 struct Memory {
-  std::vector<uint8_t> ram = std::vector<uint8_t>(1 << 20, 0);
-  void Reset() { std::fill(ram.begin(), ram.end(), 0); }
+  // Zeroed pages as the host hands them out: only the pages the program touches (low memory,
+  // the BIOS data area, its data segment, video memory) take host memory, not the whole 1 MiB.
+  struct Free {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<uint8_t[], Free> ram = Zeroed();
+  static std::unique_ptr<uint8_t[], Free> Zeroed() {
+    auto* p = static_cast<uint8_t*>(std::calloc(1 << 20, 1));
+    if (p == nullptr) throw std::bad_alloc();
+    return std::unique_ptr<uint8_t[], Free>(p);
+  }
+  void Reset() { ram = Zeroed(); }
   uint8_t Get(uint32_t a) const { return ram[a & 0xFFFFF]; }
   void Set(uint32_t a, uint8_t v) { ram[a & 0xFFFFF] = v; }
   uint16_t GetWord(uint32_t a) const { return Get(a) | (Get(a + 1) << 8); }
