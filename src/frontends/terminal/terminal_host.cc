@@ -411,11 +411,13 @@ void TerminalHost::Present(pc::Machine& machine, bool force, bool unpaced) {
   nextFrameAt_ = now + kFrameInterval;
 }
 
-void TerminalHost::WaitForInput(Clock::time_point deadline, bool forever) {
+void TerminalHost::WaitForInput(Clock::time_point deadline, bool forever, bool unshown) {
   const auto now = Clock::now();
   Clock::time_point until = forever ? Clock::time_point::max() : deadline;
   if (!input_.empty()) until = std::min(until, lastInputAt_ + escapeDelay_);
-  if (!tooSmall_ && shownValid_ && nextFrameAt_ > now) until = std::min(until, nextFrameAt_);
+  if (unshown && !tooSmall_ && shownValid_ && nextFrameAt_ > now) {
+    until = std::min(until, nextFrameAt_);
+  }
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {SignalWakeDescriptor(), POLLIN, 0}};
   timespec ts{};
   timespec* timeout = nullptr;
@@ -447,7 +449,7 @@ void TerminalHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
     // frame goes out now rather than at the next frame time.
     Present(machine, false, request.keyRead == pc::KeyRead::Blocking);
     if (tooSmall_) {  // the game is paused until the terminal is large enough
-      WaitForInput({}, true);
+      WaitForInput({}, true, false);
       continue;
     }
     if (delivered) return;  // a key or the mouse for the program
@@ -456,7 +458,7 @@ void TerminalHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
     if (!first && !keyboardRead && request.wakeAtUs == pc::kNever) return;
     const bool forever = request.wakeAtUs == pc::kNever;
     WaitForInput(Clock::now() + std::chrono::microseconds(forever ? 0 : request.wakeAtUs - nowUs),
-                 forever);
+                 forever, machine.screenVersion() != shownVersion_);
   }
 }
 

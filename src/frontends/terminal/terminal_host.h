@@ -47,7 +47,8 @@ class TerminalHost : public pc::Host {
   void CheckSize();
   void ShowTooSmall();
   void Resume();
-  void WaitForInput(Clock::time_point deadline, bool forever);
+  // unshown: a change of the screen waits for the next frame time, so wake up then.
+  void WaitForInput(Clock::time_point deadline, bool forever, bool unshown);
 
   Options options_;
   void* screen_ = nullptr;  // the ncurses SCREEN
