@@ -17,28 +17,9 @@
 #include "core/screen.h"
 #include "pc/host.h"
 #include "pc/machine.h"
-#include "services/service_library.h"
-#include "support/screen.h"
+#include "support/game_rig.h"
 
 namespace doralu::testing {
-
-inline int DisplayClassOf(pc::Adapter adapter) {
-  switch (adapter) {
-    case pc::Adapter::Mda: return 1;
-    case pc::Adapter::Hercules: return 2;
-    case pc::Adapter::Cga: return 3;
-    case pc::Adapter::EgaMono: return 4;
-    case pc::Adapter::Ega: return 5;
-    case pc::Adapter::VgaMono: return 6;
-    case pc::Adapter::Vga: return 7;
-  }
-  return 0;
-}
-
-inline bool HasEgaBios(pc::Adapter adapter) {
-  return adapter == pc::Adapter::EgaMono || adapter == pc::Adapter::Ega ||
-         adapter == pc::Adapter::VgaMono || adapter == pc::Adapter::Vga;
-}
 
 // Presses the scripted keys one at a time when the program reads an empty keyboard, keeping
 // the screen as it stood at each of those moments. A key wait beyond the script is a fault of
@@ -54,9 +35,7 @@ class ScriptedHost : public pc::Host {
 
   void Idle(pc::Machine& machine, const pc::IdleRequest& request) override {
     if (request.keyRead == pc::KeyRead::Blocking || request.keyRead == pc::KeyRead::NoWait) {
-      pc::TextScreen screen;
-      machine.Snapshot(screen);
-      screensAtKeyWait.push_back(screen);
+      screensAtKeyWait.push_back(Snapshot(machine));
       if (onKeyWait) onKeyWait();
       if (keys.empty()) throw pc::PowerOff{kUnscriptedWait};
       machine.PressKey(keys.front());
@@ -77,9 +56,8 @@ inline pc::MachineConfig ConfigFor(pc::Adapter adapter, std::string directory = 
   return config;
 }
 
-struct GameRig {
-  explicit GameRig(pc::MachineConfig config) : machine(config), lib(machine), game(lib) {
-    machine.SetHost(&host);
+struct GameRig : MachineRig<ScriptedHost> {
+  explicit GameRig(const pc::MachineConfig& config) : MachineRig(config) {
     const int displayClass = DisplayClassOf(config.adapter);
     game.DisplayClass = static_cast<int16_t>(displayClass);
     game.egaMemoryKB = static_cast<int16_t>(HasEgaBios(config.adapter) ? config.egaMemoryKB : 0);
@@ -92,18 +70,6 @@ struct GameRig {
     }
     SetScreenScheme(game, displayClass, game.egaMemoryKB);
   }
-  ~GameRig() { machine.SetHost(nullptr); }
-
-  pc::TextScreen Screen() const {
-    pc::TextScreen screen;
-    machine.Snapshot(screen);
-    return screen;
-  }
-
-  ScriptedHost host;
-  pc::Machine machine;
-  ServiceLibrary lib;
-  Game game;
 };
 
 }  // namespace doralu::testing

@@ -1,6 +1,6 @@
 #pragma once
-// A small emulated PC with the service library and one game's state, filled by hand with what
-// the games read: the colour scheme of the display, the strips, score rows and setup values.
+// A small emulated PC with the service library and one game's state, filled with what the games
+// read: the display's screen scheme, the strips, score rows and setup values.
 // Keys come from a scripted host that hands them over when the program waits for one.
 
 #include <gtest/gtest.h>
@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "core/color_scheme.h"
 #include "core/game_state.h"
 #include "pc/host.h"
 #include "pc/machine.h"
-#include "services/service_library.h"
-#include "support/screen.h"
+#include "support/game_rig.h"
 
 namespace doralu::testing {
 
@@ -66,72 +66,25 @@ class ScriptedHost : public pc::Host {
 inline pc::MachineConfig ConfigFor(pc::Adapter adapter, uint32_t startSeconds = 12 * 3600) {
   pc::MachineConfig config;
   config.adapter = adapter;
-  config.egaMemoryKB = (adapter == pc::Adapter::Ega || adapter == pc::Adapter::EgaMono ||
-                        adapter == pc::Adapter::Vga || adapter == pc::Adapter::VgaMono)
-                           ? 256
-                           : 0;
+  config.egaMemoryKB = HasEgaBios(adapter) ? 256 : 0;
   config.mousePresent = false;
   config.startSecondsSinceMidnight = startSeconds;
   return config;
 }
 
-inline int DisplayClassOf(pc::Adapter adapter) {
-  switch (adapter) {
-    case pc::Adapter::Mda: return 1;
-    case pc::Adapter::Hercules: return 2;
-    case pc::Adapter::Cga: return 3;
-    case pc::Adapter::EgaMono: return 4;
-    case pc::Adapter::Ega: return 5;
-    case pc::Adapter::VgaMono: return 6;
-    case pc::Adapter::Vga: return 7;
-  }
-  return 7;
-}
-
-struct GameRig {
+struct GameRig : MachineRig<ScriptedHost> {
   explicit GameRig(pc::Adapter adapter = pc::Adapter::Vga, uint32_t startSeconds = 12 * 3600)
-      : machine(ConfigFor(adapter, startSeconds)), lib(machine), game(lib) {
-    machine.SetHost(&host);
+      : MachineRig(ConfigFor(adapter, startSeconds)) {
     lib.SelectTextMode();
-    Fill(DisplayClassOf(adapter));
+    Fill(adapter);
   }
 
-  void Fill(int displayClass) {
+  // The display's screen scheme (the games read no other colours), then the tables and setup
+  // values a game start leaves.
+  void Fill(pc::Adapter adapter) {
+    const int displayClass = DisplayClassOf(adapter);
     game.DisplayClass = static_cast<int16_t>(displayClass);
-    ScreenScheme& s = game.colorScheme.screen;
-    if (IsColorDisplay(displayClass)) {
-      s = {.brightTextAttr = 0x0F,
-           .handleAttr = 0x7F,
-           .backgroundAttr = 0x70,
-           .bottomTrimAttr = 6,
-           .currentPlayerAttr = 0x74,
-           .panelTextAttr = 0x70,
-           .promptAttr = 0x7F,
-           .accentAttr = 0x04,
-           .windowFrameAttr = 0x4F,
-           .windowTextAttr = 0x40,
-           .inputFieldAttr = 0x6F,
-           .windowFillAttr = 0x44,
-           .setupFillAttr = 0x00,
-           .hotLetterAttr = 0x64,
-           .errorBoxFillAttr = 0x44};
-    } else {
-      s = {.brightTextAttr = 0x0F,
-           .handleAttr = 0x0F,
-           .backgroundAttr = 0x00,
-           .bottomTrimAttr = 0x70,
-           .currentPlayerAttr = 0x0F,
-           .panelTextAttr = 0x07,
-           .promptAttr = 0x07,
-           .accentAttr = 0x07,
-           .windowFrameAttr = 0x0F,
-           .windowTextAttr = 0x07,
-           .inputFieldAttr = 0x70,
-           .windowFillAttr = 0x07,
-           .setupFillAttr = 0x07,
-           .hotLetterAttr = 0x7F,
-           .errorBoxFillAttr = 0x00};
-    }
+    SetScreenScheme(game, displayClass, ConfigFor(adapter).egaMemoryKB);
     game.CurrentSetup = {"Off", "Red", "Gold", "Gold", "Num", "Down", "One", "One", "50", ""};
     game.GameSetup = game.CurrentSetup;
     game.playerCount = 1;
@@ -149,23 +102,12 @@ struct GameRig {
     game.spinStep = 1;
   }
 
-  pc::Cell CellAt(int row, int column) const {
-    return Snapshot(machine).cells[row - 1][column - 1];
-  }
-  std::string TextAt(int row, int column, int count) const {
-    return RowText(Snapshot(machine), row, column, count);
-  }
   // Writes the three stopped symbols straight into the payline cells.
   void SetPayline(std::string_view digits, int attr = 0x0F) {
     for (int k = 0; k < 3; ++k) {
       lib.PrintAt(std::string(3, digits[k]), 0, 13, 18 + 10 * k, attr);
     }
   }
-
-  ScriptedHost host;
-  pc::Machine machine;
-  ServiceLibrary lib;
-  Game game;
 };
 
 // One cell of the screen as it stands now, character and attribute.

@@ -23,9 +23,9 @@ void RunCases(const std::vector<ChoiceCase>& cases, MenuSetupOptions options = {
   for (const ChoiceCase& c : cases) {
     SCOPED_TRACE(c.name);
     MenuFixture f(options);
-    if (c.before) c.before(*f.game);
-    for (auto [menu, choice] : c.choices) ApplyMenuChoice(*f.game, menu, choice);
-    c.check(*f.game);
+    if (c.before) c.before(f.game);
+    for (auto [menu, choice] : c.choices) ApplyMenuChoice(f.game, menu, choice);
+    c.check(f.game);
   }
 }
 
@@ -248,7 +248,7 @@ TEST(ApplyMenuChoice, ColourChoicesChangeNothingOffTheColourDisplays) {
   for (pc::Adapter adapter : {pc::Adapter::Mda, pc::Adapter::VgaMono}) {
     SCOPED_TRACE(static_cast<int>(adapter));
     MenuFixture f({.adapter = adapter});
-    Game& g = *f.game;
+    Game& g = f.game;
     const SetupValues before = g.CurrentSetup;
     const int bells = g.bellColor, title = g.titleColor, trim = g.trimColor;
     for (int menu = 1; menu <= 3; ++menu) {

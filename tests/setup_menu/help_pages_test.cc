@@ -73,7 +73,7 @@ TEST(HelpPages, PagingKeys) {
     f.Key(kKeyEsc);
     bool leftByEsc = false;
     try {
-      leftByEsc = ShowHelpPage(*f.game, c.choice);
+      leftByEsc = ShowHelpPage(f.game, c.choice);
     } catch (const pc::PowerOff&) {
       FAIL() << "the page did not end on Esc";
     }
@@ -104,7 +104,7 @@ TEST(HelpPages, BoxAndHintLine) {
   f.Key(kKeyHome);
   f.Then([&] { expectCell(f, 15, 9, 'U', 15); });
   f.Key(kKeyEsc);
-  EXPECT_TRUE(ShowHelpPage(*f.game, 2));
+  EXPECT_TRUE(ShowHelpPage(f.game, 2));
 }
 
 TEST(HelpPages, SoundPageIsNotPaged) {
@@ -116,13 +116,13 @@ TEST(HelpPages, SoundPageIsNotPaged) {
     expectCell(f, 15, 9, ' ', 0x7F);  // no hint line: the cleared screen
   });
   f.Key(kKeyEsc);
-  EXPECT_FALSE(ShowHelpPage(*f.game, 1));
+  EXPECT_FALSE(ShowHelpPage(f.game, 1));
 }
 
 TEST(HelpPages, ChoicesWithoutAPageShowNothing) {
   for (int choice : {0, 3, 4, 7, 9, 10}) {
     MenuFixture f;
-    EXPECT_FALSE(ShowHelpPage(*f.game, choice)) << "choice " << choice;
+    EXPECT_FALSE(ShowHelpPage(f.game, choice)) << "choice " << choice;
     EXPECT_NE(f.CellAt(6, 6).ch, 0xDA) << "choice " << choice;
   }
 }
@@ -141,7 +141,7 @@ TEST(HelpPages, NoticePageCoversTheSetupWindow) {
     expectAttr(f, 21, 74, 0x07);
   });
   f.Key(kKeyEsc);
-  ShowNoticePage(*f.game);
+  ShowNoticePage(f.game);
   EXPECT_TRUE(f.host.actions.empty());
 }
 

@@ -26,8 +26,8 @@ TEST(MenuDialogues, PlayAgainstTheComputer) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MenuFixture f;
-    f.game->CurrentSetup[kPlayersSetup] = "Three";
-    f.game->playerCount = 3;
+    f.game.CurrentSetup[kPlayersSetup] = "Three";
+    f.game.playerCount = 3;
     f.Keys({CharKey('P'), kKeyEnter});
     f.Then([&] { EXPECT_EQ(f.TextAt(6, 28, 26), "Play against me? (yes/no) "); });
     f.Key(c.answer);
@@ -38,8 +38,8 @@ TEST(MenuDialogues, PlayAgainstTheComputer) {
     });
     f.Key(kKeyEsc);
     ASSERT_TRUE(f.RunSetupMenu());
-    EXPECT_EQ(f.game->playerCount, c.count);
-    EXPECT_EQ(f.game->CurrentSetup[kPlayersSetup], c.players);
+    EXPECT_EQ(f.game.playerCount, c.count);
+    EXPECT_EQ(f.game.CurrentSetup[kPlayersSetup], c.players);
   }
 }
 
@@ -55,8 +55,8 @@ TEST(MenuDialogues, ReelDelayFromTheReelsMenu) {
   });
   f.Key(kKeyEsc);
   ASSERT_TRUE(f.RunSetupMenu());
-  EXPECT_EQ(f.game->reelDelay, 300);
-  EXPECT_EQ(f.game->reelChanged, "0");
+  EXPECT_EQ(f.game.reelDelay, 300);
+  EXPECT_EQ(f.game.reelChanged, "0");
 }
 
 TEST(MenuDialogues, HelpAndNoticePagesCloseBackToTheBar) {

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,9 +17,8 @@
 #include "core/screen.h"
 #include "pc/host.h"
 #include "pc/machine.h"
-#include "services/service_library.h"
 #include "setup_menu/setup_menu.h"
-#include "support/screen.h"
+#include "support/game_rig.h"
 
 namespace doralu::testing {
 
@@ -83,29 +81,16 @@ struct MenuSetupOptions {
 
 // The state a game start leaves for the Setup menu: display probed, colour scheme, text mode,
 // built-in tables, the display's default setup values and the colour marks of F2.
-class MenuFixture {
+class MenuFixture : public MachineRig<ScriptHost> {
  public:
-  explicit MenuFixture(MenuSetupOptions options = {}) {
-    pc::MachineConfig config;
-    config.adapter = options.adapter;
-    config.mousePresent = options.mouse;
-    config.directory = options.directory;
-    if (options.adapter == pc::Adapter::Mda || options.adapter == pc::Adapter::Hercules ||
-        options.adapter == pc::Adapter::Cga) {
-      config.egaMemoryKB = 0;
-    }
-    machine = std::make_unique<pc::Machine>(config);
-    machine->SetHost(&host);
-    lib = std::make_unique<ServiceLibrary>(*machine);
-    game = std::make_unique<Game>(*lib);
-
-    Game& g = *game;
+  explicit MenuFixture(MenuSetupOptions options = {}) : MachineRig(ConfigFor(options)) {
+    Game& g = game;
     bool present = false;
-    lib->MouseReset(present);
-    g.DisplayClass = static_cast<int16_t>(lib->ProbeDisplayClass());
+    lib.MouseReset(present);
+    g.DisplayClass = static_cast<int16_t>(lib.ProbeDisplayClass());
     SetWindowScheme(g, g.DisplayClass);
     g.colorScheme.window.mouseFlag = present ? -1 : 0;
-    g.egaMemoryKB = static_cast<int16_t>(lib->SurveyVideoSystem().egaMemoryKB);
+    g.egaMemoryKB = static_cast<int16_t>(lib.SurveyVideoSystem().egaMemoryKB);
     InitScreenMode(g);
     SetScreenScheme(g, g.DisplayClass, g.egaMemoryKB);
     ReadBuiltInData(g);
@@ -130,6 +115,15 @@ class MenuFixture {
     g.currentPlayer = 1;
     g.reelChanged = "0";
     PrepareColorMarks(g);
+  }
+
+  static pc::MachineConfig ConfigFor(const MenuSetupOptions& options) {
+    pc::MachineConfig config;
+    config.adapter = options.adapter;
+    config.mousePresent = options.mouse;
+    config.directory = options.directory;
+    if (!HasEgaBios(options.adapter)) config.egaMemoryKB = 0;
+    return config;
   }
 
   // Script steps.
@@ -157,32 +151,20 @@ class MenuFixture {
   // left, or when steps were left over after it.
   bool RunSetupMenu() {
     try {
-      OpenSetupMenu(*game);
+      OpenSetupMenu(game);
     } catch (const pc::PowerOff&) {
       return false;
     }
     return host.actions.empty();
   }
-
-  pc::Cell CellAt(int row, int column) const {
-    return Snapshot(*machine).cells[row - 1][column - 1];
-  }
-  std::string TextAt(int row, int column, int length) const {
-    return RowText(Snapshot(*machine), row, column, length);
-  }
-
-  ScriptHost host;
-  std::unique_ptr<pc::Machine> machine;
-  std::unique_ptr<ServiceLibrary> lib;
-  std::unique_ptr<Game> game;
 };
 
 // One cell of the screen as it stands now.
 inline void expectCell(const MenuFixture& f, int row, int column, int ch, int attr) {
-  expectCell(Snapshot(*f.machine), row, column, ch, attr);
+  expectCell(f.Screen(), row, column, ch, attr);
 }
 inline void expectAttr(const MenuFixture& f, int row, int column, int attr) {
-  expectAttr(Snapshot(*f.machine), row, column, attr);
+  expectAttr(f.Screen(), row, column, attr);
 }
 
 }  // namespace doralu::testing

@@ -75,7 +75,7 @@ TEST(SetupWindow, FrameBarAndHotLettersOnColour) {
   };
   for (const Expected& e : cells) expectCell(f, e.row, e.column, e.ch, e.attr);
   pc::TextScreen screen;
-  f.machine->Snapshot(screen);
+  f.machine.Snapshot(screen);
   EXPECT_FALSE(screen.cursorVisible);
 }
 
@@ -237,8 +237,8 @@ TEST(SetupMenu, RefusedChoicesSoundTwoTonesAndChangeNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MenuFixture f({.adapter = c.adapter});
-    const SetupValues before = f.game->CurrentSetup;
-    const int bells = f.game->bellColor, count = f.game->playerCount;
+    const SetupValues before = f.game.CurrentSetup;
+    const int bells = f.game.bellColor, count = f.game.playerCount;
     f.Key(CharKey(kMenus[c.menu].hotKey));
     for (uint16_t k : c.keys) f.Key(k);
     f.Key(kKeyEnter);
@@ -251,16 +251,16 @@ TEST(SetupMenu, RefusedChoicesSoundTwoTonesAndChangeNothing) {
     });
     f.Keys({kKeyEsc, kKeyEsc});
     ASSERT_TRUE(f.RunSetupMenu());
-    EXPECT_EQ(f.game->CurrentSetup, before);
-    EXPECT_EQ(f.game->bellColor, bells);
-    EXPECT_EQ(f.game->playerCount, count);
-    EXPECT_EQ(f.game->reelChanged, "0");
+    EXPECT_EQ(f.game.CurrentSetup, before);
+    EXPECT_EQ(f.game.bellColor, bells);
+    EXPECT_EQ(f.game.playerCount, count);
+    EXPECT_EQ(f.game.reelChanged, "0");
   }
 }
 
 TEST(SetupMenu, RefusalTonesSoundWithSoundOffOneAfterTheOther) {
   MenuFixture f;
-  f.game->CurrentSetup[kSoundSetup] = "Off";
+  f.game.CurrentSetup[kSoundSetup] = "Off";
   f.Keys({CharKey('R'), kKeyEnter, kKeyEsc, kKeyEsc});
   ASSERT_TRUE(f.RunSetupMenu());
   ASSERT_EQ(f.host.tones.size(), 2u);
@@ -279,7 +279,7 @@ TEST(SetupMenu, ReturnAndArrowsOnTheBarDoNothing) {
   });
   f.Key(kKeyEsc);
   ASSERT_TRUE(f.RunSetupMenu());
-  EXPECT_EQ(f.game->CurrentSetup, f.game->GameSetup);
+  EXPECT_EQ(f.game.CurrentSetup, f.game.GameSetup);
 }
 
 TEST(SetupMenu, ChoosingClosesThePullDownAndResetsToSound) {
@@ -287,7 +287,7 @@ TEST(SetupMenu, ChoosingClosesThePullDownAndResetsToSound) {
   f.Keys({CharKey('S'), CharKey('O'), kKeyEnter});  // "Off"
   f.Then([&] {
     ExpectBarOnly(f);
-    EXPECT_EQ(f.game->CurrentSetup[kSoundSetup], "Off");
+    EXPECT_EQ(f.game.CurrentSetup[kSoundSetup], "Off");
   });
   // After the reset a hot letter opens its menu on the first choice.
   f.Key(CharKey('R'));
@@ -298,8 +298,8 @@ TEST(SetupMenu, ChoosingClosesThePullDownAndResetsToSound) {
   f.Then([&] { ExpectBarOnly(f); });
   f.Key(kKeyEsc);
   ASSERT_TRUE(f.RunSetupMenu());
-  EXPECT_EQ(f.game->CurrentSetup[kSoundSetup], "Off");
-  EXPECT_EQ(f.game->CurrentSetup[kPointsSetup], "50");
+  EXPECT_EQ(f.game.CurrentSetup[kSoundSetup], "Off");
+  EXPECT_EQ(f.game.CurrentSetup[kPointsSetup], "50");
 }
 
 TEST(SetupMenu, ChoicesThroughTheMenu) {
@@ -312,18 +312,18 @@ TEST(SetupMenu, ChoicesThroughTheMenu) {
   f.Keys({CharKey('P'), CharKey('T'), CharKey('T'), kKeyEnter});  // Three
   f.Key(kKeyEsc);
   ASSERT_TRUE(f.RunSetupMenu());
-  const SetupValues& s = f.game->CurrentSetup;
+  const SetupValues& s = f.game.CurrentSetup;
   EXPECT_EQ(s[kPointsSetup], "500");
   EXPECT_EQ(s[kGameSetup], "Two");
   EXPECT_EQ(s[kBellsSetup], "Cyan");
-  EXPECT_EQ(f.game->bellColor, 3);
+  EXPECT_EQ(f.game.bellColor, 3);
   EXPECT_EQ(s[kTrimSetup], "White");
-  EXPECT_EQ(f.game->trimColor, 15);
+  EXPECT_EQ(f.game.trimColor, 15);
   EXPECT_EQ(s[kDirectionSetup], "Down");
   EXPECT_EQ(s[kPlayersSetup], "Three");
-  EXPECT_EQ(f.game->playerCount, 3);
+  EXPECT_EQ(f.game.playerCount, 3);
   // The menu never touches what the running game started with.
-  EXPECT_EQ(f.game->GameSetup[kGameSetup], "One");
+  EXPECT_EQ(f.game.GameSetup[kGameSetup], "One");
 }
 
 TEST(SetupMenu, HiLiteTogglesItsMarkAndKeepsThePullDownOpen) {
@@ -332,14 +332,14 @@ TEST(SetupMenu, HiLiteTogglesItsMarkAndKeepsThePullDownOpen) {
   f.Then([&] {
     expectCell(f, 14, 24, 0xFB, kHighlight);
     EXPECT_EQ(f.CellAt(5, 14).ch, 218);
-    EXPECT_EQ(f.game->bellColor, 12);
-    EXPECT_EQ(f.game->CurrentSetup[kBellsSetup], "Red \xFB");
+    EXPECT_EQ(f.game.bellColor, 12);
+    EXPECT_EQ(f.game.CurrentSetup[kBellsSetup], "Red \xFB");
   });
   f.Key(kKeyEnter);
   f.Then([&] {
     expectCell(f, 14, 24, ' ', kHighlight);
-    EXPECT_EQ(f.game->bellColor, 4);
-    EXPECT_EQ(f.game->CurrentSetup[kBellsSetup], "Red");
+    EXPECT_EQ(f.game.bellColor, 4);
+    EXPECT_EQ(f.game.CurrentSetup[kBellsSetup], "Red");
   });
   f.Key(kKeyEnter);
   f.Key(kKeyEsc);
@@ -352,15 +352,15 @@ TEST(SetupMenu, HiLiteTogglesItsMarkAndKeepsThePullDownOpen) {
   });
   f.Keys({kKeyEsc, kKeyEsc});
   ASSERT_TRUE(f.RunSetupMenu());
-  EXPECT_EQ(f.game->hiLiteFlags[1], 8);
+  EXPECT_EQ(f.game.hiLiteFlags[1], 8);
 }
 
 TEST(SetupMenu, CurrentColourWithHiLiteOnIsRefused) {
   MenuFixture f;
-  f.game->CurrentSetup[kTitleSetup] = "Blue \xFB";
-  f.game->titleColor = 9;
-  f.game->hiLiteFlags[2] = 8;
-  PrepareColorMarks(*f.game);
+  f.game.CurrentSetup[kTitleSetup] = "Blue \xFB";
+  f.game.titleColor = 9;
+  f.game.hiLiteFlags[2] = 8;
+  PrepareColorMarks(f.game);
   f.Keys({CharKey('T'), kKeyDown});
   f.Then([&] {
     expectAttr(f, 7, 23, kUnavailableHighlight);
@@ -369,24 +369,24 @@ TEST(SetupMenu, CurrentColourWithHiLiteOnIsRefused) {
   f.Keys({kKeyEnter, kKeyEsc, kKeyEsc});
   ASSERT_TRUE(f.RunSetupMenu());
   EXPECT_EQ(f.host.tones.size(), 2u);
-  EXPECT_EQ(f.game->titleColor, 9);
+  EXPECT_EQ(f.game.titleColor, 9);
 }
 
 TEST(SetupMenu, AColourValueNamingNoChoiceMarksNothing) {
   // Hi-Lite on for a value that names no colour choice leaves choice 0 (the title row) alone.
   MenuFixture f;
-  f.game->CurrentSetup[kBellsSetup] = "Mono \xFB";
-  f.game->hiLiteFlags[1] = 8;
-  f.game->colorChoiceIndex[1] = 0;  // as at a game's first F2: no colour name matched
-  PrepareColorMarks(*f.game);
-  MarkUnavailableChoices(*f.game);
-  for (int row = 0; row <= 9; ++row) EXPECT_EQ(f.game->MenuUnavailable[row][1], 0) << row;
+  f.game.CurrentSetup[kBellsSetup] = "Mono \xFB";
+  f.game.hiLiteFlags[1] = 8;
+  f.game.colorChoiceIndex[1] = 0;  // as at a game's first F2: no colour name matched
+  PrepareColorMarks(f.game);
+  MarkUnavailableChoices(f.game);
+  for (int row = 0; row <= 9; ++row) EXPECT_EQ(f.game.MenuUnavailable[row][1], 0) << row;
 }
 
 TEST(SetupMenu, WhiteTrimShowsTheHiLiteMark) {
   MenuFixture f;
-  f.game->CurrentSetup[kTrimSetup] = "White";
-  f.game->trimColor = 15;
+  f.game.CurrentSetup[kTrimSetup] = "White";
+  f.game.trimColor = 15;
   f.Key(CharKey('i'));
   f.Then([&] {
     expectCell(f, 14, 38, 0xFB, kText);
@@ -398,10 +398,10 @@ TEST(SetupMenu, WhiteTrimShowsTheHiLiteMark) {
 
 TEST(SetupMenu, SaveListingShowsTheValues) {
   MenuFixture f;
-  f.game->CurrentSetup[kTitleSetup] = "Gold \xFB";
-  f.game->CurrentSetup[kPlayersSetup] = "Com";
-  f.game->playAgainstComputer = "Y";
-  f.game->CurrentSetup[kDirectionSetup] = "Downwardly turning";
+  f.game.CurrentSetup[kTitleSetup] = "Gold \xFB";
+  f.game.CurrentSetup[kPlayersSetup] = "Com";
+  f.game.playAgainstComputer = "Y";
+  f.game.CurrentSetup[kDirectionSetup] = "Downwardly turning";
   f.Key(CharKey('v'));
   f.Then([&] {
     struct Listed {

@@ -33,8 +33,8 @@ TEST(MenuMouse, TitleZones) {
   const Zone zones[] = {{1, 12, 0},  {13, 19, 1}, {20, 26, 2}, {27, 32, 3}, {33, 39, 4},
                         {40, 50, 5}, {51, 56, 6}, {57, 65, 7}, {66, 71, 8}, {72, 80, -1}};
   for (const Zone& z : zones) {
-    EXPECT_EQ(MenuTitleAt(*f.game, z.first), z.menu) << "column " << z.first;
-    EXPECT_EQ(MenuTitleAt(*f.game, z.last), z.menu) << "column " << z.last;
+    EXPECT_EQ(MenuTitleAt(f.game, z.first), z.menu) << "column " << z.first;
+    EXPECT_EQ(MenuTitleAt(f.game, z.last), z.menu) << "column " << z.last;
   }
 }
 
@@ -57,7 +57,7 @@ TEST(MenuMouse, ClickOnATitleOpensItsPullDown) {
   });
   f.Keys({kKeyEsc, kKeyEsc});
   ASSERT_TRUE(f.RunSetupMenu());
-  EXPECT_EQ(f.game->CurrentSetup, f.game->GameSetup);
+  EXPECT_EQ(f.game.CurrentSetup, f.game.GameSetup);
 }
 
 TEST(MenuMouse, DragOntoAChoiceAndReleaseAppliesIt) {
@@ -68,7 +68,7 @@ TEST(MenuMouse, DragOntoAChoiceAndReleaseAppliesIt) {
   f.Then([&] { EXPECT_EQ(Highlighted(f, 8, 13), std::vector<int>{2}); });
   f.Mouse(7, 10, 0);
   f.Then([&] {
-    EXPECT_EQ(f.game->CurrentSetup[kSoundSetup], "Off");
+    EXPECT_EQ(f.game.CurrentSetup[kSoundSetup], "Off");
     EXPECT_NE(f.CellAt(5, 7).ch, 218);  // closed
   });
   f.Key(kKeyEsc);
@@ -105,7 +105,7 @@ TEST(MenuMouse, ReleaseRules) {
     f.Key(kKeyEsc);
     ASSERT_TRUE(f.RunSetupMenu());
     const bool applied = c.row == 7 && c.column == 62;
-    EXPECT_EQ(f.game->CurrentSetup[kPlayersSetup], applied ? "Two" : "One");
+    EXPECT_EQ(f.game.CurrentSetup[kPlayersSetup], applied ? "Two" : "One");
   }
 }
 
@@ -127,7 +127,7 @@ TEST(MenuMouse, HiLiteMarkWrittenUnderThePointerStays) {
   f.Mouse(12, 40, 0);  // the pointer moves away again
   f.Then([&] {
     expectCell(f, 14, 24, 0xFB, kHighlight);
-    EXPECT_EQ(f.game->hiLiteFlags[1], 8);
+    EXPECT_EQ(f.game.hiLiteFlags[1], 8);
   });
   f.Keys({kKeyEsc, kKeyEsc});
   ASSERT_TRUE(f.RunSetupMenu());
@@ -142,7 +142,7 @@ TEST(MenuMouse, ReleaseOnASeparatorAppliesNothing) {
   f.Then([&] { EXPECT_NE(f.CellAt(5, 7).ch, 218); });
   f.Key(kKeyEsc);
   ASSERT_TRUE(f.RunSetupMenu());
-  EXPECT_EQ(f.game->CurrentSetup, f.game->GameSetup);
+  EXPECT_EQ(f.game.CurrentSetup, f.game.GameSetup);
 }
 
 TEST(MenuMouse, RightButtonClosesThePullDownThenLeaves) {
@@ -166,7 +166,7 @@ TEST(MenuMouse, DraggingOverRefusedChoicesAndBackToTheBar) {
   });
   f.Keys({kKeyEsc, kKeyEsc});
   ASSERT_TRUE(f.RunSetupMenu());
-  EXPECT_EQ(f.game->playerCount, 1);
+  EXPECT_EQ(f.game.playerCount, 1);
 }
 
 TEST(MenuMouse, PointerLookOnEachDisplay) {
@@ -205,14 +205,14 @@ TEST(MenuMouse, PointerIsConfinedToTheMenuArea) {
   f.Mouse(1, 1, 0);
   f.Then([&] {
     int x = 0, y = 0, buttons = 0;
-    f.lib->MouseGetState(x, y, buttons);
+    f.lib.MouseGetState(x, y, buttons);
     EXPECT_EQ(x, 48);
     EXPECT_EQ(y, 24);
   });
   f.Mouse(25, 80, 0);
   f.Then([&] {
     int x = 0, y = 0, buttons = 0;
-    f.lib->MouseGetState(x, y, buttons);
+    f.lib.MouseGetState(x, y, buttons);
     EXPECT_EQ(x, 584);
     EXPECT_EQ(y, 160);
   });

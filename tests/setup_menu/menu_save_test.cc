@@ -3,30 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 #include <string>
 
 #include "menu_fixture.h"
 #include "setup_file/setup_file.h"
+#include "support/temp_dir.h"
 
 namespace doralu::testing {
 namespace {
 
 class SaveTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::random_device random;
-    directory_ = std::filesystem::temp_directory_path() /
-                 ("menu_save_" + std::to_string(random()) + std::to_string(random()));
-    std::filesystem::create_directories(directory_);
-  }
-  void TearDown() override { std::filesystem::remove_all(directory_); }
-  std::filesystem::path directory_;
+  TempDir dir_;
 };
 
 TEST_F(SaveTest, SavedSettingsComeBackAtTheNextStart) {
   {
-    MenuFixture f({.directory = directory_.string()});
+    MenuFixture f({.directory = dir_.path().string()});
     f.Keys({CharKey('S'), CharKey('O'), kKeyEnter});      // Off
     f.Keys({CharKey('B'), kKeyEnd, kKeyEnter, kKeyEsc});  // Hi-Lite bells
     f.Keys({CharKey('R'), kKeyEnd, kKeyEnter});           // Delay
@@ -37,23 +30,23 @@ TEST_F(SaveTest, SavedSettingsComeBackAtTheNextStart) {
     f.Key(kKeyEsc);
     ASSERT_TRUE(f.RunSetupMenu());
   }
-  ASSERT_TRUE(std::filesystem::exists(directory_ / "ZEL.DAT"));
+  ASSERT_TRUE(std::filesystem::exists(dir_.path() / "ZEL.DAT"));
 
-  MenuFixture next({.directory = directory_.string()});
-  LoadOrCreateSetupFile(*next.game);
-  EXPECT_EQ(next.game->setupFileCreated, 0);
-  EXPECT_EQ(next.game->CurrentSetup[kSoundSetup], "Off");
-  EXPECT_EQ(next.game->CurrentSetup[kBellsSetup], "Red \xFB");
-  EXPECT_EQ(next.game->bellColor, 12);
-  EXPECT_EQ(next.game->hiLiteFlags[1], 8);
-  EXPECT_EQ(next.game->reelDelay, 1234);
+  MenuFixture next({.directory = dir_.path().string()});
+  LoadOrCreateSetupFile(next.game);
+  EXPECT_EQ(next.game.setupFileCreated, 0);
+  EXPECT_EQ(next.game.CurrentSetup[kSoundSetup], "Off");
+  EXPECT_EQ(next.game.CurrentSetup[kBellsSetup], "Red \xFB");
+  EXPECT_EQ(next.game.bellColor, 12);
+  EXPECT_EQ(next.game.hiLiteFlags[1], 8);
+  EXPECT_EQ(next.game.reelDelay, 1234);
 }
 
 TEST_F(SaveTest, EscapingTheMenuWithoutSaveWritesNothing) {
-  MenuFixture f({.directory = directory_.string()});
+  MenuFixture f({.directory = dir_.path().string()});
   f.Keys({CharKey('S'), CharKey('O'), kKeyEnter, kKeyEsc});
   ASSERT_TRUE(f.RunSetupMenu());
-  EXPECT_TRUE(std::filesystem::is_empty(directory_));
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
 }
 
 }  // namespace

@@ -46,11 +46,11 @@ TEST(EnterReelDelay, StoresTheTypedValueRoundedAndLimited) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MenuFixture f;
-    f.game->reelDelay = c.before;
+    f.game.reelDelay = c.before;
     f.Type(c.typed);
     f.Key(c.endKey);
-    EnterReelDelay(*f.game);
-    EXPECT_EQ(f.game->reelDelay, c.expected);
+    EnterReelDelay(f.game);
+    EXPECT_EQ(f.game.reelDelay, c.expected);
     EXPECT_TRUE(f.host.actions.empty());
   }
 }
@@ -69,24 +69,24 @@ TEST(EnterReelDelay, EditingKeysOfTheField) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MenuFixture f;
-    f.game->reelDelay = 250;
+    f.game.reelDelay = 250;
     for (uint16_t k : c.keys) f.Key(k);
-    EnterReelDelay(*f.game);
-    EXPECT_EQ(f.game->reelDelay, c.expected);
+    EnterReelDelay(f.game);
+    EXPECT_EQ(f.game.reelDelay, c.expected);
   }
 }
 
 TEST(EnterReelDelay, AnEmptiedFieldStoresZero) {
   MenuFixture f;
-  f.game->reelDelay = 250;
+  f.game.reelDelay = 250;
   f.Keys({kKeyAltC, kKeyEnter});
-  EnterReelDelay(*f.game);
-  EXPECT_EQ(f.game->reelDelay, 0);
+  EnterReelDelay(f.game);
+  EXPECT_EQ(f.game.reelDelay, 0);
 }
 
 TEST(EnterReelDelay, BoxesAndField) {
   MenuFixture f;
-  f.game->reelDelay = 250;
+  f.game.reelDelay = 250;
   f.Then([&] {
     expectCell(f, 8, 43, 0xDA, 0x4F);
     expectCell(f, 12, 76, 0xD9, 0x4F);
@@ -106,7 +106,7 @@ TEST(EnterReelDelay, BoxesAndField) {
     expectAttr(f, 14, 73, 0x44);
   });
   f.Key(kKeyEnter);
-  EnterReelDelay(*f.game);
+  EnterReelDelay(f.game);
   expectAttr(f, 14, 68, 0x40);  // closed in the text attribute
   EXPECT_EQ(f.TextAt(14, 68, 5), "250  ");
 }
