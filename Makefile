@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: build play test asan soak bench bench-micro clean
+.PHONY: build play test asan soak fuzz bench bench-micro clean
 
 build:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
@@ -41,3 +41,26 @@ SOAK_MENU_VISITS ?= 1000
 soak: build
 	DORALU_SOAK_SPINS=$(SOAK_SPINS) DORALU_SOAK_MENU_VISITS=$(SOAK_MENU_VISITS) \
 	  ./$(BUILD)/tests/test_reliability --gtest_filter='Soak.*'
+
+# The libFuzzer targets (clang): each runs FUZZ_RUNS inputs, starting from the seeds in
+# fuzz/corpus/ (copied, so the inputs it finds stay in the build directory).
+FUZZ_RUNS ?= 5000
+FUZZ_BUILD ?= build-fuzz
+fuzz:
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DDORALU_FUZZ=ON -DDORALU_WINDOW=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_setup_file fuzz_input
+	@for t in setup_file input; do \
+	  rm -rf $(FUZZ_BUILD)/corpus/$$t && mkdir -p $(FUZZ_BUILD)/corpus/$$t && \
+	  cp fuzz/corpus/$$t/* $(FUZZ_BUILD)/corpus/$$t/ || exit 1; \
+	done
+	cd $(FUZZ_BUILD) && \
+	  { ASAN_OPTIONS=detect_leaks=1 ./fuzz/fuzz_setup_file -runs=$(FUZZ_RUNS) -max_len=512 \
+	      corpus/setup_file > fuzz_setup_file.log 2>&1 & a=$$!; \
+	    ASAN_OPTIONS=detect_leaks=1 ./fuzz/fuzz_input -runs=$(FUZZ_RUNS) -max_len=64 \
+	      corpus/input > fuzz_input.log 2>&1 & b=$$!; \
+	    ra=0; rb=0; wait $$a || ra=$$?; wait $$b || rb=$$?; \
+	    tail -n 3 fuzz_setup_file.log fuzz_input.log; \
+	    if [ $$ra -ne 0 ]; then tail -n 40 fuzz_setup_file.log; fi; \
+	    if [ $$rb -ne 0 ]; then tail -n 40 fuzz_input.log; fi; \
+	    [ $$ra -eq 0 ] && [ $$rb -eq 0 ]; }

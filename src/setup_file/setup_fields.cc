@@ -31,6 +31,9 @@ std::optional<std::string> SetupFieldReader::Next() {
   } else {
     comma = line.find(',', p);
     field = line.substr(p, comma == std::string::npos ? std::string::npos : comma - p);
+    // A quote cannot stand inside a written field, so a text kept with one would not read back
+    // as saved: quotes inside a bare field are dropped.
+    std::erase(field, '"');
     const size_t last = field.find_last_not_of(' ');
     field.erase(last == std::string::npos ? 0 : last + 1);
   }

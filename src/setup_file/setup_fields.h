@@ -12,7 +12,8 @@ namespace doralu {
 // Reads fields one after another from the lines of a file. Blanks before a field are skipped;
 // a field that starts with a double quote runs to the next double quote (blanks inside kept),
 // after which the rest up to and including the next comma is passed over; any other field runs
-// to the next comma without its trailing blanks. The end of a line ends a field, and the next
+// to the next comma without its trailing blanks and without any double quote inside it (the
+// writer could not give one back). The end of a line ends a field, and the next
 // field starts on the next line.
 class SetupFieldReader {
  public:
