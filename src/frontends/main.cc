@@ -1,5 +1,7 @@
 // Entry point: chooses a front end from the options and runs the system on the emulated PC.
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -12,6 +14,35 @@
 #include "frontends/common/run_window.h"
 #endif
 
+#ifdef DORALU_WINDOW_PROGRAM
+namespace {
+
+// What only the window front end's program can do: the window itself, and pictures of the
+// screen for the headless runner's png: actions.
+bool NeedsWindowProgram(const frontends::Options& options) {
+  if (options.help || options.version) return false;
+  if (options.frontEnd == frontends::FrontEnd::Window) return true;
+  if (options.frontEnd != frontends::FrontEnd::Headless) return false;
+  for (const std::string& action : options.actions) {
+    if (action.starts_with("png:")) return true;
+  }
+  return false;
+}
+
+// Runs the window front end's program, which lies beside this one, with the same arguments.
+// Returns only when it cannot be started.
+void RunWindowProgram(char** argv) {
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return;
+  std::string path(self, static_cast<size_t>(n));
+  path = path.substr(0, path.rfind('/') + 1) + DORALU_WINDOW_PROGRAM;
+  execv(path.c_str(), argv);
+}
+
+}  // namespace
+#endif
+
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   frontends::Options options;
@@ -19,6 +50,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "doralu: %s\n", error->c_str());
     return frontends::kExitUsage;
   }
+#ifdef DORALU_WINDOW_PROGRAM
+  if (NeedsWindowProgram(options)) RunWindowProgram(argv);
+#endif
   if (options.frontEnd == frontends::FrontEnd::Headless) {
 #ifdef DORALU_WINDOW_ENTRY
     const frontends::PngWriter png = frontends::WriteScreenPng;
