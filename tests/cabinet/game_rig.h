@@ -18,6 +18,7 @@
 #include "pc/host.h"
 #include "pc/machine.h"
 #include "support/game_rig.h"
+#include "support/keys.h"
 
 namespace doralu::testing {
 
@@ -46,8 +47,6 @@ class ScriptedHost : public pc::Host {
   }
   void PlayTone(const pc::Tone&) override {}
 };
-
-inline constexpr uint16_t kEnterKey = 0x1C0D;
 
 inline pc::MachineConfig ConfigFor(pc::Adapter adapter, std::string directory = ".") {
   pc::MachineConfig config;

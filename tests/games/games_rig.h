@@ -15,17 +15,9 @@
 #include "pc/host.h"
 #include "pc/machine.h"
 #include "support/game_rig.h"
+#include "support/keys.h"
 
 namespace doralu::testing {
-
-// Key words as the BIOS keeps them: scan code high, character low.
-inline constexpr uint16_t kEscKey = 0x011B;
-inline constexpr uint16_t kEnterKey = 0x1C0D;
-inline constexpr uint16_t kSpaceKey = 0x3920;
-inline constexpr uint16_t kYKey = 0x1579;
-inline constexpr uint16_t kNKey = 0x316E;
-inline constexpr uint16_t kF1Key = 0x3B00;
-inline constexpr uint16_t kTabKey = 0x0F09;
 
 class ScriptedHost : public pc::Host {
  public:

@@ -65,10 +65,10 @@ TEST(AskPlayAgainstComputer, TheAnswerDecidesThePlayers) {
     bool computer;
   };
   const Case cases[] = {
-      {"yes", kYKey, 2, "Com", true},
-      {"Enter keeps the default yes", kEnterKey, 2, "Com", true},
-      {"no", kNKey, 1, "One", false},
-      {"Escape", kEscKey, 1, "One", false},
+      {"yes", PrintableKeyWord('y'), 2, "Com", true},
+      {"Enter keeps the default yes", kKeyEnter, 2, "Com", true},
+      {"no", PrintableKeyWord('n'), 1, "One", false},
+      {"Escape", kKeyEsc, 1, "One", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -27,7 +27,7 @@ void SetPlayers(Game& game, std::initializer_list<Player> players) {
 void LookIn(GameRig& rig) {
   rig.game.statsByKey = 1;
   rig.game.gameStartTime = rig.lib.ParseClock(rig.lib.TimeText());
-  rig.host.keys = {kEscKey};
+  rig.host.keys = {kKeyEsc};
   ShowStatistics(rig.game);
 }
 
@@ -146,7 +146,7 @@ TEST(ShowStatistics, GameTimeCountsFromTheStartEvenPastMidnight) {
     rig.game.gameStartTime = rig.lib.ParseClock(rig.lib.TimeText());
     rig.machine.Spend(c.playedMs * 1000);
     rig.game.statsByKey = 1;
-    rig.host.keys = {kEscKey};
+    rig.host.keys = {kKeyEsc};
     ShowStatistics(rig.game);
     EXPECT_EQ(rig.TextAt(15, 18, 45),
               std::string("Game time ") + c.shown + " hours, minutes and seconds");
@@ -158,7 +158,7 @@ TEST(ShowStatistics, LookInIgnoresKeysOtherThanEscape) {
   GameRig rig;
   SetPlayers(rig.game, {{1, 0}});
   rig.game.statsByKey = 1;
-  rig.host.keys = {kSpaceKey, kEnterKey, kF1Key, kEscKey};
+  rig.host.keys = {kKeySpace, kKeyEnter, FunctionKeyWord(1), kKeyEsc};
   ShowStatistics(rig.game);
   EXPECT_TRUE(rig.host.keys.empty());
   EXPECT_EQ(rig.TextAt(12, 23, 35), "Press ESCape key to return to game.");
@@ -171,10 +171,10 @@ TEST(ShowStatistics, GameEndMarksTheWinnerAndAsksToPlayAgain) {
     const char* answer;
   };
   const Case cases[] = {
-      {"yes", {kYKey}, "Y"},
-      {"no", {kNKey}, "N"},
-      {"Escape asks again, Enter takes the yes", {kEscKey, kEnterKey}, "Y"},
-      {"Tab and F1 ask again", {kTabKey, kF1Key, kNKey}, "N"},
+      {"yes", {PrintableKeyWord('y')}, "Y"},
+      {"no", {PrintableKeyWord('n')}, "N"},
+      {"Escape asks again, Enter takes the yes", {kKeyEsc, kKeyEnter}, "Y"},
+      {"Tab and F1 ask again", {kKeyTab, FunctionKeyWord(1), PrintableKeyWord('n')}, "N"},
   };
   for (const char* which : {"One", "Two"}) {
     for (const Case& c : cases) {

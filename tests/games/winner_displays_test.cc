@@ -63,7 +63,7 @@ TEST(WinnerDisplay, EscapeEndsItWithoutWon) {
     rig.game.currentPlayer = 1;
     rig.host.deliverOnPoll = true;
     rig.host.skipPolls = 30;  // a few rings first
-    rig.host.keys = {kSpaceKey, kEscKey};
+    rig.host.keys = {kKeySpace, kKeyEsc};
     const uint64_t startUs = rig.machine.nowUs();
     show(rig.game);
     EXPECT_EQ(rig.game.winnerDisplayKey, "\x1B");

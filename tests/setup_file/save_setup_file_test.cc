@@ -81,7 +81,7 @@ TEST(SaveSetupFile, ShowsTheDiskErrorBoxUntilTheDiskCanBeWritten) {
     DrawCabinet(game);
     const pc::TextScreen before = r.rig.Screen();
     SetPlayedValues(game);
-    r.rig.host.keys.assign(c.messages.size(), testing::kEnterKey);
+    r.rig.host.keys.assign(c.messages.size(), testing::kKeyEnter);
     SaveSetupFile(game);
 
     const std::vector<pc::TextScreen>& boxes = r.rig.host.screensAtKeyWait;
@@ -119,7 +119,7 @@ TEST(SaveSetupFile, AWriteThatFailsAfterTheChecksKeepsTheOldFileAndAsksAgain) {
     fileDuringBox.push_back(r.dir.Read("ZEL.DAT"));
     fs::remove(r.dir / "ZEL.$$$");
   };
-  r.rig.host.keys.assign(1, testing::kEnterKey);
+  r.rig.host.keys.assign(1, testing::kKeyEnter);
   SetPlayedValues(r.game);
   SaveSetupFile(r.game);
 
@@ -134,7 +134,7 @@ TEST(SaveSetupFile, AWriteThatFailsAfterTheChecksKeepsTheOldFileAndAsksAgain) {
 TEST(SaveSetupFile, MonochromeDiskErrorBoxAttributes) {
   SetupFileRig r(pc::Adapter::Mda, {.writeProtect = 1});
   SetPlayedValues(r.game);
-  r.rig.host.keys.assign(1, testing::kEnterKey);
+  r.rig.host.keys.assign(1, testing::kKeyEnter);
   SaveSetupFile(r.game);
   ASSERT_EQ(r.rig.host.screensAtKeyWait.size(), 1u);
   const pc::TextScreen& box = r.rig.host.screensAtKeyWait[0];

@@ -19,21 +19,9 @@
 #include "pc/machine.h"
 #include "setup_menu/setup_menu.h"
 #include "support/game_rig.h"
+#include "support/keys.h"
 
 namespace doralu::testing {
-
-// BIOS key words: scan code high, character low.
-inline constexpr uint16_t kKeyEsc = 0x011B;
-inline constexpr uint16_t kKeyEnter = 0x1C0D;
-inline constexpr uint16_t kKeyUp = 0x4800;
-inline constexpr uint16_t kKeyDown = 0x5000;
-inline constexpr uint16_t kKeyLeft = 0x4B00;
-inline constexpr uint16_t kKeyRight = 0x4D00;
-inline constexpr uint16_t kKeyHome = 0x4700;
-inline constexpr uint16_t kKeyEnd = 0x4F00;
-inline constexpr uint16_t kKeyPgUp = 0x4900;
-inline constexpr uint16_t kKeyPgDn = 0x5100;
-inline constexpr uint16_t kKeyBackspace = 0x0E08;
 
 // A printable character as the keyboard delivers it (the scan code does not matter here).
 inline uint16_t CharKey(char c) {

@@ -11,9 +11,7 @@
 namespace doralu::testing {
 namespace {
 
-constexpr uint16_t kKeyTab = 0x0F09;
-constexpr uint16_t kKeyAltC = 0x2E00;
-constexpr uint16_t kKeyDel = 0x5300;
+constexpr uint16_t kKeyAltC = AltLetterKeyWord('C');
 
 TEST(EnterReelDelay, StoresTheTypedValueRoundedAndLimited) {
   struct Case {
