@@ -13,22 +13,6 @@ using SA = ServiceAccess;
 
 constexpr uint16_t kHiddenCursor = 0x2000;
 
-void SetCursorShape(pc::Machine& m, uint16_t shape) {
-  pc::Regs r;
-  r.ax = 0x0100;
-  r.cx = shape;
-  m.Interrupt(0x10, r);
-}
-
-void SetCursorPosition(pc::Machine& m, int page, int row, int column) {
-  pc::Regs r;
-  r.ax = 0x0200;
-  r.setBh(static_cast<uint8_t>(page));
-  r.setDh(static_cast<uint8_t>(row - 1));
-  r.setDl(static_cast<uint8_t>(column - 1));
-  m.Interrupt(0x10, r);
-}
-
 // Keyboard BIOS function 00h: character code in AL, scan code in AH.
 pc::Regs ReadKeyWord(pc::Machine& m) {
   pc::Regs r;
@@ -82,14 +66,14 @@ void ServiceLibrary::EditField(std::string& field, int& usedLength, int& exitKey
   bool insert = false;
   auto applyShape = [&] {
     uint16_t shape = insert ? (mono ? 0x000D : 0x0007) : (mono ? 0x0C0D : 0x0607);
-    SetCursorShape(m, shape);
+    SA::SetCursorShape(m, shape);
   };
   applyShape();
 
   int cursor = 0;
   bool done = false;
   while (!done) {
-    SetCursorPosition(m, page, row, column + cursor);
+    SA::SetCursorPosition(m, page, row, column + cursor);
     pc::Regs key = ReadKeyWord(m);
     const uint8_t ch = key.al();
     const uint8_t scan = key.ah();
@@ -145,7 +129,7 @@ void ServiceLibrary::EditField(std::string& field, int& usedLength, int& exitKey
     if (field[static_cast<size_t>(i)] != ' ') usedLength = i + 1;
     SA::PutAttr(m, t, address(i), exitAttr);
   }
-  SetCursorShape(m, kHiddenCursor);
+  SA::SetCursorShape(m, kHiddenCursor);
 }
 
 void ServiceLibrary::AskYesNo(std::string& answer, std::string_view question, int& exitKeyCode,
@@ -156,7 +140,7 @@ void ServiceLibrary::AskYesNo(std::string& answer, std::string_view question, in
   const int page = mode.bh();
   // Video BIOS 02h and 09h: one character with its attribute at a position of the active page.
   auto show = [&](int col, char c, int attr) {
-    SetCursorPosition(m, page, row, col);
+    SA::SetCursorPosition(m, page, row, col);
     pc::Regs r;
     r.ax = static_cast<uint16_t>(0x0900 | static_cast<uint8_t>(c));
     r.setBh(static_cast<uint8_t>(page));
@@ -167,9 +151,9 @@ void ServiceLibrary::AskYesNo(std::string& answer, std::string_view question, in
   for (size_t i = 0; i < question.size(); ++i)
     show(column + static_cast<int>(i), question[i], questionAttr);
   const int answerColumn = column + static_cast<int>(question.size());
-  SetCursorShape(m, mode.al() == 7 ? 0x0C0D : 0x0607);
+  SA::SetCursorShape(m, mode.al() == 7 ? 0x0C0D : 0x0607);
   show(answerColumn, answer[0], answerAttr);
-  SetCursorPosition(m, page, row, answerColumn);
+  SA::SetCursorPosition(m, page, row, answerColumn);
 
   exitKeyCode = EXIT_ENTER;
   for (bool done = false; !done;) {
@@ -198,7 +182,7 @@ void ServiceLibrary::AskYesNo(std::string& answer, std::string_view question, in
     }
   }
   show(answerColumn, answer[0], questionAttr);
-  SetCursorShape(m, kHiddenCursor);
+  SA::SetCursorShape(m, kHiddenCursor);
 }
 
 }  // namespace doralu

@@ -30,6 +30,22 @@ bool ServiceAccess::CrtIsMonochrome(pc::Machine& m) {
   return m.Peek(0x40, 0x63) == 0xB4;
 }
 
+void ServiceAccess::SetCursorShape(pc::Machine& m, uint16_t shape) {
+  pc::Regs r;
+  r.ax = 0x0100;
+  r.cx = shape;
+  m.Interrupt(0x10, r);
+}
+
+void ServiceAccess::SetCursorPosition(pc::Machine& m, int page, int row, int column) {
+  pc::Regs r;
+  r.ax = 0x0200;
+  r.setBh(static_cast<uint8_t>(page));
+  r.setDh(static_cast<uint8_t>(row - 1));
+  r.setDl(static_cast<uint8_t>(column - 1));
+  m.Interrupt(0x10, r);
+}
+
 ScreenTarget ServiceAccess::BiosGeometryOnPage(pc::Machine& m, int page) {
   pc::Regs mode = VideoMode(m);
   ScreenTarget t;

@@ -40,6 +40,10 @@ struct ServiceAccess {
   // Video BIOS function 12h, BL = 10h: an EGA or VGA BIOS answers by changing BL.
   static bool EgaBiosAnswers(pc::Machine& m);
   static bool CrtIsMonochrome(pc::Machine& m);  // 463h holds B4h
+  // Video BIOS functions 01h (cursor start and end lines in CH, CL) and 02h (the cursor of a
+  // page, 1-based row and column).
+  static void SetCursorShape(pc::Machine& m, uint16_t shape);
+  static void SetCursorPosition(pc::Machine& m, int page, int row, int column);
 
   // BIOS-geometry group on page 0, on the active page, or on a given page.
   static ScreenTarget BiosGeometry(pc::Machine& m, bool activePage);

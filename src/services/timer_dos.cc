@@ -124,16 +124,8 @@ void ServiceLibrary::WaitKey(int cursorShape, int page, int row, int column, int
   uint16_t readFn = enhanced ? 0x1000 : 0x0000;
   uint16_t peekFn = enhanced ? 0x1100 : 0x0100;
 
-  pc::Regs r;
-  r.ax = 0x0200;
-  r.setBh(static_cast<uint8_t>(page));
-  r.setDh(static_cast<uint8_t>(row - 1));
-  r.setDl(static_cast<uint8_t>(column - 1));
-  m.Interrupt(0x10, r);
-  r = pc::Regs{};
-  r.ax = 0x0100;
-  r.cx = static_cast<uint16_t>(cursorShape);
-  m.Interrupt(0x10, r);
+  SA::SetCursorPosition(m, page, row, column);
+  SA::SetCursorShape(m, static_cast<uint16_t>(cursorShape));
 
   // Keys typed before the wait are dropped.
   while (true) {
@@ -152,10 +144,7 @@ void ServiceLibrary::WaitKey(int cursorShape, int page, int row, int column, int
   shift.ax = 0x0200;
   m.Interrupt(0x16, shift);
 
-  r = pc::Regs{};
-  r.ax = 0x0100;
-  r.cx = 0x1600;  // start line 22, end line 0: hidden
-  m.Interrupt(0x10, r);
+  SA::SetCursorShape(m, 0x1600);  // start line 22, end line 0: hidden
 
   shiftFlags = shift.al();
   scanCode = key.ah();
