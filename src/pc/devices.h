@@ -102,9 +102,10 @@ struct Clock {
   ClockMode mode = ClockMode::Simulated;
   uint64_t us = 0;
   std::chrono::steady_clock::time_point origin;
-  // Live: false until the program's first idle point. Nothing is shown before it, so the
-  // start-up runs at host speed and the first screen appears at once; the lead it builds is
-  // slept off by the first computing charged after that point.
+  // Live: false until the program's first idle point. Nothing is shown before it, so until
+  // then the clock runs on charged time alone, as a simulated one does: the start-up runs at
+  // host speed and the first screen appears at once. The lead it builds is slept off by the
+  // first computing charged after that point.
   bool paced = false;
 
   void Reset(ClockMode m);

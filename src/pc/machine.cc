@@ -38,7 +38,7 @@ static uint64_t HostElapsedUs(std::chrono::steady_clock::time_point origin) {
 constexpr uint64_t kLiveLagUs = 5000;
 
 uint64_t Clock::Now() {
-  if (mode == ClockMode::Live) {
+  if (mode == ClockMode::Live && paced) {
     uint64_t host = HostElapsedUs(origin);
     if (host > us + kLiveLagUs) us = host - kLiveLagUs;
   }
@@ -46,13 +46,12 @@ uint64_t Clock::Now() {
 }
 
 void Clock::Charge(uint64_t spentUs) {
-  if (mode == ClockMode::Simulated) {
+  if (mode == ClockMode::Simulated || !paced) {
     us += spentUs;
     return;
   }
   Now();
   us += spentUs;
-  if (!paced) return;
   // A period PC would still be computing: let the host catch up before going on.
   uint64_t host = HostElapsedUs(origin);
   if (us > host + 2000) std::this_thread::sleep_for(std::chrono::microseconds(us - host));
