@@ -41,7 +41,11 @@ class HeadlessHost : public pc::Host {
         out_(out),
         err_(err),
         png_(png),
-        screens_(screens) {}
+        screens_(screens) {
+    for (size_t i = 0; i < actions_.size(); ++i) {
+      if (actions_[i].kind == Action::Kind::Tones) tonesUntil_ = i + 1;
+    }
+  }
 
   Stop stop() const { return stop_; }
 
@@ -97,7 +101,11 @@ class HeadlessHost : public pc::Host {
     }
   }
 
-  void PlayTone(const pc::Tone& tone) override { tones_.push_back(tone); }
+  // Only a `tones` action still to come shows a tone, so a long script without one keeps none
+  // (a spin plays some four hundred).
+  void PlayTone(const pc::Tone& tone) override {
+    if (next_ < tonesUntil_) tones_.push_back(tone);
+  }
 
  private:
   void AdvanceTo(pc::Machine& machine, uint64_t us) {
@@ -185,6 +193,7 @@ class HeadlessHost : public pc::Host {
   std::optional<uint64_t> waitEndUs_;
   uint64_t limitUs_;
   std::vector<pc::Tone> tones_;
+  size_t tonesUntil_ = 0;  // one past the last `tones` action
   std::ostream& out_;
   std::ostream& err_;
   const PngWriter& png_;
