@@ -185,9 +185,15 @@ std::optional<std::string_view> WriteSetupFile(Game& game, const std::vector<std
   bool written = true;
   for (const std::string& line : lines) written = written && game.lib.WriteLine(file, line);
   written = game.lib.Close(file) && written;
-  if (written && game.lib.ReplaceFile(kScratchName, kFileName)) return std::nullopt;
+  if (!written) {
+    game.lib.DeleteFile(kScratchName);
+    return kDiskFullMessage;
+  }
+  if (game.lib.ReplaceFile(kScratchName, kFileName)) return std::nullopt;
+  // The file was written, but ZEL.DAT cannot be replaced (a directory of that name, say): the
+  // disk has room, so this is no full disk.
   game.lib.DeleteFile(kScratchName);
-  return kDiskFullMessage;
+  return kWriteProtectMessage;
 }
 
 }  // namespace

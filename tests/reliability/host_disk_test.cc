@@ -1,0 +1,240 @@
+// The setup file against real conditions of the host's disk rather than injected faults: a
+// directory that refuses writes, a disk with no byte free, a directory in the file's place, a
+// file cut short at any byte, and a file of the user's under the probe name.
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/game_state.h"
+#include "frontends/headless/headless_runner.h"
+#include "setup_file/setup_file.h"
+#include "setup_file/setup_file_rig.h"
+
+namespace doralu {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ConfigFor;
+using testing::GameRig;
+using testing::RowText;
+using testing::ScreenDiff;
+using testing::TempDir;
+
+constexpr std::string_view kWriteProtect = "Door Open/Write Protect, press any key when ready...";
+constexpr std::string_view kDiskFull = "Disk Full, try another, press any key when ready...";
+
+const std::string kOldFile =
+    "\"On\"\r\n\"Cyan\"\r\n\"Green\"\r\n\"Blue\"\r\n\"Num\"\r\n\"Down\"\r\n\"One\"\r\n"
+    "\"One\"\r\n\"50\"\r\n\" 3\",\" 2\",\" 1\",\" 1\",\"\",\" 0\"\r\n\"Version 1.3\"\r\n";
+
+// Makes a directory refuse writes: read-only for a user, immutable for root (who may write
+// into a read-only directory). False when this host cannot.
+bool Protect(const fs::path& dir, bool on) {
+  if (geteuid() != 0) {
+    fs::permissions(dir, on ? fs::perms(0555) : fs::perms(0755));
+  } else {
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    int flags = 0;
+    if (ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+      ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    }
+    close(fd);
+  }
+  if (!on) return true;
+  std::ofstream probe(dir / "probe");
+  return !probe.is_open();
+}
+
+// The game as the Setup menu leaves it before Save: the old file read and two values changed.
+struct Changed {
+  SetupValues texts;
+  int bell, players;
+};
+Changed ChangeValues(Game& game) {
+  BuildSetupFileNotice(game);
+  LoadOrCreateSetupFile(game);
+  game.CurrentSetup[kSoundSetup] = "Off";
+  game.bellColor = 12;
+  return {game.CurrentSetup, game.bellColor, game.playerCount};
+}
+
+void ExpectUnchanged(const Game& game, const Changed& values) {
+  EXPECT_EQ(game.CurrentSetup, values.texts);
+  EXPECT_EQ(game.bellColor, values.bell);
+  EXPECT_EQ(game.playerCount, values.players);
+}
+
+TEST(HostDisk, AReadOnlyDirectoryAsksUntilItCanBeWrittenAndKeepsTheScreenAndValues) {
+  TempDir dir;
+  dir.Write("ZEL.DAT", kOldFile);
+  GameRig rig(ConfigFor(pc::Adapter::Vga, dir.path().string()));
+  const Changed values = ChangeValues(rig.game);
+  rig.lib.PrintAtCursorMouseSafe("what stands behind the box", 0x1E);
+  const pc::TextScreen before = rig.Screen();
+  if (!Protect(dir.path(), true)) GTEST_SKIP() << "this host cannot protect a directory";
+
+  int waits = 0;
+  rig.host.onKeyWait = [&] {
+    if (++waits == 2) Protect(dir.path(), false);  // the user clears the protection
+  };
+  rig.host.keys = {testing::kKeyEnter, testing::kKeyEnter};
+  SaveSetupFile(rig.game);
+  Protect(dir.path(), false);
+
+  ASSERT_EQ(rig.host.screensAtKeyWait.size(), 2u);
+  for (const pc::TextScreen& box : rig.host.screensAtKeyWait) {
+    EXPECT_EQ(RowText(box, 9, 14, static_cast<int>(kWriteProtect.size())), kWriteProtect);
+    EXPECT_EQ(RowText(box, 15, 1, 26), RowText(before, 15, 1, 26)) << "rows below the box stay";
+  }
+  EXPECT_EQ(ScreenDiff(rig.Screen(), before), "") << "the screen behind the box comes back";
+  ExpectUnchanged(rig.game, values);
+  GameRig next(ConfigFor(pc::Adapter::Vga, dir.path().string()));
+  BuildSetupFileNotice(next.game);
+  LoadOrCreateSetupFile(next.game);
+  EXPECT_EQ(next.game.CurrentSetup[kSoundSetup], "Off");
+  EXPECT_EQ(next.game.bellColor, 12);
+}
+
+// A small disk of its own in a mount namespace of this test's process, so nothing outside the
+// test sees it, and it goes when the process ends.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const fs::path& at) : at_(at) {
+    if (unshare(CLONE_NEWNS) != 0) return;
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return;
+    mounted_ = mount("tmpfs", at.c_str(), "tmpfs", 0, "size=64k") == 0;
+  }
+  ~SmallDisk() {
+    if (mounted_) umount2(at_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+  // Fills the disk to its last byte.
+  void Fill() const {
+    std::ofstream filler(at_ / "filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (filler.write(block.data(), block.size())) {
+    }
+  }
+  uint64_t FreeBytes() const {
+    struct statvfs st {};
+    statvfs(at_.c_str(), &st);
+    return uint64_t{st.f_bavail} * st.f_frsize;
+  }
+
+ private:
+  fs::path at_;
+  bool mounted_ = false;
+};
+
+TEST(HostDisk, AFullDiskAsksUntilThereIsRoomAndKeepsTheScreenAndValues) {
+  TempDir dir;
+  SmallDisk disk(dir.path());
+  if (!disk.mounted()) GTEST_SKIP() << "no small disk can be mounted here";
+  dir.Write("ZEL.DAT", kOldFile);
+  disk.Fill();
+  ASSERT_EQ(disk.FreeBytes(), 0u);
+
+  GameRig rig(ConfigFor(pc::Adapter::Ega, dir.path().string()));
+  const Changed values = ChangeValues(rig.game);
+  const pc::TextScreen before = rig.Screen();
+  int waits = 0;
+  rig.host.onKeyWait = [&] {
+    EXPECT_EQ(dir.Read("ZEL.DAT"), kOldFile) << "the old file stands while the box waits";
+    if (++waits == 2) fs::remove(dir.path() / "filler");  // another disk goes in
+  };
+  rig.host.keys = {testing::kKeyEnter, testing::kKeyEnter};
+  SaveSetupFile(rig.game);
+
+  ASSERT_EQ(rig.host.screensAtKeyWait.size(), 2u);
+  for (const pc::TextScreen& box : rig.host.screensAtKeyWait) {
+    EXPECT_EQ(RowText(box, 9, 14, static_cast<int>(kDiskFull.size())), kDiskFull);
+  }
+  EXPECT_EQ(ScreenDiff(rig.Screen(), before), "");
+  ExpectUnchanged(rig.game, values);
+  EXPECT_NE(dir.Read("ZEL.DAT"), kOldFile);
+  EXPECT_FALSE(dir.Find("ZEL.$$$").has_value());
+}
+
+TEST(HostDisk, ADirectoryNamedZelDatAsksForTheWayToBeClearedThenTheGameStarts) {
+  TempDir dir;
+  fs::create_directory(dir.path() / "ZEL.DAT");
+  // The box after the notice's first 15 seconds, then the same box after a key while the
+  // directory is still there; the third screen is after it has gone.
+  const frontends::HeadlessResult stuck = frontends::RunHeadless(
+      {"--dir", dir.path().string(), "wait:20", "screen", "Enter", "wait:1", "screen"});
+  ASSERT_EQ(stuck.exitStatus, 0) << stuck.err;
+  ASSERT_EQ(stuck.screens.size(), 2u);
+  for (const pc::TextScreen& box : stuck.screens) {
+    EXPECT_EQ(RowText(box, 9, 14, static_cast<int>(kWriteProtect.size())), kWriteProtect);
+  }
+  EXPECT_TRUE(fs::is_directory(dir.path() / "ZEL.DAT")) << "the directory is left alone";
+
+  fs::remove(dir.path() / "ZEL.DAT");
+  const frontends::HeadlessResult started =
+      frontends::RunHeadless({"--dir", dir.path().string(), "wait:40", "screen"});
+  ASSERT_EQ(started.screens.size(), 1u);
+  EXPECT_EQ(RowText(started.screens[0], 4, 3, 6), "Player");
+  EXPECT_TRUE(dir.Read("ZEL.DAT").has_value());
+}
+
+TEST(HostDisk, AFileCutShortAtAnyByteStartsWithItsWholeFieldsAndNumbersInRange) {
+  for (size_t cut = 0; cut <= kOldFile.size(); ++cut) {
+    SCOPED_TRACE("cut after " + std::to_string(cut) + " bytes");
+    TempDir dir;
+    dir.Write("ZEL.DAT", kOldFile.substr(0, cut));
+    GameRig rig(ConfigFor(pc::Adapter::Cga, dir.path().string()));
+    BuildSetupFileNotice(rig.game);
+    LoadOrCreateSetupFile(rig.game);
+    const Game& g = rig.game;
+    EXPECT_EQ(g.setupFileCreated, 0);
+    EXPECT_GE(g.playerCount, 1);
+    EXPECT_LE(g.playerCount, 6);
+    for (int color : {g.bellColor, g.titleColor, g.trimColor}) {
+      EXPECT_GE(color, 0);
+      EXPECT_LE(color, 15);
+    }
+    // Every line the cut left whole gives its own text.
+    const char* texts[] = {"On", "Cyan", "Green", "Blue", "Num", "Down", "One", "One", "50"};
+    size_t lineEnd = 0;
+    for (int i = 0; i < 9; ++i) {
+      lineEnd = kOldFile.find("\r\n", lineEnd) + 2;
+      if (lineEnd <= cut) {
+        EXPECT_EQ(g.CurrentSetup[i], texts[i]) << "field " << i;
+      }
+    }
+  }
+}
+
+TEST(HostDisk, AFileOfTheUsersUnderTheProbeNameOutlivesStartsAndSaves) {
+  TempDir dir;
+  dir.Write("ZEL.DAT", kOldFile);
+  dir.Write("LIKE-WOW.MAN", "the user's own notes");
+  const frontends::HeadlessResult run = frontends::RunHeadless(
+      {"--dir", dir.path().string(), "screen", "F2", "v", "Enter", "Esc", "F10", "screen"});
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  ASSERT_EQ(run.screens.size(), 2u);
+  EXPECT_EQ(RowText(run.screens[1], 4, 3, 6), "Player");
+  EXPECT_EQ(dir.Read("LIKE-WOW.MAN"), "the user's own notes");
+  EXPECT_EQ(dir.Read("ZEL.DAT"), kOldFile) << "saved unchanged";
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir.path())) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "ZEL.DAT" || name == "LIKE-WOW.MAN") << name << " was left behind";
+  }
+}
+
+}  // namespace
+}  // namespace doralu
