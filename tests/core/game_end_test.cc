@@ -15,9 +15,7 @@ using testing::expectText;
 using testing::TempDir;
 
 // Game 2 from 1 point: the first spin that stops on anything but "000" wins.
-constexpr std::string_view kOnePointGameTwo =
-    "\"On\"\r\n\"Red\"\r\n\"Gold\"\r\n\"Gold\"\r\n\"Num\"\r\n\"Down\"\r\n\"One\"\r\n\"Two\"\r\n"
-    "\"1\"\r\n\" 4\",\" 6\",\" 6\",\" 1\",\"\",\" 0\"\r\n\"Version 1.3\"\r\n";
+const std::string kOnePointGameTwo = testing::SetupFileText{.game = "Two", .points = "1"}.Bytes();
 
 TEST(GameEndTest, PlayAgainAnswerStartsANewGameOrLeaves) {
   struct Case {
@@ -30,8 +28,7 @@ TEST(GameEndTest, PlayAgainAnswerStartsANewGameOrLeaves) {
     TempDir dir;
     dir.Write("ZEL.DAT", kOnePointGameTwo);
     // Esc cuts the winner display short; the answer goes to the play-again prompt.
-    const auto result =
-        frontends::RunHeadless({"--dir", dir.path(), "Space", "Esc", c.answer, "screen"});
+    const auto result = testing::RunGameIn(dir, {"Space", "Esc", c.answer, "screen"});
     ASSERT_EQ(result.exitStatus, 0) << result.err;
     if (c.newGame) {
       ASSERT_EQ(result.screens.size(), 1u) << result.err;

@@ -1,11 +1,12 @@
 #pragma once
-// What the core's scenarios share besides the screen checks and the temporary directory: the
-// reel clicks among the tones, and the setup file as the colour defaults write it.
+// What the core's scenarios share besides the screen checks, the temporary directory and the
+// headless run: the reel clicks among the tones, and the setup file of the colour defaults.
 
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "support/headless_game.h"
 #include "support/screen.h"
 #include "support/temp_dir.h"
 
@@ -32,8 +33,6 @@ inline int CountClicks(std::string_view out) {
 }
 
 // ZEL.DAT as written with the colour defaults.
-inline constexpr std::string_view kColorSetupFile =
-    "\"On\"\r\n\"Red\"\r\n\"Gold\"\r\n\"Gold\"\r\n\"Num\"\r\n\"Down\"\r\n\"One\"\r\n\"One\"\r\n"
-    "\"50\"\r\n\" 4\",\" 6\",\" 6\",\" 1\",\"\",\" 0\"\r\n\"Version 1.3\"\r\n";
+inline const std::string kColorSetupFile = SetupFileText{}.Bytes();
 
 }  // namespace doralu::testing

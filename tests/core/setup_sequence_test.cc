@@ -21,9 +21,8 @@ class SetupSequenceTest : public ::testing::Test {
   frontends::HeadlessResult Run(std::vector<std::string> actions,
                                 std::string_view setupFile = kColorSetupFile) {
     dir.Write("ZEL.DAT", setupFile);
-    std::vector<std::string> args = {"--adapter", "vga", "--dir", dir.path()};
-    args.insert(args.end(), actions.begin(), actions.end());
-    return frontends::RunHeadless(args);
+    actions.insert(actions.begin(), {"--adapter", "vga"});
+    return testing::RunGameIn(dir, actions);
   }
 
   TempDir dir;

@@ -40,10 +40,10 @@ class StartUpTest : public ::testing::Test {
  protected:
   frontends::HeadlessResult Run(const char* adapter, std::vector<std::string> actions,
                                 std::vector<std::string> options = {}) {
-    std::vector<std::string> args = {"--adapter", adapter, "--dir", dir.path()};
+    std::vector<std::string> args = {"--adapter", adapter};
     args.insert(args.end(), options.begin(), options.end());
     args.insert(args.end(), actions.begin(), actions.end());
-    return frontends::RunHeadless(args);
+    return testing::RunGameIn(dir, args);
   }
 
   TempDir dir;

@@ -17,17 +17,14 @@ using testing::TempDir;
 
 // ZEL.DAT for a colour display with the given players value, count and computer answer.
 std::string SetupFile(const std::string& players, int count, const std::string& computer) {
-  return "\"On\"\r\n\"Red\"\r\n\"Gold\"\r\n\"Gold\"\r\n\"Num\"\r\n\"Down\"\r\n\"" + players +
-         "\"\r\n\"One\"\r\n\"50\"\r\n\" 4\",\" 6\",\" 6\",\" " + std::to_string(count) + "\",\"" +
-         computer + "\",\" 0\"\r\n\"Version 1.3\"\r\n";
+  return testing::SetupFileText{.players = players, .playerCount = count, .computer = computer}
+      .Bytes();
 }
 
 frontends::HeadlessResult RunWith(const TempDir& dir, const std::string& setupFile,
                                   std::vector<std::string> actions) {
   dir.Write("ZEL.DAT", setupFile);
-  std::vector<std::string> args = {"--dir", dir.path()};
-  args.insert(args.end(), actions.begin(), actions.end());
-  return frontends::RunHeadless(args);
+  return testing::RunGameIn(dir, actions);
 }
 
 // Player k's box spans rows 3k + 2 .. 3k + 4: double line in 0x74 for the current player.

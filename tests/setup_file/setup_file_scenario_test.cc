@@ -9,6 +9,7 @@
 
 #include "frontends/headless/headless_runner.h"
 #include "setup_file/setup_file_rig.h"
+#include "support/headless_game.h"
 
 namespace doralu {
 namespace {
@@ -20,17 +21,24 @@ using testing::TempDir;
 
 frontends::HeadlessResult RunGame(const TempDir& dir, const std::string& adapter,
                                   std::vector<std::string> actions) {
-  std::vector<std::string> args = {"--adapter", adapter, "--dir", dir.path()};
-  args.insert(args.end(), actions.begin(), actions.end());
-  return frontends::RunHeadless(args);
+  actions.insert(actions.begin(), {"--adapter", adapter});
+  return testing::RunGameIn(dir, actions);
 }
 
-const std::string kMonoFile =
-    "\"On\"\r\n\"Mono\"\r\n\"Mono \xFB\"\r\n\"Mono\"\r\n\"Num\"\r\n\"Down\"\r\n\"One\"\r\n"
-    "\"One\"\r\n\"50\"\r\n\" 7\",\" 15\",\" 7\",\" 1\",\"\",\" 0\"\r\n\"Version 1.3\"\r\n";
-const std::string kColorFile =
-    "\"On\"\r\n\"Cyan\"\r\n\"Green\"\r\n\"Blue\"\r\n\"Num\"\r\n\"Down\"\r\n\"One\"\r\n"
-    "\"One\"\r\n\"50\"\r\n\" 3\",\" 2\",\" 1\",\" 1\",\"\",\" 0\"\r\n\"Version 1.3\"\r\n";
+const std::string kMonoFile = testing::SetupFileText{.bells = "Mono",
+                                                     .title = "Mono \xFB",
+                                                     .trim = "Mono",
+                                                     .bellColor = 7,
+                                                     .titleColor = 15,
+                                                     .trimColor = 7}
+                                  .Bytes();
+const std::string kColorFile = testing::SetupFileText{.bells = "Cyan",
+                                                      .title = "Green",
+                                                      .trim = "Blue",
+                                                      .bellColor = 3,
+                                                      .titleColor = 2,
+                                                      .trimColor = 1}
+                                   .Bytes();
 
 TEST(SetupFileScenario, NoticeStandsWhileTheFileIsCreatedAndUntilItHasBeenRead) {
   TempDir dir;

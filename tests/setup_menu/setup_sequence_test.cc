@@ -5,46 +5,29 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "frontends/headless/headless_runner.h"
+#include "support/headless_game.h"
+#include "support/screen.h"
 
 namespace doralu::testing {
 namespace {
 
 class SetupSequence : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::random_device random;
-    directory_ = std::filesystem::temp_directory_path() /
-                 ("menu_scenario_" + std::to_string(random()) + std::to_string(random()));
-    std::filesystem::create_directories(directory_);
-  }
-  void TearDown() override { std::filesystem::remove_all(directory_); }
-
   // Runs the game in a fresh directory (its setup file is created first) with the actions.
   frontends::HeadlessResult Run(std::vector<std::string> actions,
                                 std::vector<std::string> options = {}) {
-    std::vector<std::string> args = {"--dir", directory_.string()};
-    args.insert(args.end(), options.begin(), options.end());
-    args.insert(args.end(), actions.begin(), actions.end());
-    frontends::HeadlessResult result = frontends::RunHeadless(args);
+    options.insert(options.end(), actions.begin(), actions.end());
+    frontends::HeadlessResult result = RunGameIn(dir_, options);
     EXPECT_EQ(result.exitStatus, frontends::kExitOk) << result.err;
     return result;
   }
 
-  std::filesystem::path directory_;
+  TempDir dir_;
 };
-
-std::string Text(const pc::TextScreen& screen, int row, int column, int length) {
-  std::string text;
-  for (int c = column; c < column + length; ++c) {
-    text.push_back(static_cast<char>(screen.cells[row - 1][c - 1].ch));
-  }
-  return text;
-}
 
 // The cells of rows top..bottom, columns left..right.
 std::vector<pc::Cell> Block(const pc::TextScreen& screen, int top, int left, int bottom,
@@ -59,10 +42,11 @@ std::vector<pc::Cell> Block(const pc::TextScreen& screen, int top, int left, int
 TEST_F(SetupSequence, LeavingTheMenuBringsBackTheGameScreen) {
   const auto result = Run({"screen", "F2", "screen", "S", "Esc", "Esc", "screen"});
   ASSERT_EQ(result.screens.size(), 3u);
-  EXPECT_EQ(Text(result.screens[1], 4, 7, 5), "Sound");
+  EXPECT_EQ(RowText(result.screens[1], 4, 7, 5), "Sound");
   // Every character is back; the cabinet's colours are repainted, which may set attributes.
   for (int r = 1; r <= 25; ++r) {
-    EXPECT_EQ(Text(result.screens[2], r, 1, 80), Text(result.screens[0], r, 1, 80)) << "row " << r;
+    EXPECT_EQ(RowText(result.screens[2], r, 1, 80), RowText(result.screens[0], r, 1, 80))
+        << "row " << r;
   }
 }
 
@@ -83,8 +67,8 @@ TEST_F(SetupSequence, PlayingAgainstTheComputerMakesTwoPlayers) {
 TEST_F(SetupSequence, Game2RestartsTheScoresAtThePoints) {
   const auto result = Run({"screen", "F2", "S", "End", "Enter", "Esc", "screen"});
   ASSERT_EQ(result.screens.size(), 2u);
-  EXPECT_EQ(Text(result.screens[0], 6, 2, 8), "       0");
-  EXPECT_EQ(Text(result.screens[1], 6, 2, 8), "      50");
+  EXPECT_EQ(RowText(result.screens[0], 6, 2, 8), "       0");
+  EXPECT_EQ(RowText(result.screens[1], 6, 2, 8), "      50");
 }
 
 TEST_F(SetupSequence, SoundAloneKeepsScoresAndReels) {
@@ -99,12 +83,12 @@ TEST_F(SetupSequence, SavedSettingsSurviveANewGameUnsavedOnesDoNot) {
   const auto saved =
       Run({"F2", "S", "O", "Enter", "V", "Enter", "Esc", "F10", "F2", "V", "screen"});
   ASSERT_EQ(saved.screens.size(), 1u);
-  EXPECT_EQ(Text(saved.screens[0], 7, 62, 3), "Off");
+  EXPECT_EQ(RowText(saved.screens[0], 7, 62, 3), "Off");
 
   // Sound On chosen but not saved: F10 reads the file again.
   const auto unsaved = Run({"F2", "S", "Enter", "Esc", "F10", "F2", "V", "screen"});
   ASSERT_EQ(unsaved.screens.size(), 1u);
-  EXPECT_EQ(Text(unsaved.screens[0], 7, 62, 3), "Off");
+  EXPECT_EQ(RowText(unsaved.screens[0], 7, 62, 3), "Off");
 }
 
 TEST_F(SetupSequence, SaveOnAWriteProtectedDiskRetriesAfterAKey) {
@@ -113,11 +97,11 @@ TEST_F(SetupSequence, SaveOnAWriteProtectedDiskRetriesAfterAKey) {
       Run({"F2", "S", "O", "Enter", "V", "Enter", "screen", "Space", "screen", "Esc", "Esc"},
           {"--write-protect", "1"});
   ASSERT_EQ(result.screens.size(), 2u);
-  EXPECT_EQ(Text(result.screens[0], 9, 14, 23), "Door Open/Write Protect");
+  EXPECT_EQ(RowText(result.screens[0], 9, 14, 23), "Door Open/Write Protect");
   // After the key the box is gone, the file written and the menu back on its bar.
-  EXPECT_EQ(Text(result.screens[1], 9, 14, 23), std::string(23, ' '));
+  EXPECT_EQ(RowText(result.screens[1], 9, 14, 23), std::string(23, ' '));
   EXPECT_NE(result.screens[1].cells[4][51].ch, 0xDA);
-  std::ifstream file(directory_ / "ZEL.DAT");
+  std::ifstream file(dir_.path() / "ZEL.DAT");
   std::string first;
   std::getline(file, first);
   EXPECT_EQ(first.substr(0, 5), "\"Off\"");
