@@ -25,13 +25,7 @@ frontends::HeadlessResult RunGame(const TempDir& dir, const std::string& adapter
   return testing::RunGameIn(dir, actions);
 }
 
-const std::string kMonoFile = testing::SetupFileText{.bells = "Mono",
-                                                     .title = "Mono \xFB",
-                                                     .trim = "Mono",
-                                                     .bellColor = 7,
-                                                     .titleColor = 15,
-                                                     .trimColor = 7}
-                                  .Bytes();
+const std::string kMonoFile = testing::MonoSetupFileText().Bytes();
 const std::string kColorFile = testing::SetupFileText{.bells = "Cyan",
                                                       .title = "Green",
                                                       .trim = "Blue",

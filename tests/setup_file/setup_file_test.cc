@@ -8,18 +8,16 @@
 
 #include "setup_file/setup_file_rig.h"
 #include "setup_menu/message_window.h"
+#include "support/headless_game.h"
 
 namespace doralu {
 namespace {
 
 using testing::SetupFileRig;
 
-const std::string kColorFile =
-    "\"On\"\r\n\"Red\"\r\n\"Gold\"\r\n\"Gold\"\r\n\"Num\"\r\n\"Down\"\r\n\"One\"\r\n\"One\"\r\n"
-    "\"50\"\r\n\" 4\",\" 6\",\" 6\",\" 1\",\"\",\" 0\"\r\n\"Version 1.3\"\r\n";
-const std::string kMonoFile =
-    "\"On\"\r\n\"Mono\"\r\n\"Mono \xFB\"\r\n\"Mono\"\r\n\"Num\"\r\n\"Down\"\r\n\"One\"\r\n"
-    "\"One\"\r\n\"50\"\r\n\" 7\",\" 15\",\" 7\",\" 1\",\"\",\" 0\"\r\n\"Version 1.3\"\r\n";
+// The files the game writes with each kind of display's defaults.
+const std::string kColorFile = testing::SetupFileText{}.Bytes();
+const std::string kMonoFile = testing::MonoSetupFileText().Bytes();
 
 SetupValues Texts(std::initializer_list<std::string> values) {
   SetupValues texts;

@@ -32,6 +32,16 @@ struct SetupFileText {
   }
 };
 
+// The file the game writes for a monochrome display (a VGA with a monochrome monitor among them).
+inline SetupFileText MonoSetupFileText() {
+  return {.bells = "Mono",
+          .title = "Mono \xFB",
+          .trim = "Mono",
+          .bellColor = 7,
+          .titleColor = 15,
+          .trimColor = 7};
+}
+
 // Runs the game with `dir` as its current directory; args are further options, then actions.
 inline frontends::HeadlessResult RunGameIn(const TempDir& dir, std::vector<std::string> args) {
   args.insert(args.begin(), {"--dir", dir.path().string()});
