@@ -24,6 +24,17 @@ pc::Regs Dos(pc::Machine& m, pc::Regs r) {
   return r;
 }
 
+// DOS function 4Eh (find first) on the name at nameOffset in the data segment, for entries
+// with the given attribute bits: true when one matches.
+bool FindFirst(pc::Machine& m, uint16_t nameOffset, uint16_t attributes) {
+  pc::Regs r;
+  r.ax = 0x4E00;
+  r.cx = attributes;
+  r.ds = m.dataSegment();
+  r.dx = nameOffset;
+  return !Dos(m, r).carry;
+}
+
 // A drive letter and a colon in front of name, or name alone for the current drive.
 std::string OnDrive(std::string_view drive, std::string_view name) {
   std::string path;
@@ -194,12 +205,7 @@ bool ServiceLibrary::FileExists(std::string_view fileName) {
   SA::SetDta(m, fileExistsDta_);
   if (fileName.empty() || fileName.size() > 64) return false;
   SA::PutName(*this, fileName);
-  pc::Regs r;
-  r.ax = 0x4E00;
-  r.cx = 0x27;  // read-only, hidden, system, archive
-  r.ds = m.dataSegment();
-  r.dx = nameBuffer_;
-  return !Dos(m, r).carry;
+  return FindFirst(m, nameBuffer_, 0x27);  // read-only, hidden, system, archive
 }
 
 bool ServiceLibrary::DriveReady(std::string_view drive) {
@@ -210,12 +216,7 @@ bool ServiceLibrary::DriveReady(std::string_view drive) {
   SA::SetVector(m, 0x24, {driveReadyHandlerSeg_, driveReadyHandlerOff_});
   SA::PutName(*this, OnDrive(drive.substr(0, std::min<size_t>(drive.size(), 1)), "*.*"));
   SA::SetDta(m, driveReadyDta_);
-  pc::Regs r;
-  r.ax = 0x4E00;
-  r.cx = 0;
-  r.ds = m.dataSegment();
-  r.dx = nameBuffer_;
-  Dos(m, r);  // found or not does not matter, only a critical error does
+  FindFirst(m, nameBuffer_, 0);  // found or not does not matter, only a critical error does
   SA::SetVector(m, 0x24, saved);
   return driveReadyResult_ != 0;
 }
@@ -233,12 +234,7 @@ bool ServiceLibrary::DriveWritable(std::string_view drive) {
   auto exists = [&](const std::string& name) {
     SA::SetDta(m, driveReadyDta_);
     SA::PutName(*this, name);
-    pc::Regs r;
-    r.ax = 0x4E00;
-    r.cx = 0x37;  // every kind of entry, directories included
-    r.ds = m.dataSegment();
-    r.dx = nameBuffer_;
-    return !Dos(m, r).carry;
+    return FindFirst(m, nameBuffer_, 0x37);  // every kind of entry, directories included
   };
   std::string probe;
   for (int i = 0; i < 100 && driveWritableResult_ != 0; ++i) {
