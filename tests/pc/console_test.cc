@@ -10,6 +10,7 @@
 
 #include "pc/console.h"
 #include "pc_test_support.h"
+#include "support/temp_dir.h"
 
 namespace pc::testing {
 namespace {
@@ -157,18 +158,16 @@ TEST(ConsoleRandom, UniformOnTheUnitIntervalAndSeedable) {
 class ConsoleFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/pc_console_XXXXXX";
-    dir_ = mkdtemp(tmpl);
     MachineConfig c;
     c.directory = dir_;
     m_ = std::make_unique<Machine>(c);
   }
-  void TearDown() override { fs::remove_all(dir_); }
   std::string Slurp(const std::string& name) {
     std::ifstream in(dir_ + "/" + name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  std::string dir_;
+  doralu::testing::TempDir tmp_;
+  const std::string dir_ = tmp_.path().string();
   std::unique_ptr<Machine> m_;
 };
 
@@ -253,18 +252,14 @@ namespace {
 
 class ConsoleFaults : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/pc_faults_XXXXXX";
-    dir_ = mkdtemp(tmpl);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
   std::unique_ptr<Machine> Boot(DiskFaults f) {
     MachineConfig c;
     c.directory = dir_;
     c.faults = f;
     return std::make_unique<Machine>(c);
   }
-  std::string dir_;
+  doralu::testing::TempDir tmp_;
+  const std::string dir_ = tmp_.path().string();
 };
 
 TEST_F(ConsoleFaults, FullDiskFailsOneFileThenTheNextIsWritten) {

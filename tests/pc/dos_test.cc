@@ -13,6 +13,7 @@
 
 #include "pc/console.h"
 #include "pc_test_support.h"
+#include "support/temp_dir.h"
 
 namespace pc::testing {
 namespace {
@@ -21,15 +22,8 @@ namespace fs = std::filesystem;
 
 class DosTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/pc_dos_XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    Boot({});
-  }
-  void TearDown() override {
-    SetProtected(false);
-    fs::remove_all(dir_);
-  }
+  void SetUp() override { Boot({}); }
+  void TearDown() override { SetProtected(false); }
   void Boot(DiskFaults faults, uint8_t major = 6, uint8_t minor = 22) {
     MachineConfig c;
     c.directory = dir_;
@@ -102,7 +96,8 @@ class DosTest : public ::testing::Test {
     std::ofstream(dir_ + "/" + host) << content;
   }
 
-  std::string dir_;
+  doralu::testing::TempDir tmp_;
+  const std::string dir_ = tmp_.path().string();
   std::unique_ptr<Machine> m_;
   FarPtr name_, dta_;
   std::vector<int> errorCodes_, errorClasses_;
