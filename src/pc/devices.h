@@ -111,6 +111,7 @@ struct Clock {
   void Reset(ClockMode m);
   uint64_t Now();
   void Charge(uint64_t spentUs);      // computing time; live: sleeps off what runs ahead
+  void ChargeUntil(uint64_t endUs);   // computing that ends at endUs (nothing when past)
   void WaitUntil(uint64_t wakeAtUs);  // an idle point with no host
   void AdvanceTo(uint64_t wakeAtUs);  // simulated only
 };

@@ -57,6 +57,11 @@ void Clock::Charge(uint64_t spentUs) {
   if (us > host + 2000) std::this_thread::sleep_for(std::chrono::microseconds(us - host));
 }
 
+void Clock::ChargeUntil(uint64_t endUs) {
+  const uint64_t now = Now();
+  Charge(endUs > now ? endUs - now : 0);
+}
+
 void Clock::WaitUntil(uint64_t wakeAtUs) {
   if (mode == ClockMode::Simulated) {
     us = std::max(us, wakeAtUs);
@@ -279,6 +284,9 @@ void Machine::Spend(uint64_t microseconds) {
     const uint64_t now = d.clock.Now();
     if (HostElapsedUs(d.clock.origin) + 2000 < now + microseconds) {
       d.host->Idle(*this, IdleRequest{now + microseconds, KeyRead::None});
+      // The computing ends where the host waited to, not that long after the wait.
+      d.clock.ChargeUntil(now + microseconds);
+      return;
     }
   }
   d.clock.Charge(microseconds);

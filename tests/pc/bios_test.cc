@@ -1,6 +1,9 @@
 // The system BIOS: equipment, the tick count and its midnight restart, the vector table's
 // dispatch, and simulated time jumping over the program's waits.
 
+#include <chrono>
+#include <thread>
+
 #include "pc_test_support.h"
 
 namespace pc::testing {
@@ -196,6 +199,31 @@ TEST(LiveClock, IgnoresJumpsAndKeepsChargedTime) {
   m.Spend(3000);  // charged time is never lost, and is slept off rather than skipped
   EXPECT_GE(m.nowUs(), t0 + 3000);
   EXPECT_EQ(m.clockMode(), ClockMode::Live);
+}
+
+// A live front end: sleeps at an idle point until the emulated moment it is given.
+class SleepingHost : public Host {
+ public:
+  void Idle(Machine& machine, const IdleRequest& request) override {
+    const uint64_t now = machine.nowUs();
+    if (request.wakeAtUs != kNever && request.wakeAtUs > now) {
+      std::this_thread::sleep_for(std::chrono::microseconds(request.wakeAtUs - now));
+    }
+  }
+  void PlayTone(const Tone&) override {}
+};
+
+TEST(LiveClock, ComputingWaitedOffAtTheHostCountsOnce) {
+  MachineConfig c;
+  c.clock = ClockMode::Live;
+  Machine m(c);
+  SleepingHost host;
+  m.SetHost(&host);
+  m.Idle(IdleRequest{m.nowUs(), KeyRead::None});  // past the start-up
+  const uint64_t t0 = m.nowUs();
+  m.Spend(200'000);  // the host sleeps it off; the clock must not add it again after the sleep
+  EXPECT_GE(m.nowUs(), t0 + 200'000);
+  EXPECT_LT(m.nowUs(), t0 + 300'000);
 }
 
 }  // namespace
