@@ -83,6 +83,10 @@ class SoakHost : public pc::Host {
       if (queue_.empty() && request.keyRead == pc::KeyRead::Blocking) PlanNext(m);
       if (!queue_.empty()) {
         m.PressKey(queue_.front());
+        recentKeys.push_back(queue_.front());
+        if (recentKeys.size() > 12) recentKeys.pop_front();
+        recentReads.push_back(request.keyRead == pc::KeyRead::Blocking ? 'B' : 'N');
+        if (recentReads.size() > 12) recentReads.pop_front();
         queue_.pop_front();
         return;
       }
@@ -94,6 +98,8 @@ class SoakHost : public pc::Host {
   long residentAtQuarterKB = 0, residentAtEndKB = 0;
   int spinsDone = 0, visitsDone = 0, wins = 0;
   std::vector<std::string> faults;
+  std::deque<uint16_t> recentKeys;  // the last keys pressed, and the kind of read that took each
+  std::deque<char> recentReads;
 
  private:
   static constexpr uint16_t kKeySpace = 0x3920, kKeyEsc = 0x011B, kKeyRight = 0x4D00,
@@ -210,7 +216,10 @@ class SoakHost : public pc::Host {
         break;
       }
     }
-    if (sawPrompt_) menuVisitedInGame_ = false;
+    if (sawPrompt_) {
+      menuVisitedInGame_ = false;
+      spinsInGame_ = 0;
+    }
     sawPrompt_ = false;
     if (spinsDone == 0 && visitsDone == 0) score_ = scoreNow;
     if (spinsDone == spinsLeft_ / 4 && residentAtQuarterKB == 0) residentAtQuarterKB = ResidentKB();
@@ -225,7 +234,8 @@ class SoakHost : public pc::Host {
       before_ = Cells(m);
       visiting_ = true;
       firstVisitOfGame_ = false;
-      if (visitsDone % 5 == 4) {
+      // F1 looks in at the statistics only after a spin of this game; before one it spins.
+      if (visitsDone % 5 == 4 && spinsInGame_ > 0) {
         queue_ = {kKeyF1, kKeyEsc};  // the statistics look-in
       } else {
         firstVisitOfGame_ = !menuVisitedInGame_;
@@ -240,6 +250,7 @@ class SoakHost : public pc::Host {
     spinning_ = capturing_ = true;
     payline_.clear();
     ++spinsDone;
+    ++spinsInGame_;
     queue_ = {kKeySpace};
   }
 
@@ -249,6 +260,7 @@ class SoakHost : public pc::Host {
   bool spinning_ = false, capturing_ = false, visiting_ = false, sawPrompt_ = false;
   bool firstVisitOfGame_ = false, menuVisitedInGame_ = false;
   long score_ = 0;
+  int spinsInGame_ = 0;
   std::string payline_, scoreBox_;
   std::vector<uint8_t> before_;
 };
@@ -277,7 +289,17 @@ TEST(Soak, EveryDisplayClassPlaysOnWithScoresByTheRulesAndFlatMemory) {
       machine.SetHost(&host);
       try {
         frontends::SystemProgram(machine);
-        ADD_FAILURE() << "the program ended by itself after " << host.spinsDone << " spins";
+        std::string keys;
+        for (size_t i = 0; i < host.recentKeys.size(); ++i) {
+          char text[16];
+          std::snprintf(text, sizeof text, " %04X/%c", host.recentKeys[i], host.recentReads[i]);
+          keys += text;
+        }
+        pc::TextScreen screen;
+        machine.Snapshot(screen);
+        ADD_FAILURE() << "the program ended by itself after " << host.spinsDone << " spins and "
+                      << host.visitsDone << " visits; the last keys:" << keys << "\n"
+                      << frontends::ScreenText(screen);
 
       } catch (const pc::PowerOff&) {
       }
