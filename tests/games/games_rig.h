@@ -89,7 +89,7 @@ struct GameRig : MachineRig<ScriptedHost> {
         game.ReelStrip[r][cell] = static_cast<int16_t>(cell % 3 == 2 ? '0' + cell / 3 : ' ');
       }
     }
-    for (int i = 0; i < kDelayTableSize; ++i) game.DelayTable[i] = i;
+    lib.FillSequence(game.DelayTable, 0, kDelayTableSize);  // as the game start fills it
     game.reelPos = {0, 5, 5, 5};
     game.spinStep = 1;
   }
