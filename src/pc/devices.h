@@ -275,6 +275,9 @@ void RegisterService(Machine& m, FarPtr at, std::function<void(Regs&)> service);
 uint32_t VideoBase(Machine& m);  // linear address of page 0 of the current mode
 void VideoSetMode(Machine& m, uint8_t mode);
 void VideoChanged(Machine& m);
+// The character and attribute (high byte) at linear address a, read through the adapter's
+// memory map without the access counting or retrace effects of a program's read.
+uint16_t VideoReadCell(Machine& m, uint32_t a);
 uint8_t VideoPortRead(Machine& m, uint16_t port);
 bool VideoPortWrite(Machine& m, uint16_t port, uint8_t value);
 

@@ -314,9 +314,9 @@ void Machine::Snapshot(TextScreen& out) const {
       Cell cell{0x20, 0x07};
       if (c < columns) {
         uint32_t a = base + static_cast<uint32_t>(r * columns + c) * 2;
-        auto ch = d.video.Map(a), at = d.video.Map(a + 1);
-        cell.ch = ch ? mem.Get(*ch) : 0xFF;
-        cell.attr = at ? mem.Get(*at) : 0xFF;
+        const uint16_t word = VideoReadCell(const_cast<Machine&>(*this), a);
+        cell.ch = static_cast<uint8_t>(word & 0xFF);
+        cell.attr = static_cast<uint8_t>(word >> 8);
       } else {
         cell.attr = 0;
       }

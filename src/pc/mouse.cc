@@ -29,12 +29,6 @@ uint32_t PointerAddress(Machine& m) {
          static_cast<uint32_t>(row * columns + col) * 2;
 }
 
-uint16_t GetCell(Machine& m, uint32_t a) {
-  auto& d = m.devices();
-  auto lo = d.video.Map(a), hi = d.video.Map(a + 1);
-  return static_cast<uint16_t>((lo ? d.mem.Get(*lo) : 0xFF) | ((hi ? d.mem.Get(*hi) : 0xFF) << 8));
-}
-
 void PutCell(Machine& m, uint32_t a, uint16_t cell) {
   auto& d = m.devices();
   auto lo = d.video.Map(a), hi = d.video.Map(a + 1);
@@ -47,7 +41,7 @@ void Draw(Machine& m) {
   auto& ms = m.devices().mouse;
   if (ms.shown != 0 || ms.drawn) return;
   ms.drawnAt = PointerAddress(m);
-  ms.savedCell = GetCell(m, ms.drawnAt);
+  ms.savedCell = VideoReadCell(m, ms.drawnAt);
   PutCell(m, ms.drawnAt, static_cast<uint16_t>((ms.savedCell & ms.screenMask) ^ ms.pointerMask));
   ms.drawn = true;
 }

@@ -65,12 +65,6 @@ void SetCursorOf(Machine& m, int page, int row, int column) {
   VideoChanged(m);
 }
 
-uint16_t ReadCell(Machine& m, uint32_t a) {
-  auto& d = m.devices();
-  auto ch = d.video.Map(a), at = d.video.Map(a + 1);
-  return static_cast<uint16_t>((ch ? d.mem.Get(*ch) : 0xFF) | ((at ? d.mem.Get(*at) : 0xFF) << 8));
-}
-
 void WriteCell(Machine& m, uint32_t a, uint16_t cell) {
   m.WriteWord(a, cell);
 }
@@ -93,7 +87,7 @@ void ScrollWindow(Machine& m, const Regs& r, bool up) {
     int from = up ? row + lines : row - lines;
     bool fromInside = up ? from <= bottom : from >= top;
     for (int c = left; c <= right; ++c) {
-      uint16_t cell = fromInside ? ReadCell(m, CellAddress(g, page, from, c)) : blank;
+      uint16_t cell = fromInside ? VideoReadCell(m, CellAddress(g, page, from, c)) : blank;
       WriteCell(m, CellAddress(g, page, row, c), cell);
     }
   }
@@ -124,7 +118,7 @@ void Teletype(Machine& m, Regs& r) {
     row = kRows - 1;
     Regs s;
     s.ax = 0x0601;
-    s.bx = static_cast<uint16_t>(ReadCell(m, CellAddress(g, page, row, 0)) & 0xFF00);
+    s.bx = static_cast<uint16_t>(VideoReadCell(m, CellAddress(g, page, row, 0)) & 0xFF00);
     s.cx = 0;
     s.dx = static_cast<uint16_t>(((kRows - 1) << 8) | (g.columns - 1));
     uint8_t saved = d.mem.Get(bda::kActivePage);
@@ -170,7 +164,7 @@ void Int10(Machine& m, Regs& r) {
     case 0x08: {  // read character and attribute at the cursor of page BH
       Geometry g = CurrentGeometry(m);
       uint16_t pos = CursorOf(m, r.bh());
-      r.ax = ReadCell(m, CellAddress(g, r.bh() & 7, pos >> 8, pos & 0xFF));
+      r.ax = VideoReadCell(m, CellAddress(g, r.bh() & 7, pos >> 8, pos & 0xFF));
       break;
     }
     case 0x09:    // write character AL and attribute BL CX times at the cursor of page BH
@@ -271,6 +265,12 @@ std::optional<uint32_t> Video::Map(uint32_t a) const {
       break;
   }
   return std::nullopt;
+}
+
+uint16_t VideoReadCell(Machine& m, uint32_t a) {
+  auto& d = m.devices();
+  auto ch = d.video.Map(a), at = d.video.Map(a + 1);
+  return static_cast<uint16_t>((ch ? d.mem.Get(*ch) : 0xFF) | ((at ? d.mem.Get(*at) : 0xFF) << 8));
 }
 
 uint32_t VideoBase(Machine& m) {
