@@ -46,18 +46,13 @@ int ServiceLibrary::ProbeDisplayClass() {
   bool mono = SA::CrtIsMonochrome(m);
   if (mono && Bit7Changes(m, 32768)) return DISPLAY_HERCULES;
 
-  pc::Regs dcc;
-  dcc.ax = 0x1A00;
-  m.Interrupt(0x10, dcc);
+  const pc::Regs dcc = SA::DisplayCombination(m);
   if (dcc.al() == 0x1A) {
     if (dcc.bl() == 7) return DISPLAY_VGA_MONO;
     if (dcc.bl() == 8) return DISPLAY_VGA_COLOR;
   }
 
-  pc::Regs ega;
-  ega.ax = 0x1200;
-  ega.bx = 0x0010;
-  m.Interrupt(0x10, ega);
+  const pc::Regs ega = SA::EgaInformation(m);
   if (ega.bl() != 0x10 && (ega.cl() & 6) != 6)
     return ega.bh() == 0 ? DISPLAY_EGA_COLOR : DISPLAY_EGA_MONO;
 
@@ -77,15 +72,10 @@ void ServiceLibrary::SurveyVideoSystem(int& mode, int& columns, int& rows, int& 
   pc::Machine& m = machine_;
   int flags = (m.PeekWord(0x40, 0x10) & 0x30) == 0x30 ? 0 : ADAPTER_COLOR_MODE;
 
-  pc::Regs dcc;
-  dcc.ax = 0x1A00;
-  m.Interrupt(0x10, dcc);
+  const pc::Regs dcc = SA::DisplayCombination(m);
   if (dcc.al() == 0x1A && (dcc.bl() == 7 || dcc.bl() == 8)) flags += ADAPTER_VGA_COLOR;
 
-  pc::Regs ega;
-  ega.ax = 0x1200;
-  ega.bx = 0x0010;
-  m.Interrupt(0x10, ega);
+  const pc::Regs ega = SA::EgaInformation(m);
   rows = 0;
   if (ega.bl() != 0x10) {
     if (ega.bh() != 0) {

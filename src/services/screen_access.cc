@@ -18,12 +18,23 @@ pc::Regs ServiceAccess::VideoMode(pc::Machine& m) {
   return r;
 }
 
-bool ServiceAccess::EgaBiosAnswers(pc::Machine& m) {
+pc::Regs ServiceAccess::EgaInformation(pc::Machine& m) {
   pc::Regs r;
   r.ax = 0x1200;
   r.bx = 0x0010;
   m.Interrupt(0x10, r);
-  return r.bl() != 0x10;
+  return r;
+}
+
+bool ServiceAccess::EgaBiosAnswers(pc::Machine& m) {
+  return EgaInformation(m).bl() != 0x10;
+}
+
+pc::Regs ServiceAccess::DisplayCombination(pc::Machine& m) {
+  pc::Regs r;
+  r.ax = 0x1A00;
+  m.Interrupt(0x10, r);
+  return r;
 }
 
 bool ServiceAccess::CrtIsMonochrome(pc::Machine& m) {

@@ -37,8 +37,12 @@ inline constexpr int kNameBufferSize = 80;
 struct ServiceAccess {
   // Video BIOS function 0Fh: mode in AL, columns in AH, active page in BH.
   static pc::Regs VideoMode(pc::Machine& m);
-  // Video BIOS function 12h, BL = 10h: an EGA or VGA BIOS answers by changing BL.
+  // Video BIOS function 12h, BL = 10h (EGA information): an EGA or VGA BIOS answers by
+  // changing BL (memory), and gives the monitor in BH and the switches in CL.
+  static pc::Regs EgaInformation(pc::Machine& m);
   static bool EgaBiosAnswers(pc::Machine& m);
+  // Video BIOS function 1Ah, AL = 0: a VGA BIOS answers with 1Ah in AL, the display in BL.
+  static pc::Regs DisplayCombination(pc::Machine& m);
   static bool CrtIsMonochrome(pc::Machine& m);  // 463h holds B4h
   // Video BIOS functions 01h (cursor start and end lines in CH, CL) and 02h (the cursor of a
   // page, 1-based row and column).
