@@ -124,10 +124,7 @@ void ServiceAccess::PrintAtCursorOn(ServiceLibrary& lib, bool activePage, std::s
   pc::Machine& m = lib.machine_;
   if (text.empty()) return;
   pc::Regs mode = VideoMode(m);
-  pc::Regs cursor;
-  cursor.ax = 0x0300;
-  cursor.setBh(mode.bh());
-  m.Interrupt(0x10, cursor);
+  const pc::Regs cursor = CursorPosition(m, mode.bh());
   ScreenTarget t = BiosGeometry(m, activePage);
   uint32_t address = t.CellAddress(cursor.dh() + 1, cursor.dl() + 1);
   for (char c : text) {

@@ -57,6 +57,14 @@ void ServiceAccess::SetCursorPosition(pc::Machine& m, int page, int row, int col
   m.Interrupt(0x10, r);
 }
 
+pc::Regs ServiceAccess::CursorPosition(pc::Machine& m, int page) {
+  pc::Regs r;
+  r.ax = 0x0300;
+  r.setBh(static_cast<uint8_t>(page));
+  m.Interrupt(0x10, r);
+  return r;
+}
+
 ScreenTarget ServiceAccess::BiosGeometryOnPage(pc::Machine& m, int page) {
   pc::Regs mode = VideoMode(m);
   ScreenTarget t;

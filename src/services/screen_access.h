@@ -48,6 +48,8 @@ struct ServiceAccess {
   // page, 1-based row and column).
   static void SetCursorShape(pc::Machine& m, uint16_t shape);
   static void SetCursorPosition(pc::Machine& m, int page, int row, int column);
+  // Video BIOS function 03h: the cursor of a page, row in DH and column in DL (0-based).
+  static pc::Regs CursorPosition(pc::Machine& m, int page);
 
   // BIOS-geometry group on page 0, on the active page, or on a given page.
   static ScreenTarget BiosGeometry(pc::Machine& m, bool activePage);

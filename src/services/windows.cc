@@ -74,10 +74,7 @@ void ServiceLibrary::RestoreAreaMouseSafe(int top, int left, int bottom, int rig
 void ServiceLibrary::ShowTextWindow(std::span<const std::string> lines, int rows, int firstColumn,
                                     int width, int attr) {
   pc::Machine& m = machine_;
-  pc::Regs cursor;
-  cursor.ax = 0x0300;
-  cursor.bx = 0;
-  m.Interrupt(0x10, cursor);
+  const pc::Regs cursor = SA::CursorPosition(m, 0);
   ScreenTarget t = SA::BiosGeometry(m, false);
   for (int k = 0; k < rows; ++k) {
     // Rows past the end of the list show blanks.
