@@ -116,6 +116,7 @@ bool TerminalHost::Open(std::string& error) {
     return false;
   }
   del_curterm(cur_term);
+  SaveTerminalSettings();
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   screen_ = screen;
   if (screen == nullptr) {

@@ -20,6 +20,7 @@ constexpr size_t kUndoCapacity = 512;
 char gUndo[kUndoCapacity];
 std::atomic<size_t> gUndoLength{0};
 termios gSaved;
+bool gSavedTaken = false;  // gSaved holds the settings from before the front end changed any
 std::atomic<bool> gArmed{false};
 std::atomic<bool> gResized{false};
 std::atomic<bool> gResumed{false};
@@ -97,8 +98,12 @@ void Install(int sig, void (*handler)(int)) {
 
 }  // namespace
 
+void SaveTerminalSettings() {
+  gSavedTaken = tcgetattr(STDIN_FILENO, &gSaved) == 0;
+}
+
 void ArmTerminalRestore(const std::string& undo) {
-  tcgetattr(STDIN_FILENO, &gSaved);
+  if (!gSavedTaken) tcgetattr(STDIN_FILENO, &gSaved);
   SetTerminalUndo(undo);
   if (gWakePipe[0] < 0 && pipe(gWakePipe) == 0) {
     for (const int fd : gWakePipe) {

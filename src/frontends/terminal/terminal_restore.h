@@ -11,8 +11,12 @@
 
 namespace frontends {
 
-// Saves the terminal settings of standard input and arms the handlers. undo switches off
-// every mode the front end switches on.
+// Saves the terminal settings of standard input as the user had them: before the front end
+// sets up the terminal (cbreak, no echo), so that every way out hands those back.
+void SaveTerminalSettings();
+
+// Arms the handlers (saving the settings now, if SaveTerminalSettings was not called). undo
+// switches off every mode the front end switches on.
 void ArmTerminalRestore(const std::string& undo);
 
 // Replaces the bytes that switch the modes off (the cursor shape, once it has been set).

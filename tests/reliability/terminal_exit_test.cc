@@ -1,0 +1,173 @@
+// Every way the game leaves a real terminal hands it back as it found it: the line settings
+// (stty), the normal screen, the cursor, the keypad and mouse reporting off. tmux runs the game
+// in a pane whose shell records the line settings before and after; a lost terminal must end
+// the game instead of leaving it running. Skipped only where tmux is not installed.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using doralu::testing::TempDir;
+
+constexpr const char* kModesFormat =
+    "#{alternate_on} #{mouse_any_flag} #{mouse_button_flag} #{mouse_standard_flag} "
+    "#{mouse_sgr_flag} #{cursor_flag} #{keypad_flag} #{keypad_cursor_flag}";
+constexpr const char* kModesOff = "0 0 0 0 0 1 0 0";
+
+std::string Shell(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    pclose(p);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (done()) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return done();
+}
+
+// One setup file for every case: Game 2 from 1 point, so the first spin on a monochrome
+// display wins (a payline of 000 leaves the point, and the next spin wins).
+const char kSetupFile[] =
+    "\"Off\"\r\n\"Mono\"\r\n\"Mono\"\r\n\"Mono\"\r\n\"Num\"\r\n\"Down\"\r\n\"One\"\r\n"
+    "\"Two\"\r\n\"1\"\r\n\" 7\",\" 15\",\" 7\",\" 1\",\"\",\" 0\"\r\n\"Version 1.3\"\r\n";
+
+class TerminalExit : public ::testing::Test {
+ public:
+  void SetUp() override {
+    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
+    std::ofstream(dir_ / "ZEL.DAT", std::ios::binary) << kSetupFile;
+  }
+  void TearDown() override {
+    if (!socket_.empty()) Tmux("kill-server 2>/dev/null");
+  }
+
+  std::string Tmux(const std::string& args) {
+    return Shell("tmux -L " + socket_ + " -f /dev/null " + args);
+  }
+
+  void Start(const std::string& name) {
+    socket_ = "doralu_exit_" + std::to_string(getpid()) + "_" + name;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe");
+    const std::string game = (self.parent_path().parent_path() / "doralu").string();
+    // The shell stays out of the way of Ctrl-C and records the line settings around the game.
+    const std::string command =
+        "trap : INT; stty -g >" + (dir_ / "before") + "; env TERM=xterm-256color LC_ALL=C.UTF-8 " +
+        game + " --adapter mda --dir " + dir_.path().string() + " 2>" + (dir_ / "stderr") +
+        "; echo $? >" + (dir_ / "status") + "; stty -g >" + (dir_ / "after") + "; exec sleep 600";
+    Tmux("new-session -d -s game -x 80 -y 25 '" + command + "'");
+  }
+
+  std::string Screen() { return Tmux("capture-pane -p -t game"); }
+  bool WaitForText(const std::string& text) {
+    return WaitFor([&] { return Screen().find(text) != std::string::npos; });
+  }
+  void Keys(const std::string& keys) { Tmux("send-keys -t game " + keys); }
+  int GamePid() {
+    const std::string shell = Tmux("display -p -t game '#{pane_pid}'");
+    return std::atoi(Shell("pgrep -P " + shell + " doralu").c_str());
+  }
+  int WaitForExit() {
+    if (!WaitFor([&] { return !ReadFile(dir_ / "after").empty(); })) return -1;
+    return std::atoi(ReadFile(dir_ / "status").c_str());
+  }
+
+  // The game is over and the terminal is as it was before it started.
+  void ExpectHandedBack(int status) {
+    EXPECT_EQ(WaitForExit(), status) << ReadFile(dir_ / "stderr");
+    EXPECT_EQ(ReadFile(dir_ / "after"), ReadFile(dir_ / "before")) << "line settings";
+    EXPECT_EQ(Tmux(std::string("display -p -t game '") + kModesFormat + "'"), kModesOff);
+    EXPECT_EQ(Screen().find("F2=Setup"), std::string::npos) << "still the game's screen";
+  }
+
+  TempDir dir_;
+  std::string socket_;
+};
+
+TEST_F(TerminalExit, NAtThePlayAgainPromptAndSignalsRestoreTheLineSettingsToo) {
+  struct Case {
+    const char* name;
+    std::function<void(TerminalExit&)> act;
+    int status;
+  };
+  auto signal = [](int sig) { return [sig](TerminalExit& t) { ::kill(t.GamePid(), sig); }; };
+  const Case cases[] = {
+      {"n",
+       [](TerminalExit& t) {
+         // Spins until the game is won; the winner display runs to the prompt.
+         WaitFor(
+             [&] {
+               if (t.Screen().find("play again") != std::string::npos) return true;
+               if (t.Screen().find("F2=Setup") != std::string::npos) t.Keys("Space");
+               return false;
+             },
+             60s);
+         t.Keys("n");
+       },
+       0},
+      {"Esc", [](TerminalExit& t) { t.Keys("Escape"); }, 0},
+      {"INT", [](TerminalExit& t) { t.Keys("C-c"); }, 128 + SIGINT},
+      {"TERM", signal(SIGTERM), 128 + SIGTERM},
+      {"HUP", signal(SIGHUP), 128 + SIGHUP},
+      {"ABRT", signal(SIGABRT), 128 + SIGABRT},  // an internal error that aborts
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir_ / "after");
+    Start(c.name);
+    ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
+    c.act(*this);
+    ExpectHandedBack(c.status);
+    Tmux("kill-server 2>/dev/null");
+  }
+}
+
+TEST_F(TerminalExit, ALostTerminalEndsTheGame) {
+  Start("lost");
+  ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
+  Keys("F2");  // the menu polls the keyboard without waiting
+  ASSERT_TRUE(WaitForText("Sound  Bells")) << Screen();
+  const int pid = GamePid();
+  ASSERT_GT(pid, 0);
+  Tmux("kill-server");
+  // Gone, or ended and waiting to be reaped by whoever took it over from the pane's shell.
+  const auto ended = [&] {
+    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    return stat.empty() || (close != std::string::npos && stat.substr(close + 2, 1) == "Z");
+  };
+  EXPECT_TRUE(WaitFor(ended, 10s)) << "the game runs on without its terminal";
+}
+
+}  // namespace
