@@ -67,6 +67,10 @@ uint16_t DiskErrorCode(Machine& m, DiskOp op, bool& failed) {
     if (faults.driveNotReady > 0 && op != DiskOp::Write) {
       --faults.driveNotReady;
       code = 0x02;
+    } else if (op != DiskOp::Write && !DirectoryPresent(dir)) {
+      // The host directory has gone (unmounted, removed): the disk is out of the drive. Until
+      // it is back nothing can be found in it, and nothing written that would be lost.
+      code = 0x02;
     } else if ((op == DiskOp::Create || op == DiskOp::Delete) &&
                (faults.writeProtect > 0 || !DirectoryWritable(dir))) {
       if (faults.writeProtect > 0) --faults.writeProtect;

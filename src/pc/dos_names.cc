@@ -125,6 +125,11 @@ std::string HostPathFor(const std::string& directory, const std::string& dosName
   return (fs::path(directory) / dosName).string();
 }
 
+bool DirectoryPresent(const std::string& directory) {
+  std::error_code ec;
+  return fs::is_directory(directory, ec);
+}
+
 bool DirectoryWritable(const std::string& directory) {
   return ::access(directory.c_str(), W_OK | X_OK) == 0;
 }

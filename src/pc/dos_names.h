@@ -39,5 +39,7 @@ std::string HostPathFor(const std::string& directory, const std::string& dosName
 
 // Whether the host lets us create files in the directory.
 bool DirectoryWritable(const std::string& directory);
+// The host directory is there (a drive with its disk in).
+bool DirectoryPresent(const std::string& directory);
 
 }  // namespace pc

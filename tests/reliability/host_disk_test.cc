@@ -191,6 +191,41 @@ TEST(HostDisk, ADirectoryNamedZelDatAsksForTheWayToBeClearedThenTheGameStarts) {
   EXPECT_TRUE(dir.Read("ZEL.DAT").has_value());
 }
 
+TEST(HostDisk, ADirectoryThatIsGoneIsADriveWithoutItsDiskUntilItComesBack) {
+  TempDir dir;
+  dir.Write("ZEL.DAT", kOldFile);
+  const fs::path away = dir.path().string() + ".away";
+  testing::ScriptedHost host;
+  pc::Machine machine(ConfigFor(pc::Adapter::Vga, dir.path().string()));
+  machine.SetHost(&host);
+  // F10 while the disk is out; two keys at the drive-door box, the disk goes back in before
+  // the second; then the first screen of the new game.
+  int waits = 0;
+  host.onKeyWait = [&] {
+    ++waits;
+    if (waits == 1) fs::rename(dir.path(), away);
+    if (waits == 3) fs::rename(away, dir.path());
+  };
+  host.keys = {testing::FunctionKeyWord(10), testing::kKeyEnter, testing::kKeyEnter};
+  try {
+    frontends::SystemProgram(machine);
+    ADD_FAILURE() << "the program ended by itself";
+  } catch (const pc::PowerOff& off) {
+    EXPECT_EQ(off.exitCode, testing::ScriptedHost::kUnscriptedWait);
+  }
+  machine.SetHost(nullptr);
+  if (fs::exists(away)) fs::rename(away, dir.path());
+
+  ASSERT_EQ(host.screensAtKeyWait.size(), 4u);
+  for (int i : {1, 2}) {
+    EXPECT_EQ(RowText(host.screensAtKeyWait[i], 7, 14, 24), "Please close drive door,") << i;
+  }
+  const pc::TextScreen& started = host.screensAtKeyWait[3];
+  EXPECT_EQ(RowText(started, 4, 3, 6), "Player");
+  EXPECT_EQ(started.cells[2][38].attr & 0x0F, 3) << "the bells in the file's cyan";
+  EXPECT_EQ(dir.Read("ZEL.DAT"), kOldFile) << "the user's file is not replaced by defaults";
+}
+
 TEST(HostDisk, AFileCutShortAtAnyByteStartsWithItsWholeFieldsAndNumbersInRange) {
   for (size_t cut = 0; cut <= kOldFile.size(); ++cut) {
     SCOPED_TRACE("cut after " + std::to_string(cut) + " bytes");
