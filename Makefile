@@ -55,9 +55,9 @@ fuzz:
 	  cp fuzz/corpus/$$t/* $(FUZZ_BUILD)/corpus/$$t/ || exit 1; \
 	done
 	cd $(FUZZ_BUILD) && \
-	  { ASAN_OPTIONS=detect_leaks=1 ./fuzz/fuzz_setup_file -runs=$(FUZZ_RUNS) -max_len=512 \
+	  { ASAN_OPTIONS=detect_leaks=1 ./fuzz/fuzz_setup_file -runs=$(FUZZ_RUNS) -max_len=512 -timeout=60 \
 	      corpus/setup_file > fuzz_setup_file.log 2>&1 & a=$$!; \
-	    ASAN_OPTIONS=detect_leaks=1 ./fuzz/fuzz_input -runs=$(FUZZ_RUNS) -max_len=64 \
+	    ASAN_OPTIONS=detect_leaks=1 ./fuzz/fuzz_input -runs=$(FUZZ_RUNS) -max_len=64 -timeout=60 \
 	      corpus/input > fuzz_input.log 2>&1 & b=$$!; \
 	    ra=0; rb=0; wait $$a || ra=$$?; wait $$b || rb=$$?; \
 	    tail -n 3 fuzz_setup_file.log fuzz_input.log; \

@@ -89,10 +89,13 @@ std::vector<HostEntry> ListDosEntries(const std::string& directory) {
     std::string host = it->path().filename().string();
     auto dos = NormalizeDosName(host);
     if (!dos || host.find(':') != std::string::npos) continue;
+    std::error_code ec2;
+    // A DOS disk holds files and directories only: a pipe, socket or device under a DOS name
+    // (or a link to nothing) is not there for the program, which would wait on a pipe for ever.
+    if (!it->is_regular_file(ec2) && !it->is_directory(ec2)) continue;
     HostEntry e;
     e.dosName = *dos;
     e.hostPath = it->path().string();
-    std::error_code ec2;
     e.directory = it->is_directory(ec2);
     if (!e.directory)
       e.size = static_cast<uint32_t>(std::min<uintmax_t>(it->file_size(ec2), UINT32_MAX));

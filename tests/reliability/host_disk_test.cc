@@ -7,9 +7,11 @@
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -224,6 +226,38 @@ TEST(HostDisk, ADirectoryThatIsGoneIsADriveWithoutItsDiskUntilItComesBack) {
   EXPECT_EQ(RowText(started, 4, 3, 6), "Player");
   EXPECT_EQ(started.cells[2][38].attr & 0x0F, 3) << "the bells in the file's cyan";
   EXPECT_EQ(dir.Read("ZEL.DAT"), kOldFile) << "the user's file is not replaced by defaults";
+}
+
+// A pipe under the file's name would block the first read for ever: the game is run as a
+// program of its own, with a time limit, so such a fault fails the test instead of hanging it.
+TEST(HostDisk, APipeOrADanglingLinkNamedZelDatIsNoSetupFile) {
+  const auto self = fs::read_symlink("/proc/self/exe");
+  const std::string game = (self.parent_path().parent_path() / "doralu").string();
+  for (const bool pipe : {true, false}) {
+    SCOPED_TRACE(pipe ? "pipe" : "dangling link");
+    TempDir dir;
+    if (pipe) {
+      ASSERT_EQ(mkfifo((dir / "ZEL.DAT").c_str(), 0644), 0);
+    } else {
+      fs::create_symlink(dir / "nowhere", dir / "ZEL.DAT");
+    }
+    const std::string command =
+        "timeout 20 " + game + " --headless --dir " + dir.path().string() + " wait:40 screen";
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+      char buffer[4096];
+      size_t n;
+      while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+      EXPECT_EQ(pclose(p), 0);
+    }
+    EXPECT_NE(out.find("Player"), std::string::npos) << out;
+    bool created = false;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir.path())) {
+      created |= entry.is_regular_file() &&
+                 (entry.path().filename() == "zel.dat" || entry.path().filename() == "ZEL.DAT");
+    }
+    EXPECT_TRUE(created) << "a setup file of its own is created beside it";
+  }
 }
 
 TEST(HostDisk, AFileCutShortAtAnyByteStartsWithItsWholeFieldsAndNumbersInRange) {
