@@ -23,6 +23,20 @@
 
 namespace {
 
+// AddressSanitizer holds freed memory back for a while to catch late uses, so the process grows
+// under it whatever the program does: there leaks are its own report's business.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryMeasurable = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMemoryMeasurable = false;
+#else
+constexpr bool kMemoryMeasurable = true;
+#endif
+#else
+constexpr bool kMemoryMeasurable = true;
+#endif
+
 int EnvCount(const char* name, int fallback) {
   const char* text = std::getenv(name);
   return text != nullptr && std::atoi(text) > 0 ? std::atoi(text) : fallback;
@@ -308,9 +322,11 @@ TEST(Soak, EveryDisplayClassPlaysOnWithScoresByTheRulesAndFlatMemory) {
     EXPECT_EQ(host.visitsDone, visits);
     for (const std::string& fault : host.faults) ADD_FAILURE() << fault;
     // A quarter in, everything the run needs is there; what comes later must not pile up.
-    EXPECT_LT(host.residentAtEndKB - host.residentAtQuarterKB, 2048)
-        << "grew from " << host.residentAtQuarterKB << " KB to " << host.residentAtEndKB
-        << " KB over " << spins * 3 / 4 << " spins";
+    if (kMemoryMeasurable) {
+      EXPECT_LT(host.residentAtEndKB - host.residentAtQuarterKB, 2048)
+          << "grew from " << host.residentAtQuarterKB << " KB to " << host.residentAtEndKB
+          << " KB over " << spins * 3 / 4 << " spins";
+    }
     std::printf("adapter %d: %d spins, %d visits, %d wins, %ld KB -> %ld KB\n",
                 static_cast<int>(plan.adapter), host.spinsDone, host.visitsDone, host.wins,
                 host.residentAtQuarterKB, host.residentAtEndKB);
