@@ -21,7 +21,7 @@ asan:
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  $(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=RelWithDebInfo -DDORALU_SANITIZE=ON"
 
-# The whole game measured from outside, as one table (about four minutes); bench-micro runs the
+# The whole game measured from outside, as one table (about seven minutes); bench-micro runs the
 # Google Benchmark programs of bench/*.cc.
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
