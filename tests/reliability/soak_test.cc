@@ -287,9 +287,13 @@ TEST(Soak, EveryDisplayClassPlaysOnWithScoresByTheRulesAndFlatMemory) {
       {pc::Adapter::Vga, true, true, 100},
   };
   const int classes = static_cast<int>(std::size(plans));
-  const int spins = EnvCount("DORALU_SOAK_SPINS", classes * 100) / classes;
-  const int visits = EnvCount("DORALU_SOAK_MENU_VISITS", classes * 5) / classes;
-  for (const Plan& plan : plans) {
+  const int totalSpins = EnvCount("DORALU_SOAK_SPINS", classes * 100);
+  const int totalVisits = EnvCount("DORALU_SOAK_MENU_VISITS", classes * 5);
+  for (int k = 0; k < classes; ++k) {
+    const Plan& plan = plans[k];
+    // The totals shared out, the first classes taking what does not divide evenly.
+    const int spins = totalSpins / classes + (k < totalSpins % classes ? 1 : 0);
+    const int visits = totalVisits / classes + (k < totalVisits % classes ? 1 : 0);
     SCOPED_TRACE("adapter " + std::to_string(static_cast<int>(plan.adapter)));
     frontends::TempDir dir;
     std::ofstream(dir / "ZEL.DAT", std::ios::binary)
