@@ -15,19 +15,11 @@
 #include <thread>
 
 #include "frontends/headless/headless_runner.h"
+#include "support/tmux.h"
 
 namespace {
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    pclose(p);
-  }
-  return out;
-}
+using doralu::testing::Shell;
 
 // User and system time of a process, in seconds.
 double ProcessorSeconds(int pid) {
@@ -65,8 +57,8 @@ void BM_TerminalIdle(benchmark::State& state) {
           .string();
   const std::string tmux = "tmux -L doralu_bench_" + std::to_string(getpid()) + " -f /dev/null ";
   for (auto _ : state) {
-    Shell(tmux + "new-session -d -s b -x 80 -y 25 'env TERM=xterm-256color LC_ALL=C.UTF-8 " +
-          game + " --dir " + dir + "'");
+    Shell(tmux + "new-session -d -s b -x 80 -y 25 'env TERM=xterm-256color LC_ALL=C.UTF-8 " + game +
+          " --dir " + dir + "'");
     std::this_thread::sleep_for(std::chrono::seconds(2));
     if (menu) {
       Shell(tmux + "send-keys -t b F2");

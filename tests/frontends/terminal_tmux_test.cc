@@ -23,6 +23,7 @@
 
 #include "frontends/headless/headless_runner.h"
 #include "frontends/terminal/colors.h"
+#include "support/tmux.h"
 #include "temp_dir.h"
 
 namespace frontends {
@@ -30,33 +31,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The modes a pane has with nothing switched on: normal screen, no mouse reporting, cursor
-// shown, keypad in normal mode.
-constexpr const char* kModesFormat =
-    "#{alternate_on} #{mouse_any_flag} #{mouse_button_flag} #{mouse_standard_flag} "
-    "#{mouse_sgr_flag} #{cursor_flag} #{keypad_flag} #{keypad_cursor_flag}";
-constexpr const char* kModesOff = "0 0 0 0 0 1 0 0";
-
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    pclose(p);
-  }
-  return out;
-}
-
-std::string Trimmed(std::string s) {
-  while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
-  return s;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using doralu::testing::kModesFormat;
+using doralu::testing::kModesOff;
+using doralu::testing::ReadFile;
+using doralu::testing::Shell;
+using doralu::testing::Trimmed;
 
 std::string DoraluBinary() {
   // The test program lives in build/tests/, the game in build/.

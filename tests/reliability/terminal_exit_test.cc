@@ -18,35 +18,18 @@
 #include <thread>
 
 #include "support/temp_dir.h"
+#include "support/tmux.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using doralu::testing::TempDir;
 
-constexpr const char* kModesFormat =
-    "#{alternate_on} #{mouse_any_flag} #{mouse_button_flag} #{mouse_standard_flag} "
-    "#{mouse_sgr_flag} #{cursor_flag} #{keypad_flag} #{keypad_cursor_flag}";
-constexpr const char* kModesOff = "0 0 0 0 0 1 0 0";
-
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    pclose(p);
-  }
-  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-  return out;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  while (!text.empty() && text.back() == '\n') text.pop_back();
-  return text;
-}
+using doralu::testing::kModesFormat;
+using doralu::testing::kModesOff;
+using doralu::testing::ReadFile;
+using doralu::testing::Shell;
+using doralu::testing::Trimmed;
 
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
   const auto end = std::chrono::steady_clock::now() + limit;
@@ -74,7 +57,7 @@ class TerminalExit : public ::testing::Test {
   }
 
   std::string Tmux(const std::string& args) {
-    return Shell("tmux -L " + socket_ + " -f /dev/null " + args);
+    return Trimmed(Shell("tmux -L " + socket_ + " -f /dev/null " + args));
   }
 
   void Start(const std::string& name) {
@@ -99,14 +82,15 @@ class TerminalExit : public ::testing::Test {
     return std::atoi(Shell("pgrep -P " + shell + " doralu").c_str());
   }
   int WaitForExit() {
-    if (!WaitFor([&] { return !ReadFile(dir_ / "after").empty(); })) return -1;
+    if (!WaitFor([&] { return !Trimmed(ReadFile(dir_ / "after")).empty(); })) return -1;
     return std::atoi(ReadFile(dir_ / "status").c_str());
   }
 
   // The game is over and the terminal is as it was before it started.
   void ExpectHandedBack(int status) {
     EXPECT_EQ(WaitForExit(), status) << ReadFile(dir_ / "stderr");
-    EXPECT_EQ(ReadFile(dir_ / "after"), ReadFile(dir_ / "before")) << "line settings";
+    EXPECT_EQ(Trimmed(ReadFile(dir_ / "after")), Trimmed(ReadFile(dir_ / "before")))
+        << "line settings";
     EXPECT_EQ(Tmux(std::string("display -p -t game '") + kModesFormat + "'"), kModesOff);
     EXPECT_EQ(Screen().find("F2=Setup"), std::string::npos) << "still the game's screen";
   }
