@@ -2,9 +2,6 @@
 // create, close and delete, free space, vectors, and critical errors raised through the
 // handler the program installs on vector 24h.
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,6 +10,7 @@
 
 #include "pc/console.h"
 #include "pc_test_support.h"
+#include "support/protected_dir.h"
 #include "support/temp_dir.h"
 
 namespace pc::testing {
@@ -75,23 +73,7 @@ class DosTest : public ::testing::Test {
     m_->Interrupt(0x21, r);
   }
   // Makes the directory refuse writes (immutable for root, read-only otherwise).
-  bool SetProtected(bool on) {
-    if (geteuid() != 0) {
-      fs::permissions(dir_, on ? fs::perms(0555) : fs::perms(0755));
-    } else {
-      int fd = open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
-      if (fd < 0) return false;
-      int flags = 0;
-      if (ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ioctl(fd, FS_IOC_SETFLAGS, &flags);
-      }
-      close(fd);
-    }
-    if (!on) return true;
-    std::ofstream probe(dir_ + "/probe");
-    return !probe.is_open();
-  }
+  bool SetProtected(bool on) { return doralu::testing::ProtectDirectory(dir_, on); }
   void Touch(const std::string& host, const std::string& content = "x") {
     std::ofstream(dir_ + "/" + host) << content;
   }

@@ -2,10 +2,7 @@
 // directory that refuses writes, a disk with no byte free, a directory in the file's place, a
 // file cut short at any byte, and a file of the user's under the probe name.
 
-#include <fcntl.h>
-#include <linux/fs.h>
 #include <sched.h>
-#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -23,6 +20,7 @@
 #include "frontends/headless/headless_runner.h"
 #include "setup_file/setup_file.h"
 #include "setup_file/setup_file_rig.h"
+#include "support/protected_dir.h"
 
 namespace doralu {
 namespace {
@@ -41,25 +39,7 @@ const std::string kOldFile =
     "\"On\"\r\n\"Cyan\"\r\n\"Green\"\r\n\"Blue\"\r\n\"Num\"\r\n\"Down\"\r\n\"One\"\r\n"
     "\"One\"\r\n\"50\"\r\n\" 3\",\" 2\",\" 1\",\" 1\",\"\",\" 0\"\r\n\"Version 1.3\"\r\n";
 
-// Makes a directory refuse writes: read-only for a user, immutable for root (who may write
-// into a read-only directory). False when this host cannot.
-bool Protect(const fs::path& dir, bool on) {
-  if (geteuid() != 0) {
-    fs::permissions(dir, on ? fs::perms(0555) : fs::perms(0755));
-  } else {
-    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return false;
-    int flags = 0;
-    if (ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-      flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-      ioctl(fd, FS_IOC_SETFLAGS, &flags);
-    }
-    close(fd);
-  }
-  if (!on) return true;
-  std::ofstream probe(dir / "probe");
-  return !probe.is_open();
-}
+using testing::ProtectDirectory;
 
 // The game as the Setup menu leaves it before Save: the old file read and two values changed.
 struct Changed {
@@ -87,15 +67,15 @@ TEST(HostDisk, AReadOnlyDirectoryAsksUntilItCanBeWrittenAndKeepsTheScreenAndValu
   const Changed values = ChangeValues(rig.game);
   rig.lib.PrintAtCursorMouseSafe("what stands behind the box", 0x1E);
   const pc::TextScreen before = rig.Screen();
-  if (!Protect(dir.path(), true)) GTEST_SKIP() << "this host cannot protect a directory";
+  if (!ProtectDirectory(dir.path(), true)) GTEST_SKIP() << "this host cannot protect a directory";
 
   int waits = 0;
   rig.host.onKeyWait = [&] {
-    if (++waits == 2) Protect(dir.path(), false);  // the user clears the protection
+    if (++waits == 2) ProtectDirectory(dir.path(), false);  // the user clears the protection
   };
   rig.host.keys = {testing::kKeyEnter, testing::kKeyEnter};
   SaveSetupFile(rig.game);
-  Protect(dir.path(), false);
+  ProtectDirectory(dir.path(), false);
 
   ASSERT_EQ(rig.host.screensAtKeyWait.size(), 2u);
   for (const pc::TextScreen& box : rig.host.screensAtKeyWait) {
