@@ -8,7 +8,10 @@
 
 namespace {
 
-void FullScreenBox(benchmark::State& state) {
+// Runs one screen operation per iteration on the adapter the benchmark's argument names and
+// reports the emulated time it takes on average.
+template <typename Operation>
+void MeasureOperation(benchmark::State& state, Operation operation) {
   pc::MachineConfig config;
   config.adapter = static_cast<pc::Adapter>(state.range(0));
   pc::Machine machine(config);
@@ -16,26 +19,22 @@ void FullScreenBox(benchmark::State& state) {
   uint64_t emulatedUs = 0;
   for (auto _ : state) {
     uint64_t start = machine.nowUs();
-    lib.DrawFilledBox(0x70, doralu::BOX_DOUBLE, 0x1F, 0, 1, 1, 25, 80);
+    operation(lib);
     emulatedUs += machine.nowUs() - start;
   }
   state.counters["emulated_us"] =
       benchmark::Counter(static_cast<double>(emulatedUs), benchmark::Counter::kAvgIterations);
 }
 
+void FullScreenBox(benchmark::State& state) {
+  MeasureOperation(state, [](doralu::ServiceLibrary& lib) {
+    lib.DrawFilledBox(0x70, doralu::BOX_DOUBLE, 0x1F, 0, 1, 1, 25, 80);
+  });
+}
+
 void ReelStep(benchmark::State& state) {
-  pc::MachineConfig config;
-  config.adapter = static_cast<pc::Adapter>(state.range(0));
-  pc::Machine machine(config);
-  doralu::ServiceLibrary lib(machine);
-  uint64_t emulatedUs = 0;
-  for (auto _ : state) {
-    uint64_t start = machine.nowUs();
-    lib.ScrollArea(0, 10, 13, 3, 4, 1, 1, ' ', 0x07);
-    emulatedUs += machine.nowUs() - start;
-  }
-  state.counters["emulated_us"] =
-      benchmark::Counter(static_cast<double>(emulatedUs), benchmark::Counter::kAvgIterations);
+  MeasureOperation(
+      state, [](doralu::ServiceLibrary& lib) { lib.ScrollArea(0, 10, 13, 3, 4, 1, 1, ' ', 0x07); });
 }
 
 }  // namespace
