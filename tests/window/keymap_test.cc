@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "frontends/common/key_words.h"
-#include "frontends/window/typematic.h"
+#include "frontends/common/typematic.h"
 
 namespace frontends {
 namespace {

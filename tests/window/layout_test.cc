@@ -1,4 +1,4 @@
-#include "frontends/window/layout.h"
+#include "frontends/common/layout.h"
 
 #include <gtest/gtest.h>
 

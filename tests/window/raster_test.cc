@@ -1,4 +1,4 @@
-#include "frontends/window/raster.h"
+#include "frontends/common/raster.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "frontends/window/tone_synth.h"
+#include "frontends/common/tone_synth.h"
 
 #include "pc/machine.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/window/raster.h"
+#include "frontends/common/raster.h"
 #include "pc/host.h"
 
 namespace frontends {

@@ -12,12 +12,12 @@
 #include <memory>
 #include <string>
 
+#include "frontends/common/layout.h"
+#include "frontends/common/raster.h"
+#include "frontends/common/tone_synth.h"
+#include "frontends/common/typematic.h"
 #include "frontends/window/keymap.h"
-#include "frontends/window/layout.h"
 #include "frontends/window/psf_font.h"
-#include "frontends/window/raster.h"
-#include "frontends/window/tone_synth.h"
-#include "frontends/window/typematic.h"
 #include "pc/host.h"
 
 namespace frontends {

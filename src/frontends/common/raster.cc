@@ -4,7 +4,7 @@
 // character generators did. Characters C0h-DFh (the line-drawing ones that join to the right)
 // repeat their eighth dot column in the ninth; all others leave it in the background.
 
-#include "frontends/window/raster.h"
+#include "frontends/common/raster.h"
 
 #include <algorithm>
 

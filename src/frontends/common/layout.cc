@@ -1,8 +1,8 @@
-#include "frontends/window/layout.h"
+#include "frontends/common/layout.h"
 
 #include <algorithm>
 
-#include "frontends/window/raster.h"
+#include "frontends/common/raster.h"
 
 namespace frontends {
 

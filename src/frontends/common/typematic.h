@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "frontends/window/keymap.h"
+#include "frontends/common/bios_keyboard.h"
 
 namespace frontends {
 
