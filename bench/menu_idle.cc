@@ -8,10 +8,10 @@
 #include <ctime>
 #include <thread>
 
-#include "core/built_in_data.h"
-#include "core/color_scheme.h"
-#include "core/game_state.h"
-#include "core/screen.h"
+#include "core/state/built_in_data.h"
+#include "core/state/color_scheme.h"
+#include "core/state/game_state.h"
+#include "core/state/screen.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 #include "services/service_library.h"

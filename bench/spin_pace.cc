@@ -7,8 +7,8 @@
 #include <chrono>
 #include <thread>
 
-#include "core/game_state.h"
-#include "core/reels.h"
+#include "core/program/reels.h"
+#include "core/state/game_state.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 #include "services/service_library.h"

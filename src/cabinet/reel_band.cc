@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cabinet/cabinet.h"
-#include "core/game_state.h"
+#include "core/state/game_state.h"
 #include "services/service_library.h"
 
 namespace doralu {

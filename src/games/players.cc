@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "core/game_state.h"
-#include "core/screen.h"
+#include "core/state/game_state.h"
+#include "core/state/screen.h"
 #include "services/service_library.h"
 
 namespace doralu {

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "core/game_state.h"
+#include "core/state/game_state.h"
 #include "games/winner_displays.h"
 #include "services/service_library.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/game_state.h"
-#include "core/keys.h"
-#include "core/screen.h"
+#include "core/state/game_state.h"
+#include "core/state/keys.h"
+#include "core/state/screen.h"
 #include "services/service_library.h"
 
 namespace doralu {

@@ -9,7 +9,7 @@
 #include <array>
 #include <string>
 
-#include "core/game_state.h"
+#include "core/state/game_state.h"
 #include "services/service_library.h"
 #include "setup_file/setup_file.h"
 #include "setup_menu/help_pages.h"

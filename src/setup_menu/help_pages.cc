@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "core/game_state.h"
-#include "core/keys.h"
+#include "core/state/game_state.h"
+#include "core/state/keys.h"
 #include "services/service_library.h"
 #include "setup_menu/menu_pages.h"
 

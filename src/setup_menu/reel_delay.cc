@@ -8,7 +8,7 @@
 #include <cmath>
 #include <string>
 
-#include "core/game_state.h"
+#include "core/state/game_state.h"
 #include "services/service_library.h"
 
 namespace doralu {

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <span>
 
-#include "core/game_state.h"
+#include "core/state/game_state.h"
 #include "games/players.h"
 #include "services/service_library.h"
 #include "setup_menu/apply_menu_choice.h"

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "core/color_scheme.h"
-#include "core/game_state.h"
-#include "core/screen.h"
+#include "core/state/color_scheme.h"
+#include "core/state/game_state.h"
+#include "core/state/screen.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 #include "support/game_rig.h"

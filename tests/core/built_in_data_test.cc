@@ -1,4 +1,4 @@
-#include "core/built_in_data.h"
+#include "core/state/built_in_data.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/color_scheme.h"
+#include "core/state/color_scheme.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/game_state.h"
+#include "core/state/game_state.h"
 #include "pc/machine.h"
 #include "services/service_library.h"
 

@@ -1,7 +1,7 @@
 // Esc between spins: blinking back on, plain colours, a cleared screen, status 0.
 #include <gtest/gtest.h>
 
-#include "core/run_program.h"
+#include "core/program/run_program.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 #include "screen_check.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/game_start.h"
+#include "core/program/game_start.h"
 #include "frontends/headless/headless_runner.h"
 #include "screen_check.h"
 

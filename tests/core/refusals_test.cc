@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/run_program.h"
+#include "core/program/run_program.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 #include "screen_check.h"

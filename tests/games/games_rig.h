@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/color_scheme.h"
-#include "core/game_state.h"
+#include "core/state/color_scheme.h"
+#include "core/state/game_state.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 #include "support/game_rig.h"

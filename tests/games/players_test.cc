@@ -1,7 +1,7 @@
 // The player boxes, the highlight of the current player and the "Play against me?" prompt.
 #include <string>
 
-#include "core/screen.h"
+#include "core/state/screen.h"
 #include "games/players.h"
 #include "games_rig.h"
 

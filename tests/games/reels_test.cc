@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "core/reels.h"
+#include "core/program/reels.h"
 #include "games_rig.h"
 
 namespace doralu::testing {

@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/game_state.h"
+#include "core/state/game_state.h"
 #include "frontends/headless/headless_runner.h"
 #include "setup_file/setup_file.h"
 #include "setup_file/setup_file_rig.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "core/game_state.h"
+#include "core/state/game_state.h"
 #include "pc/power_cut.h"
 #include "setup_file/setup_file.h"
 #include "setup_file/setup_file_rig.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/game_state.h"
+#include "core/state/game_state.h"
 #include "setup_file/setup_file.h"
 #include "setup_file/setup_file_rig.h"
 

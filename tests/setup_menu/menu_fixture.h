@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "core/built_in_data.h"
-#include "core/color_scheme.h"
-#include "core/game_state.h"
-#include "core/screen.h"
+#include "core/state/built_in_data.h"
+#include "core/state/color_scheme.h"
+#include "core/state/game_state.h"
+#include "core/state/screen.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 #include "setup_menu/setup_menu.h"

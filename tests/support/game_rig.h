@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/game_state.h"
+#include "core/state/game_state.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 #include "services/service_library.h"

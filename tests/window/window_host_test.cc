@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "core/run_program.h"
+#include "core/program/run_program.h"
 #include "pc/machine.h"
 
 namespace frontends {

@@ -1,6 +1,7 @@
 #pragma once
 // The window front end's entry points, implemented in src/frontends/window/run_window.cc. The
-// program entry calls them only when SDL2 was found and that file exists (DORALU_WINDOW_ENTRY).
+// program entry calls them only in the window's own program, built when SDL2 was found
+// (DORALU_WINDOW_ENTRY).
 
 #include <optional>
 #include <string>

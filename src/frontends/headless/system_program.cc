@@ -1,4 +1,4 @@
-#include "core/run_program.h"
+#include "core/program/run_program.h"
 #include "frontends/headless/headless_runner.h"
 
 namespace frontends {

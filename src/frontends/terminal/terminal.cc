@@ -4,7 +4,7 @@
 #include <exception>
 #include <string>
 
-#include "core/run_program.h"
+#include "core/program/run_program.h"
 #include "frontends/terminal/run_terminal.h"
 #include "frontends/terminal/terminal_host.h"
 #include "pc/machine.h"

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "core/run_program.h"
+#include "core/program/run_program.h"
 #include "frontends/common/run_window.h"
 #include "frontends/window/png_writer.h"
 #include "frontends/window/window_host.h"

@@ -1,4 +1,4 @@
-#include "setup_menu/message_window.h"
+#include "core/state/message_window.h"
 
 #include <gtest/gtest.h>
 

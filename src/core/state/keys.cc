@@ -1,6 +1,6 @@
-#include "core/keys.h"
+#include "core/state/keys.h"
 
-#include "core/game_state.h"
+#include "core/state/game_state.h"
 #include "services/service_library.h"
 
 namespace doralu {

@@ -3,7 +3,7 @@
 // text between them, blanks included; an item without quotes loses its leading and trailing
 // blanks. The trade-checks lines with ditto marks hold quote characters of their own and so
 // cannot be quoted.
-#include "core/built_in_data.h"
+#include "core/state/built_in_data.h"
 
 #include <charconv>
 #include <cstddef>
@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/game_state.h"
+#include "core/state/game_state.h"
 
 namespace doralu {
 namespace {

@@ -4,14 +4,14 @@
 // are paced by what they cost on the period PC: the screen scroll of each reel, a click, and
 // over the last sixteen steps an empty counting loop that grows, so the reels visibly slow
 // before they stop.
-#include "core/reels.h"
+#include "core/program/reels.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "cabinet/cabinet.h"
-#include "core/game_state.h"
-#include "core/screen.h"
+#include "core/state/game_state.h"
+#include "core/state/screen.h"
 #include "services/service_library.h"
 
 namespace doralu {

@@ -1,13 +1,13 @@
 // The attributes of every display class and the fitting of stored colours to the display the
 // game runs on. Colour displays (CGA, EGA and VGA with colour monitors) get the red-and-gold
 // scheme; every other display gets the monochrome one.
-#include "core/color_scheme.h"
+#include "core/state/color_scheme.h"
 
 #include <array>
 #include <string>
 #include <string_view>
 
-#include "core/game_state.h"
+#include "core/state/game_state.h"
 
 namespace doralu {
 namespace {

@@ -1,16 +1,16 @@
 // The main loop and the Setup sequence of F2. All game state lives in the Game the loop is
 // handed; a new game is a fresh Game, so the loop just returns when one is wanted.
-#include "core/main_loop.h"
+#include "core/program/main_loop.h"
 
 #include <cctype>
 #include <string>
 
 #include "cabinet/cabinet.h"
-#include "core/color_scheme.h"
-#include "core/game_state.h"
-#include "core/keys.h"
-#include "core/reels.h"
-#include "core/screen.h"
+#include "core/program/reels.h"
+#include "core/state/color_scheme.h"
+#include "core/state/game_state.h"
+#include "core/state/keys.h"
+#include "core/state/screen.h"
 #include "games/players.h"
 #include "games/scoring.h"
 #include "games/statistics.h"

@@ -1,13 +1,13 @@
 // The program's top level. The DOS check runs once; then each game gets a fresh Game, so
 // nothing but the setup file carries over from one game to the next.
-#include "core/run_program.h"
+#include "core/program/run_program.h"
 
 #include <memory>
 
-#include "core/game_start.h"
-#include "core/game_state.h"
-#include "core/main_loop.h"
-#include "core/screen.h"
+#include "core/program/game_start.h"
+#include "core/program/main_loop.h"
+#include "core/state/game_state.h"
+#include "core/state/screen.h"
 #include "services/service_library.h"
 
 namespace doralu {

@@ -3,14 +3,14 @@
 // double-ruled frame with the lines inside and a drop shadow right of and below it. Closing
 // copies the saved rows back, so the screen is exactly as it was.
 
-#include "setup_menu/message_window.h"
+#include "core/state/message_window.h"
 
 #include <algorithm>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "core/game_state.h"
+#include "core/state/game_state.h"
 #include "services/service_library.h"
 
 namespace doralu {

@@ -1,8 +1,8 @@
-#include "core/screen.h"
+#include "core/state/screen.h"
 
 #include <string>
 
-#include "core/game_state.h"
+#include "core/state/game_state.h"
 #include "services/service_library.h"
 
 namespace doralu {

@@ -1,21 +1,21 @@
 // A game start, from a fresh Game up to the first turn. The setup file can only be read once
 // the current drive answers; until then a box asks for the drive door to be closed, as often
 // as it takes.
-#include "core/game_start.h"
+#include "core/program/game_start.h"
 
 #include <string>
 
 #include "cabinet/cabinet.h"
-#include "core/built_in_data.h"
-#include "core/color_scheme.h"
-#include "core/game_state.h"
-#include "core/keys.h"
-#include "core/screen.h"
+#include "core/state/built_in_data.h"
+#include "core/state/color_scheme.h"
+#include "core/state/game_state.h"
+#include "core/state/keys.h"
+#include "core/state/message_window.h"
+#include "core/state/screen.h"
 #include "games/players.h"
 #include "games/scoring.h"
 #include "services/service_library.h"
 #include "setup_file/setup_file.h"
-#include "setup_menu/message_window.h"
 
 namespace doralu {
 namespace {
