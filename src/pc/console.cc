@@ -186,10 +186,9 @@ int Console::OpenForInput(std::string_view dosName) {
   FileOperationPoint(machine_);
   auto name = NormalizeDosName(dosName);
   if (!name) return 0;
-  bool exists = false;
-  std::string path = HostPathFor(machine_.config().directory, *name, &exists);
-  if (!exists || !DiskAccess(machine_, DiskOp::Read)) return 0;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  const std::optional<HostEntry> entry = FindDosEntry(machine_.config().directory, *name);
+  if (!entry || !DiskAccess(machine_, DiskOp::Read)) return 0;
+  std::FILE* f = std::fopen(entry->hostPath.c_str(), "rb");
   if (!f) return 0;
   int n = state_->nextFile++;
   state_->files[n] = State::OpenFile{f, false, false, false};
@@ -201,9 +200,10 @@ int Console::OpenForOutput(std::string_view dosName) {
   auto name = NormalizeDosName(dosName);
   if (!name) return 0;
   if (!DiskAccess(machine_, DiskOp::Create)) return 0;
-  std::string path = HostPathFor(machine_.config().directory, *name);
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return 0;
+  const std::string& dir = machine_.config().directory;
+  const std::optional<HostEntry> entry = FindDosEntry(dir, *name);
+  if (entry && entry->directory) return 0;
+  const std::string path = entry ? entry->hostPath : NewHostPath(dir, *name);
   std::FILE* f = nullptr;
   while (!(f = std::fopen(path.c_str(), "wb")))
     if (!RetryRefusedWrite(machine_, errno)) return 0;
@@ -271,12 +271,13 @@ bool Console::ReplaceFile(std::string_view sourceDosName, std::string_view targe
   auto source = NormalizeDosName(sourceDosName), target = NormalizeDosName(targetDosName);
   if (!source || !target) return false;
   const std::string& dir = machine_.config().directory;
-  bool exists = false;
-  std::string from = HostPathFor(dir, *source, &exists);
-  if (!exists || !DiskAccess(machine_, DiskOp::Create)) return false;
-  std::string to = HostPathFor(dir, *target);
+  const std::optional<HostEntry> from = FindDosEntry(dir, *source);
+  if (!from || !DiskAccess(machine_, DiskOp::Create)) return false;
+  const std::optional<HostEntry> existing = FindDosEntry(dir, *target);
+  const std::string to = existing ? existing->hostPath : NewHostPath(dir, *target);
   std::error_code ec;
-  std::filesystem::rename(from, to, ec);  // one step: the old target stays whole until then
+  std::filesystem::rename(from->hostPath, to,
+                          ec);  // one step: the old target stays whole until then
   return !ec;
 }
 
@@ -284,12 +285,11 @@ bool Console::DeleteFile(std::string_view dosName) {
   FileOperationPoint(machine_);
   auto name = NormalizeDosName(dosName);
   if (!name) return false;
-  bool exists = false;
-  std::string path = HostPathFor(machine_.config().directory, *name, &exists);
-  if (!exists || !DiskAccess(machine_, DiskOp::Delete)) return false;
+  const std::optional<HostEntry> entry = FindDosEntry(machine_.config().directory, *name);
+  if (!entry || !DiskAccess(machine_, DiskOp::Delete)) return false;
+  if (entry->directory) return false;
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return false;
-  return std::filesystem::remove(path, ec) && !ec;
+  return std::filesystem::remove(entry->hostPath, ec) && !ec;
 }
 
 }  // namespace pc

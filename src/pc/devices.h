@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "pc/config.h"
+#include "pc/dos_names.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 #include "pc/regs.h"
@@ -203,8 +204,7 @@ struct Dos {
   ~Dos();  // closes what the program left open
   FarPtr dta{kPspSegment, 0x80};
   std::map<uint16_t, DosFile> handles;
-  std::vector<std::string> findList;  // DOS names left for find next
-  uint8_t findAttr = 0;
+  DosSearch search;  // the search find next goes on with
   DiskFaults faults;
   int powerCutIn = 0;  // file operations left before a power cut (pc/power_cut.h); 0 none
 };

@@ -1,8 +1,8 @@
 // DOS (INT 21h) over one host directory, which is the current directory of drive C:, the only
 // drive attached. It keeps the functions the system uses: version, disk transfer area, find
-// first and next, create, open, read, write, close, delete, free disk space, the current drive
-// and the interrupt vectors. Names are DOS names (pc/dos_names.h); subdirectories and paths are
-// refused, so the program cannot reach outside the directory.
+// first and next, create, create new, open, read, write, close, delete, free disk space, the
+// current drive and the interrupt vectors. Names are DOS names (pc/dos_names.h); subdirectories and
+// paths are refused, so the program cannot reach outside the directory.
 //
 // Critical errors go through whatever vector 24h holds, as DOS raises them: AH the error's
 // class (bit 0 a write, bits 1-2 the disk area, bits 3-5 which answers are allowed), AL the
@@ -10,7 +10,9 @@
 // header. The handler answers ignore (0), retry (1), terminate (2) or fail (3). The machine's
 // configured faults and a host directory that refuses writes raise them.
 
+#include <fcntl.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -30,7 +32,7 @@ constexpr FarPtr kDiskDeviceHeader{kDosSegment, 0x0300};
 
 constexpr uint16_t kFileNotFound = 0x02, kPathNotFound = 0x03, kTooManyFiles = 0x04,
                    kAccessDenied = 0x05, kBadHandle = 0x06, kInvalidDrive = 0x0F,
-                   kNoMoreFiles = 0x12, kFailOnInt24 = 0x53;
+                   kNoMoreFiles = 0x12, kFileExists = 0x50, kFailOnInt24 = 0x53;
 constexpr uint16_t kFirstHandle = 5, kLastHandle = 19;
 
 // One critical error through vector 24h, as DOS raises it; the handler's answer: 0 ignore,
@@ -131,34 +133,20 @@ void FillDta(Machine& m, const HostEntry& e) {
 }
 
 void FindNext(Machine& m, Regs& r) {
-  auto& dos = m.devices().dos;
-  if (dos.findList.empty()) return Fail(r, kNoMoreFiles);
-  std::string name = dos.findList.front();
-  dos.findList.erase(dos.findList.begin());
-  for (const auto& e : ListDosEntries(m.config().directory)) {
-    if (e.dosName == name) {
-      FillDta(m, e);
-      r.ax = 0;
-      return;
-    }
-  }
-  FindNext(m, r);  // gone since the search began
+  std::optional<HostEntry> e = m.devices().dos.search.Next();
+  if (!e) return Fail(r, kNoMoreFiles);
+  FillDta(m, *e);
+  r.ax = 0;
 }
 
 void FindFirst(Machine& m, Regs& r) {
-  auto& dos = m.devices().dos;
   std::string raw = ReadName(m, r.ds, r.dx);
   auto pattern = NormalizeDosName(raw, true);
   if (!pattern) return Fail(r, NameError(raw) == kFileNotFound ? kNoMoreFiles : NameError(raw));
   bool failed = false;
   uint16_t err = DiskErrorCode(m, DiskOp::Find, failed);
   if (failed) return Fail(r, err);
-  dos.findList.clear();
-  for (const auto& e : ListDosEntries(m.config().directory)) {
-    if (e.directory && !(r.cx & 0x10)) continue;
-    if (!DosNameMatches(*pattern, e.dosName)) continue;
-    if (dos.findList.empty() || dos.findList.back() != e.dosName) dos.findList.push_back(e.dosName);
-  }
+  m.devices().dos.search.Start(m.config().directory, *pattern, r.cx & 0x10);
   FindNext(m, r);
 }
 
@@ -168,26 +156,42 @@ uint16_t FreeHandle(Dos& dos) {
   return 0;
 }
 
-void OpenFile(Machine& m, Regs& r, bool create) {
+// A new host file, created only where nothing stands under its name: a link planted there is
+// neither followed nor replaced. EEXIST when something does.
+std::FILE* CreateNewHostFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  std::FILE* f = ::fdopen(fd, "w+b");
+  if (f == nullptr) ::close(fd);
+  return f;
+}
+
+enum class OpenKind : uint8_t { Open, Create, CreateNew };
+
+void OpenFile(Machine& m, Regs& r, OpenKind kind) {
   auto& dos = m.devices().dos;
+  const bool create = kind != OpenKind::Open;
   std::string raw = ReadName(m, r.ds, r.dx);
   auto name = NormalizeDosName(raw);
   if (!name)
     return Fail(r, create ? (NameError(raw) == kFileNotFound ? kPathNotFound : NameError(raw))
                           : NameError(raw));
-  bool exists = false;
-  std::string path = HostPathFor(m.config().directory, *name, &exists);
-  if (!create && !exists) return Fail(r, kFileNotFound);
+  const std::optional<HostEntry> entry = FindDosEntry(m.config().directory, *name);
+  if (!create && !entry) return Fail(r, kFileNotFound);
+  if (kind == OpenKind::CreateNew && entry) return Fail(r, kFileExists);
   bool failed = false;
   uint16_t err = DiskErrorCode(m, create ? DiskOp::Create : DiskOp::Read, failed);
   if (failed) return Fail(r, err);
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return Fail(r, kAccessDenied);
+  if (entry && entry->directory) return Fail(r, kAccessDenied);
   uint16_t handle = FreeHandle(dos);
   if (!handle) return Fail(r, kTooManyFiles);
+  const std::string path = entry ? entry->hostPath : NewHostPath(m.config().directory, *name);
   const char* mode = create ? "w+b" : ((r.al() & 3) == 0 ? "rb" : "r+b");
   std::FILE* f = nullptr;
-  while (!(f = std::fopen(path.c_str(), mode))) {
+  while (!(f = entry ? std::fopen(path.c_str(), mode) : CreateNewHostFile(path))) {
+    // Something the program cannot see stands under the name (a link to nothing, a pipe).
+    if (errno == EEXIST || errno == ELOOP)
+      return Fail(r, kind == OpenKind::CreateNew ? kFileExists : kAccessDenied);
     if (!create || !RefusedByHost(errno)) return Fail(r, kAccessDenied);
     uint8_t answer = RaiseCriticalError(m, 0x00, true);
     if (answer != 0x01) return Fail(r, UnretriedError(DiskOp::Create, answer));
@@ -229,7 +233,7 @@ void Int21(Machine& m, Regs& r) {
   auto& d = m.devices();
   auto& dos = d.dos;
   r.carry = false;
-  if ((r.ah() >= 0x3C && r.ah() <= 0x41) || r.ah() == 0x4E || r.ah() == 0x4F) {
+  if ((r.ah() >= 0x3C && r.ah() <= 0x41) || r.ah() == 0x4E || r.ah() == 0x4F || r.ah() == 0x5B) {
     FileOperationPoint(m);
   }
   switch (r.ah()) {
@@ -261,10 +265,10 @@ void Int21(Machine& m, Regs& r) {
       FreeSpace(m, r);
       break;
     case 0x3C:  // create or truncate the file DS:DX, attributes CX
-      OpenFile(m, r, true);
+      OpenFile(m, r, OpenKind::Create);
       break;
     case 0x3D:  // open the existing file DS:DX, access AL
-      OpenFile(m, r, false);
+      OpenFile(m, r, OpenKind::Open);
       break;
     case 0x3E: {  // close handle BX
       auto it = dos.handles.find(r.bx);
@@ -295,10 +299,10 @@ void Int21(Machine& m, Regs& r) {
       std::string raw = ReadName(m, r.ds, r.dx);
       auto name = NormalizeDosName(raw);
       if (!name) return Fail(r, NameError(raw));
-      bool exists = false;
-      std::string path = HostPathFor(d.config.directory, *name, &exists);
+      const std::optional<HostEntry> entry = FindDosEntry(d.config.directory, *name);
+      if (!entry || entry->directory) return Fail(r, kFileNotFound);
+      const std::string& path = entry->hostPath;
       std::error_code ec;
-      if (!exists || std::filesystem::is_directory(path, ec)) return Fail(r, kFileNotFound);
       bool failed = false;
       uint16_t err = DiskErrorCode(m, DiskOp::Delete, failed);
       if (failed) return Fail(r, err);
@@ -309,6 +313,9 @@ void Int21(Machine& m, Regs& r) {
       }
       break;
     }
+    case 0x5B:  // create the new file DS:DX, attributes CX; fails when it exists
+      OpenFile(m, r, OpenKind::CreateNew);
+      break;
     case 0x4C:  // end the program with return code AL
       throw PowerOff{r.al()};
     case 0x4E:  // find the first file matching DS:DX with attributes CX

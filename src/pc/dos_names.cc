@@ -1,5 +1,5 @@
-// DOS names over a host directory: normalizing, wildcard matching and the case-insensitive
-// lookup of host files.
+// DOS names over a host directory: normalizing, wildcard matching, the direct lookup of a host
+// file with its case-insensitive fallback, and the walk of find first and next.
 
 #include "pc/dos_names.h"
 
@@ -82,50 +82,109 @@ bool DosNameMatches(const std::string& pattern, const std::string& name) {
   return true;
 }
 
-std::vector<HostEntry> ListDosEntries(const std::string& directory) {
-  std::vector<HostEntry> out;
-  std::error_code ec;
-  for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string host = it->path().filename().string();
-    auto dos = NormalizeDosName(host);
-    if (!dos || host.find(':') != std::string::npos) continue;
-    std::error_code ec2;
-    // A DOS disk holds files and directories only: a pipe, socket or device under a DOS name
-    // (or a link to nothing) is not there for the program, which would wait on a pipe for ever.
-    if (!it->is_regular_file(ec2) && !it->is_directory(ec2)) continue;
-    HostEntry e;
-    e.dosName = *dos;
-    e.hostPath = it->path().string();
-    e.directory = it->is_directory(ec2);
-    if (!e.directory)
-      e.size = static_cast<uint32_t>(std::min<uintmax_t>(it->file_size(ec2), UINT32_MAX));
-    struct stat st {};
-    if (::stat(e.hostPath.c_str(), &st) == 0) {
-      std::time_t t = st.st_mtime;
-      std::tm tm{};
-      localtime_r(&t, &tm);
-      e.dosTime = static_cast<uint16_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
-      int year = std::clamp(tm.tm_year + 1900 - 1980, 0, 127);
-      e.dosDate = static_cast<uint16_t>((year << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
-    }
-    out.push_back(std::move(e));
-  }
-  std::sort(out.begin(), out.end(), [](const HostEntry& a, const HostEntry& b) {
-    if (a.dosName != b.dosName) return a.dosName < b.dosName;
-    return a.hostPath < b.hostPath;  // upper case sorts first
-  });
-  return out;
+bool HasWildcards(const std::string& dosName) {
+  return dosName.find_first_of("*?") != std::string::npos;
 }
 
-std::string HostPathFor(const std::string& directory, const std::string& dosName, bool* exists) {
-  for (const auto& e : ListDosEntries(directory)) {
-    if (e.dosName == dosName) {
-      if (exists) *exists = true;
-      return e.hostPath;
+namespace {
+
+// The entry at a host path under a DOS name, when it is a file or a directory (links
+// followed).
+std::optional<HostEntry> EntryAt(const std::string& hostPath, const std::string& dosName) {
+  struct stat st {};
+  if (::stat(hostPath.c_str(), &st) != 0) return std::nullopt;
+  if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return std::nullopt;
+  HostEntry e;
+  e.dosName = dosName;
+  e.hostPath = hostPath;
+  e.directory = S_ISDIR(st.st_mode);
+  if (!e.directory) e.size = static_cast<uint32_t>(std::min<uintmax_t>(st.st_size, UINT32_MAX));
+  std::time_t t = st.st_mtime;
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  e.dosTime = static_cast<uint16_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
+  int year = std::clamp(tm.tm_year + 1900 - 1980, 0, 127);
+  e.dosDate = static_cast<uint16_t>((year << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+  return e;
+}
+
+// The DOS name a host name is visible under, if any.
+std::optional<std::string> DosNameOf(std::string_view host) {
+  if (host.find(':') != std::string_view::npos) return std::nullopt;
+  return NormalizeDosName(host);
+}
+
+std::string Join(const std::string& directory, std::string_view name) {
+  return (fs::path(directory) / name).string();
+}
+
+}  // namespace
+
+std::optional<HostEntry> FindDosEntry(const std::string& directory, const std::string& dosName) {
+  if (auto exact = EntryAt(Join(directory, dosName), dosName)) return exact;
+  // One pass for a host name of another case; of several, the first in byte order.
+  std::optional<HostEntry> found;
+  std::string foundHost;
+  DIR* d = ::opendir(directory.c_str());
+  if (d == nullptr) return std::nullopt;
+  while (const dirent* de = ::readdir(d)) {
+    const std::string_view host = de->d_name;
+    // Only a name of the same length (or one more, for a trailing dot) can match.
+    if (host.size() != dosName.size() && host.size() != dosName.size() + 1) continue;
+    if (host == dosName || (found && host >= foundHost)) continue;
+    if (DosNameOf(host) != dosName) continue;
+    if (auto e = EntryAt(Join(directory, host), dosName)) {
+      found = std::move(e);
+      foundHost = host;
     }
   }
-  if (exists) *exists = false;
-  return (fs::path(directory) / dosName).string();
+  ::closedir(d);
+  return found;
+}
+
+std::string NewHostPath(const std::string& directory, const std::string& dosName) {
+  return Join(directory, dosName);
+}
+
+void DosSearch::Start(const std::string& directory, const std::string& pattern,
+                      bool withDirectories) {
+  dir_.reset();
+  single_.reset();
+  given_.clear();
+  directory_ = directory;
+  pattern_ = pattern;
+  withDirectories_ = withDirectories;
+  if (!HasWildcards(pattern)) {
+    single_ = FindDosEntry(directory, pattern);
+    if (single_ && single_->directory && !withDirectories) single_.reset();
+    return;
+  }
+  dir_.reset(::opendir(directory.c_str()));
+}
+
+std::optional<HostEntry> DosSearch::Next() {
+  if (single_) {
+    std::optional<HostEntry> e = std::move(single_);
+    single_.reset();
+    return e;
+  }
+  if (!dir_) return std::nullopt;
+  while (const dirent* de = ::readdir(dir_.get())) {
+    const std::string_view host = de->d_name;
+    const std::optional<std::string> dos = DosNameOf(host);
+    if (!dos || !DosNameMatches(pattern_, *dos)) continue;
+    std::optional<HostEntry> e = EntryAt(Join(directory_, host), *dos);
+    if (!e || (e->directory && !withDirectories_)) continue;
+    if (host != *dos) {
+      // A name of another case: the upper-case one stands for it when it is there, and of
+      // several others the first one met.
+      if (given_.count(*dos) || EntryAt(Join(directory_, *dos), *dos)) continue;
+      given_.insert(*dos);
+    }
+    return e;
+  }
+  dir_.reset();
+  return std::nullopt;
 }
 
 bool DirectoryPresent(const std::string& directory) {

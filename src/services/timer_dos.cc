@@ -12,6 +12,8 @@ namespace {
 
 using SA = ServiceAccess;
 
+constexpr uint16_t kFileExists = 0x50;  // DOS error: create-new found the file there
+
 uint32_t TickCount(pc::Machine& m) {
   pc::Regs r;
   r.ax = 0x0000;
@@ -229,48 +231,36 @@ bool ServiceLibrary::DriveWritable(std::string_view drive) {
   SA::SetVector(m, 0x24, {driveWritableHandlerSeg_, driveWritableHandlerOff_});
   std::string_view letter = drive.substr(0, std::min<size_t>(drive.size(), 1));
 
-  // A file of the user's may already carry the probe name: creating it would truncate it. The
-  // probe then uses the first of a few other names that is free.
-  auto exists = [&](const std::string& name) {
-    SA::SetDta(m, driveReadyDta_);
-    SA::PutName(*this, name);
-    return FindFirst(m, nameBuffer_, 0x37);  // every kind of entry, directories included
-  };
-  std::string probe;
-  for (int i = 0; i < 100 && driveWritableResult_ != 0; ++i) {
-    std::string name = i == 0 ? std::string("LIKE-WOW.MAN")
-                              : "LIKE-WOW.M" + std::to_string(i / 10) + std::to_string(i % 10);
-    std::string path = OnDrive(letter, name);
-    if (!exists(path)) {
-      probe = path;
-      break;
-    }
-  }
-  if (probe.empty()) driveWritableResult_ = 0;  // no free name, or the drive failed
-
-  if (driveWritableResult_ != 0) {
+  // A file of the user's, or a link planted there, may already carry the probe name: the probe
+  // is made with DOS's create-new (5Bh), which touches nothing that stands under the name, and
+  // then takes the first of a few other names that is free.
+  bool made = false;
+  for (int i = 0; i < 100 && !made && driveWritableResult_ != 0; ++i) {
+    const std::string probe =
+        OnDrive(letter, i == 0 ? std::string("LIKE-WOW.MAN")
+                               : "LIKE-WOW.M" + std::to_string(i / 10) + std::to_string(i % 10));
     SA::PutName(*this, probe);
     pc::Regs r;
-    r.ax = 0x3C00;
+    r.ax = 0x5B00;
     r.cx = 0x20;  // archive
     r.ds = m.dataSegment();
     r.dx = nameBuffer_;
     r = Dos(m, r);
-    if (r.carry) {
-      driveWritableResult_ = 0;
-    } else {
-      pc::Regs close;
-      close.ax = 0x3E00;
-      close.bx = r.ax;
-      Dos(m, close);
-      SA::PutName(*this, probe);
-      pc::Regs del;
-      del.ax = 0x4100;
-      del.ds = m.dataSegment();
-      del.dx = nameBuffer_;
-      Dos(m, del);
-    }
+    if (r.carry && r.ax == kFileExists) continue;
+    if (r.carry) break;
+    made = true;
+    pc::Regs close;
+    close.ax = 0x3E00;
+    close.bx = r.ax;
+    Dos(m, close);
+    SA::PutName(*this, probe);
+    pc::Regs del;
+    del.ax = 0x4100;
+    del.ds = m.dataSegment();
+    del.dx = nameBuffer_;
+    Dos(m, del);
   }
+  if (!made) driveWritableResult_ = 0;  // no free name, or the drive failed
   SA::SetVector(m, 0x24, saved);
   return driveWritableResult_ != 0;
 }

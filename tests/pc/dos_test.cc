@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -132,6 +133,12 @@ TEST_F(DosTest, HostFilesOfAnyCaseAreSeenAndWrittenInPlace) {
 TEST_F(DosTest, FindAllListsEveryDosNameOnce) {
   Touch("a.txt");
   Touch("B.TXT");
+  // Three host files under one DOS name, and two under another without the upper-case one.
+  Touch("c.txt", "lower");
+  Touch("C.TXT", "upper");
+  Touch("C.txt", "mixed");
+  Touch("d.txt");
+  Touch("D.txt");
   Touch("not a dos name.txt");
   Touch("longername.txt");
   fs::create_directory(dir_ + "/sub");
@@ -139,10 +146,59 @@ TEST_F(DosTest, FindAllListsEveryDosNameOnce) {
   Regs r = CallWithName(0x4E00, "*.*", 0x00);
   while (!r.carry) {
     names.push_back(DtaName());
+    if (names.back() == "C.TXT") {
+      EXPECT_EQ(m_->PeekWord(dta_.segment, dta_.offset + 0x1A), 5) << "the upper-case file";
+    }
     r = Call(*m_, 0x21, 0x4F00);
   }
-  EXPECT_EQ(r.ax, 0x12);  // no more files
-  EXPECT_EQ(names, (std::vector<std::string>{"A.TXT", "B.TXT"}));
+  EXPECT_EQ(r.ax, 0x12);                  // no more files
+  std::sort(names.begin(), names.end());  // the directory's own order
+  EXPECT_EQ(names, (std::vector<std::string>{"A.TXT", "B.TXT", "C.TXT", "D.TXT"}));
+  EXPECT_TRUE(Call(*m_, 0x21, 0x4F00).carry) << "the search stays ended";
+}
+
+TEST_F(DosTest, ALookupTakesTheUpperCaseNameThenTheFirstOtherInByteOrder) {
+  Touch("zel.dat", "lower");
+  Touch("Zel.dat", "mixed!");
+  Regs found = CallWithName(0x4E00, "ZEL.DAT", 0x27);
+  ASSERT_FALSE(found.carry);
+  EXPECT_EQ(m_->PeekWord(dta_.segment, dta_.offset + 0x1A), 6);
+  Touch("ZEL.DAT", "up");
+  found = CallWithName(0x4E00, "zel.dat", 0x27);
+  ASSERT_FALSE(found.carry);
+  EXPECT_EQ(m_->PeekWord(dta_.segment, dta_.offset + 0x1A), 2);
+  EXPECT_TRUE(Call(*m_, 0x21, 0x4F00).carry) << "a name without wildcards finds one file";
+}
+
+// Create new (5Bh) and create (3Ch) of a name the program cannot see never follow or replace
+// what stands there on the host: a planted link stays a link and its target is never made.
+TEST_F(DosTest, CreatingANewFileNeverFollowsALinkPlantedUnderItsName) {
+  doralu::testing::TempDir outside;
+  fs::create_symlink(outside / "made-outside", dir_ + "/LIKE-WOW.MAN");
+  for (uint16_t function : {0x3C00, 0x5B00}) {
+    SCOPED_TRACE(function);
+    Regs r = CallWithName(function, "LIKE-WOW.MAN", 0x20);
+    EXPECT_TRUE(r.carry);
+    EXPECT_EQ(r.ax, function == 0x5B00 ? 0x50 : 0x05);  // file exists / access denied
+    EXPECT_FALSE(fs::exists(outside / "made-outside"));
+    EXPECT_TRUE(fs::is_symlink(dir_ + "/LIKE-WOW.MAN"));
+  }
+}
+
+TEST_F(DosTest, CreateNewMakesAFileOnlyWhereNoneIsSeen) {
+  Touch("like-wow.man", "the user's");
+  Regs r = CallWithName(0x5B00, "LIKE-WOW.MAN", 0x20);
+  EXPECT_TRUE(r.carry);
+  EXPECT_EQ(r.ax, 0x50);  // file exists
+  EXPECT_FALSE(fs::exists(dir_ + "/LIKE-WOW.MAN"));
+  Regs made = CallWithName(0x5B00, "LIKE-WOW.M01", 0x20);
+  ASSERT_FALSE(made.carry);
+  EXPECT_FALSE(Call(*m_, 0x21, 0x3E00, made.ax).carry);
+  EXPECT_TRUE(fs::is_regular_file(dir_ + "/LIKE-WOW.M01"));
+  std::ifstream in(dir_ + "/like-wow.man");
+  std::string text;
+  std::getline(in, text);
+  EXPECT_EQ(text, "the user's");
 }
 
 TEST_F(DosTest, NamesOutsideTheDirectoryAreRefused) {

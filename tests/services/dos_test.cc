@@ -84,6 +84,22 @@ TEST(DriveWritable, ADirectoryWithTheProbeNameStaysAndTheTestStillAnswers) {
   EXPECT_EQ(dir.Count(), 2u);
 }
 
+// Links planted under the probe names, to nothing and to a file outside: the probe follows
+// neither, creates nothing outside the directory, and leaves the links as they were.
+TEST(DriveWritable, ALinkPlantedUnderTheProbeNameIsNeverFollowed) {
+  TempDir dir, outside;
+  outside.Write("precious", "outside");
+  std::filesystem::create_symlink(outside / "made-by-the-probe", dir / "LIKE-WOW.MAN");
+  std::filesystem::create_symlink(outside / "precious", dir / "LIKE-WOW.M01");
+  Lab lab(InDirectory(dir));
+  EXPECT_TRUE(lab.lib.DriveWritable(""));
+  EXPECT_FALSE(std::filesystem::exists(outside / "made-by-the-probe"));
+  EXPECT_EQ(outside.Read("precious"), "outside");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "LIKE-WOW.MAN"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "LIKE-WOW.M01"));
+  EXPECT_EQ(dir.Count(), 2u) << "the probe file is gone again";
+}
+
 TEST(GetFreeDiskSpace, ReportsBytesAndZeroOnAFullDisk) {
   TempDir dir;
   Lab lab(InDirectory(dir));
