@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontends/common/options.h"
+#include "frontends/common/setup_directory.h"
 #include "frontends/headless/headless_runner.h"
 #include "frontends/terminal/run_terminal.h"
 #ifdef DORALU_WINDOW_ENTRY
@@ -68,6 +69,15 @@ int main(int argc, char** argv) {
   if (options.version) {
     std::printf("%s\n", std::string(frontends::kVersionText).c_str());
     return frontends::kExitOk;
+  }
+  if (!options.directoryGiven) {
+    std::string error;
+    const auto directory = frontends::SettingsDirectory(error);
+    if (!directory) {
+      std::fprintf(stderr, "doralu: %s\n", error.c_str());
+      return 1;
+    }
+    options.machine.directory = *directory;
   }
   if (options.frontEnd == frontends::FrontEnd::Window) {
 #ifdef DORALU_WINDOW_ENTRY

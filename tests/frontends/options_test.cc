@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace frontends {
@@ -57,6 +58,49 @@ TEST(ParseOptions, EveryAdapterNameRoundTrips) {
   }
 }
 
+TEST(ParseOptions, AdapterNamesTakeAnyCase) {
+  const std::pair<const char*, pc::Adapter> cases[] = {{"MDA", pc::Adapter::Mda},
+                                                       {"Hercules", pc::Adapter::Hercules},
+                                                       {"EGA-Mono", pc::Adapter::EgaMono},
+                                                       {"vGa", pc::Adapter::Vga}};
+  for (const auto& [name, adapter] : cases) {
+    Options o;
+    const std::vector<std::string> args = {"--adapter", name};
+    ASSERT_EQ(ParseOptions(args, o), std::nullopt) << name;
+    EXPECT_EQ(o.machine.adapter, adapter) << name;
+  }
+}
+
+// -h and --help answer with every front end and whatever else the line holds, as --version
+// does; the other checks wait for a real run.
+TEST(ParseOptions, HelpAndVersionAnswerEverywhere) {
+  const std::vector<std::string> lines[] = {
+      {"-h"},
+      {"--window", "-h"},
+      {"--headless", "-h", "Esc"},
+      {"--help", "--limit", "5"},
+      {"--aspect", "--help"},
+  };
+  for (const auto& args : lines) {
+    Options o;
+    ASSERT_EQ(ParseOptions(args, o), std::nullopt) << args[0];
+    EXPECT_TRUE(o.help) << args[0];
+  }
+  Options o;
+  ASSERT_EQ(ParseOptions(std::vector<std::string>{"--window", "--version"}, o), std::nullopt);
+  EXPECT_TRUE(o.version);
+  EXPECT_EQ(o.frontEnd, FrontEnd::Window);
+}
+
+TEST(ParseOptions, ADirectoryIsChosenOnlyByDir) {
+  Options o;
+  ASSERT_EQ(ParseOptions({}, o), std::nullopt);
+  EXPECT_FALSE(o.directoryGiven);
+  ASSERT_EQ(ParseOptions(std::vector<std::string>{"--dir", "."}, o), std::nullopt);
+  EXPECT_TRUE(o.directoryGiven);
+  EXPECT_EQ(o.machine.directory, ".");
+}
+
 TEST(ParseOptions, RejectsBadInputWithAMessageNamingIt) {
   struct Case {
     std::vector<std::string> args;
@@ -79,6 +123,9 @@ TEST(ParseOptions, RejectsBadInputWithAMessageNamingIt) {
       {{"Esc"}, "'Esc'"},
       {{"--aspect"}, "--aspect is only for --window"},
       {{"--window", "--aspect=yes"}, "--aspect takes no value"},
+      {{"--window", "--headless"}, "--window and --headless"},
+      {{"--headless", "--adapter", "cga", "--window"}, "--headless and --window"},
+      {{"-x"}, "'-x'"},
   };
   for (const Case& c : cases) {
     Options o;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "frontends/terminal/key_decoder.h"
+
 namespace frontends {
 namespace {
 
@@ -65,6 +67,50 @@ TEST(ParseActions, KeysGiveThePcKeyboardsKeyWords) {
   }
 }
 
+// The key names of the terminal's keys: every key it decodes can be given to a script by name.
+TEST(ParseActions, ModifiedKeysGiveTheWordsTheTerminalGivesThem) {
+  struct Case {
+    std::string text;
+    std::string sequence;  // what xterm sends for the key
+  };
+  const Case cases[] = {
+      {"Shift-F1", "\x1b[1;2P"},
+      {"Ctrl-F1", "\x1b[1;5P"},
+      {"Alt-F1", "\x1b[1;3P"},
+      {"Shift-F5", "\x1b[15;2~"},
+      {"Ctrl-F10", "\x1b[21;5~"},
+      {"Alt-F10", "\x1b[21;3~"},
+      {"F11", "\x1b[23~"},
+      {"Shift-F12", "\x1b[24;2~"},
+      {"Ctrl-Up", "\x1b[1;5A"},
+      {"Alt-Down", "\x1b[1;3B"},
+      {"Ctrl-PgUp", "\x1b[5;5~"},
+      {"Alt-Del", "\x1b[3;3~"},
+      {"Shift-Tab", "\x1b[Z"},
+      {"Alt-1",
+       "\x1b"
+       "1"},
+      {"Alt-0",
+       "\x1b"
+       "0"},
+      {"Alt-5",
+       "\x1b"
+       "5"},
+      {"Alt-q", "\x1bq"},
+      {"Ctrl-A", "\x01"},
+      {"ctrl-z", "\x1a"},
+      {"Alt-Enter", "\x1b\r"},
+      {"Alt-Backspace", "\x1b\x7f"},
+  };
+  for (const Case& c : cases) {
+    std::vector<Action> actions;
+    ASSERT_EQ(ParseActions(std::vector<std::string>{c.text}, actions), std::nullopt) << c.text;
+    const Decoded decoded = DecodeInput(c.sequence, true);
+    ASSERT_EQ(decoded.event.kind, TerminalEvent::Kind::Key) << c.text;
+    EXPECT_EQ(actions.at(0), Key(decoded.event.keyWord)) << c.text;
+  }
+}
+
 TEST(ParseActions, TextTypesEachCharacterAndOtherActionsCarryTheirArguments) {
   std::vector<Action> actions;
   const std::vector<std::string> texts = {"text:Hi 2", "text:",  "mouse:25,80,3",
@@ -88,11 +134,12 @@ TEST(ParseActions, TextTypesEachCharacterAndOtherActionsCarryTheirArguments) {
 }
 
 TEST(ParseActions, RejectsBadActionsNamingThem) {
-  const char* bad[] = {"Escape",      "F0",        "F11x",        "F01",
-                       "Alt-1",       "yes",       "mouse:0,1,0", "mouse:1,81,0",
-                       "mouse:1,1,4", "mouse:1,1", "mouse:a,b,c", "wait:",
-                       "wait:-1",     "wait:soon", "dump:",       "text:caf\xc3\xa9",
-                       "\t"};
+  const char* bad[] = {"Escape",      "F0",           "F11x",        "F01",
+                       "Alt-!",       "yes",          "mouse:0,1,0", "mouse:1,81,0",
+                       "mouse:1,1,4", "mouse:1,1",    "mouse:a,b,c", "wait:",
+                       "wait:-1",     "wait:soon",    "dump:",       "text:caf\xc3\xa9",
+                       "\t",          "Shift-A",      "Ctrl-1",      "Alt-F13",
+                       "Shift-",      "Ctrl-Shift-F1"};
   for (const char* text : bad) {
     std::vector<Action> actions;
     const auto error = ParseActions(std::vector<std::string>{"Esc", text}, actions);

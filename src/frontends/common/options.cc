@@ -64,8 +64,13 @@ std::string Quoted(std::string_view text) {
 }  // namespace
 
 std::optional<pc::Adapter> AdapterFromName(std::string_view name) {
+  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
   for (const auto& entry : kAdapters) {
-    if (entry.name == name) return entry.adapter;
+    if (entry.name.size() == name.size() &&
+        std::equal(name.begin(), name.end(), entry.name.begin(),
+                   [&](char a, char b) { return lower(a) == b; })) {
+      return entry.adapter;
+    }
   }
   return std::nullopt;
 }
@@ -81,8 +86,22 @@ std::optional<std::string> ParseOptions(std::span<const std::string> args, Optio
   Options options;
   std::string headlessOnly;  // the first option that only the headless runner takes
   std::string firstAction;
+  std::string frontEndOption;  // the option that chose the front end
+  auto chooseFrontEnd = [&](const std::string& name,
+                            FrontEnd frontEnd) -> std::optional<std::string> {
+    if (!frontEndOption.empty() && frontEndOption != name) {
+      return frontEndOption + " and " + name + " choose different front ends: give one of them";
+    }
+    frontEndOption = name;
+    options.frontEnd = frontEnd;
+    return std::nullopt;
+  };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    if (arg == "-h") {
+      options.help = true;
+      continue;
+    }
     if (arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
       if (firstAction.empty()) firstAction = arg;
       options.actions.push_back(arg);
@@ -111,12 +130,10 @@ std::optional<std::string> ParseOptions(std::span<const std::string> args, Optio
       return std::nullopt;
     };
 
-    if (name == "--headless") {
+    if (name == "--headless" || name == "--window") {
       if (auto e = flag()) return e;
-      options.frontEnd = FrontEnd::Headless;
-    } else if (name == "--window") {
-      if (auto e = flag()) return e;
-      options.frontEnd = FrontEnd::Window;
+      if (auto e = chooseFrontEnd(name, name == "--window" ? FrontEnd::Window : FrontEnd::Headless))
+        return e;
     } else if (name == "--help") {
       if (auto e = flag()) return e;
       options.help = true;
@@ -140,6 +157,7 @@ std::optional<std::string> ParseOptions(std::span<const std::string> args, Optio
         return "bad --dir " + Quoted(value) + ": not a directory";
       }
       options.machine.directory = value;
+      options.directoryGiven = true;
     } else if (name == "--time") {
       if (auto e = takeValue("a time of day HH:MM:SS")) return e;
       if (!ParseTimeOfDay(value, options.machine.startSecondsSinceMidnight)) {
@@ -171,16 +189,18 @@ std::optional<std::string> ParseOptions(std::span<const std::string> args, Optio
     }
   }
 
-  if (options.aspect43 && options.frontEnd != FrontEnd::Window)
+  options.machine.clock =
+      options.frontEnd == FrontEnd::Headless ? pc::ClockMode::Simulated : pc::ClockMode::Live;
+  // Help and the version are answered whatever else the command line holds.
+  const bool answersOnly = options.help || options.version;
+  if (!answersOnly && options.aspect43 && options.frontEnd != FrontEnd::Window)
     return "--aspect is only for --window";
-  if (options.frontEnd != FrontEnd::Headless) {
+  if (!answersOnly && options.frontEnd != FrontEnd::Headless) {
     if (!headlessOnly.empty()) return headlessOnly + " is only for --headless";
     if (!firstAction.empty()) {
       return "unexpected argument " + Quoted(firstAction) + " (actions are for --headless)";
     }
   }
-  options.machine.clock =
-      options.frontEnd == FrontEnd::Headless ? pc::ClockMode::Simulated : pc::ClockMode::Live;
   out = std::move(options);
   return std::nullopt;
 }
@@ -193,8 +213,11 @@ std::string UsageText() {
 Options (they set up the emulated PC, not the game):
   --adapter mda|hercules|cga|ega-mono|ega|vga-mono|vga   display adapter (default vga)
   --no-mouse            no mouse driver
-  --dir DIR             the emulated current directory, where ZEL.DAT lives (default .)
-  --help, --version
+  --dir DIR             the emulated current directory, where the setup file ZEL.DAT lives
+                        (default $XDG_CONFIG_HOME/doralu, or ~/.config/doralu; a headless
+                        run uses a fresh temporary directory; --dir . for this one)
+  -h, --help            this text
+  --version             the version
 
 Window only:
   --aspect              stretch the picture to 4:3, as a PC monitor showed it
@@ -204,16 +227,25 @@ Headless only:
   --drive-not-ready N, --write-protect N, --disk-full N
                         the next N disk tests of that kind fail
   --limit SECONDS       emulated seconds before the run gives up, exit 4 (default 3600)
+
 Actions, in order:
   a key: Esc Enter Tab Backspace Space Up Down Left Right Home End PgUp PgDn Ins Del
-         F1..F10 Alt-A..Alt-Z Ctrl-Break, or one printable character (y N 5 -)
+         F1..F12, Shift-, Ctrl- or Alt- and any of those, Alt-A..Alt-Z, Ctrl-A..Ctrl-Z,
+         Alt-1..Alt-0 (F1..F10, as in the terminal), Ctrl-Break, or one printable
+         character (y N 5 -)
   text:STRING           types each character
   mouse:ROW,COL,BUTTONS pointer to that cell (1-based), buttons 0 none 1 left 2 right 3 both
   wait:SECONDS          emulated time passes with no input
-  screen | dump:FILE | tones | time   print the screen, write page 0, list tones, the time
+  screen                print the screen as UTF-8 text
+  dump:FILE             write page 0 of video memory (4000 bytes)
+  tones                 list the tones since the last tones, as FREQ TICKS
+  time                  print the emulated time of day
+  png:FILE              write a picture of the screen (needs the window front end)
 
 Keys in the terminal: the PC keys as they are; Alt-1 .. Alt-0 give F1 .. F10 where the
 terminal keeps a function key for itself. Esc between spins leaves the game.
+Exit status: 0 done, 1 no terminal or window, 2 bad option or action, 3 the program
+failed, 4 --limit passed.
 )";
 }
 

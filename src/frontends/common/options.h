@@ -20,6 +20,7 @@ struct Options {
   bool help = false;
   bool version = false;
   pc::MachineConfig machine;         // the clock is Live, except for the headless runner
+  bool directoryGiven = false;       // --dir chose the emulated current directory
   double limitSeconds = 3600;        // headless: emulated seconds before the run gives up
   bool aspect43 = false;             // window: the 400 lines stretched to a 4:3 picture
   std::vector<std::string> actions;  // headless: the script, still as text

@@ -11,6 +11,7 @@
 #include "frontends/common/cp437.h"
 #include "frontends/common/key_words.h"
 #include "frontends/common/options.h"
+#include "frontends/common/setup_directory.h"
 #include "frontends/headless/script.h"
 
 namespace frontends {
@@ -235,6 +236,17 @@ int RunHeadless(std::span<const std::string> args, std::ostream& out, std::ostre
   if (const auto error = ParseActions(options.actions, actions)) {
     err << "doralu: " << *error << '\n';
     return kExitUsage;
+  }
+
+  // Without --dir a script runs in a fresh directory of its own, never on the user's settings.
+  std::optional<ScratchDirectory> scratch;
+  if (!options.directoryGiven) {
+    scratch.emplace();
+    if (scratch->path().empty()) {
+      err << "doralu: cannot create a temporary directory (give one with --dir DIR)\n";
+      return kExitFailure;
+    }
+    options.machine.directory = scratch->path();
   }
 
   const double limitUs = std::floor(options.limitSeconds * 1e6);

@@ -24,7 +24,37 @@ bool ParseInt(std::string_view text, int& out) {
   return ec == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
-// A key by name, or one printable character.
+// "Shift-", "Ctrl-" or "Alt-" and a key of kModifiedKeys, named as the terminal names them.
+std::optional<uint16_t> ModifiedKeyByName(std::string_view name) {
+  struct Prefix {
+    std::string_view text;
+    uint16_t ModifiedKey::*word;
+  };
+  static constexpr Prefix kPrefixes[] = {
+      {"", &ModifiedKey::plain},
+      {"Shift-", &ModifiedKey::shift},
+      {"Ctrl-", &ModifiedKey::ctrl},
+      {"Alt-", &ModifiedKey::alt},
+  };
+  for (const Prefix& prefix : kPrefixes) {
+    if (name.size() <= prefix.text.size() ||
+        !EqualsIgnoringCase(name.substr(0, prefix.text.size()), prefix.text)) {
+      continue;
+    }
+    const std::string_view rest = name.substr(prefix.text.size());
+    for (const ModifiedKey& key : kModifiedKeys) {
+      if (EqualsIgnoringCase(key.name, rest)) return key.*prefix.word;
+    }
+  }
+  return std::nullopt;
+}
+
+bool IsLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// A key by name, or one printable character. Alt with a digit gives F1 .. F10 (Alt-0 F10), as
+// the terminal gives it for terminals that keep a function key for themselves.
 std::optional<uint16_t> KeyByName(std::string_view name) {
   if (name.size() == 1) {
     const uint16_t word = PrintableKeyWord(name[0]);
@@ -34,19 +64,15 @@ std::optional<uint16_t> KeyByName(std::string_view name) {
   for (const NamedKey& key : kNamedKeys) {
     if (EqualsIgnoringCase(key.name, name)) return key.word;
   }
-  if ((name[0] == 'F' || name[0] == 'f') && name.size() <= 3) {
-    int n = 0;
-    if (ParseInt(name.substr(1), n) && n >= 1 && n <= 10 && name[1] != '0') {
-      return FunctionKeyWord(n);
-    }
-  }
+  if (const auto word = ModifiedKeyByName(name)) return word;
   if (name.size() == 5 && EqualsIgnoringCase(name.substr(0, 4), "Alt-")) {
     const char c = name[4];
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return AltLetterKeyWord(c);
+    if (IsLetter(c)) return AltLetterKeyWord(c);
+    if (c >= '1' && c <= '9') return FunctionKeyWord(c - '0');
+    if (c == '0') return FunctionKeyWord(10);
   }
-  if (name.size() == 6 && EqualsIgnoringCase(name.substr(0, 5), "Ctrl-")) {
-    const char c = name[5];
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return CtrlLetterKeyWord(c);
+  if (name.size() == 6 && EqualsIgnoringCase(name.substr(0, 5), "Ctrl-") && IsLetter(name[5])) {
+    return CtrlLetterKeyWord(name[5]);
   }
   return std::nullopt;
 }

@@ -9,8 +9,8 @@
 namespace frontends {
 namespace {
 
-// Keys that terminals send as escape sequences, and the key words they give with each
-// modifier (Alt wins over Ctrl, Ctrl over Shift, as the PC keyboard BIOS decides).
+// Keys that terminals send as escape sequences, in the order of kModifiedKeys, which has the
+// key words they give with each modifier.
 enum class Key : uint8_t {
   Up,
   Down,
@@ -40,43 +40,14 @@ enum class Key : uint8_t {
   Backspace,
 };
 
-struct ModifiedWords {
-  uint16_t plain, shift, ctrl, alt;
-};
-
-constexpr std::array<ModifiedWords, 26> kModifiedWords = {{
-    {0x4800, 0x4800, 0x8D00, 0x9800},  // Up
-    {0x5000, 0x5000, 0x9100, 0xA000},  // Down
-    {0x4B00, 0x4B00, 0x7300, 0x9B00},  // Left
-    {0x4D00, 0x4D00, 0x7400, 0x9D00},  // Right
-    {0x4700, 0x4700, 0x7700, 0x9700},  // Home
-    {0x4F00, 0x4F00, 0x7500, 0x9F00},  // End
-    {0x4900, 0x4900, 0x8400, 0x9900},  // PgUp
-    {0x5100, 0x5100, 0x7600, 0xA100},  // PgDn
-    {0x5200, 0x5200, 0x9200, 0xA200},  // Ins
-    {0x5300, 0x5300, 0x9300, 0xA300},  // Del
-    {0x3B00, 0x5400, 0x5E00, 0x6800},  // F1
-    {0x3C00, 0x5500, 0x5F00, 0x6900},  // F2
-    {0x3D00, 0x5600, 0x6000, 0x6A00},  // F3
-    {0x3E00, 0x5700, 0x6100, 0x6B00},  // F4
-    {0x3F00, 0x5800, 0x6200, 0x6C00},  // F5
-    {0x4000, 0x5900, 0x6300, 0x6D00},  // F6
-    {0x4100, 0x5A00, 0x6400, 0x6E00},  // F7
-    {0x4200, 0x5B00, 0x6500, 0x6F00},  // F8
-    {0x4300, 0x5C00, 0x6600, 0x7000},  // F9
-    {0x4400, 0x5D00, 0x6700, 0x7100},  // F10
-    {0x8500, 0x8700, 0x8900, 0x8B00},  // F11
-    {0x8600, 0x8800, 0x8A00, 0x8C00},  // F12
-    {0x0F09, 0x0F00, 0x9400, 0xA500},  // Tab
-    {0x1C0D, 0x1C0D, 0x1C0A, 0x1C00},  // Enter
-    {0x011B, 0x011B, 0x011B, 0x0100},  // Esc
-    {0x0E08, 0x0E08, 0x0E7F, 0x0E00},  // Backspace
-}};
+static_assert(kModifiedKeys.size() == static_cast<size_t>(Key::Backspace) + 1);
+static_assert(kModifiedKeys[static_cast<size_t>(Key::F1)].name == "F1");
+static_assert(kModifiedKeys[static_cast<size_t>(Key::Tab)].name == "Tab");
 
 enum Modifier : uint8_t { kShift = 1, kAlt = 2, kCtrl = 4 };
 
 uint16_t WordOf(Key key, uint8_t modifiers) {
-  const ModifiedWords& w = kModifiedWords[static_cast<size_t>(key)];
+  const ModifiedKey& w = kModifiedKeys[static_cast<size_t>(key)];
   if (modifiers & kAlt) return w.alt;
   if (modifiers & kCtrl) return w.ctrl;
   if (modifiers & kShift) return w.shift;
@@ -403,7 +374,7 @@ Decoded DecodeInput(std::string_view b, bool complete, std::span<const KnownSequ
         if (inner.consumed == 0) return inner;
         inner.consumed += 1;
         if (inner.event.kind == TerminalEvent::Kind::Key) {
-          for (const auto& w : kModifiedWords) {
+          for (const auto& w : kModifiedKeys) {
             if (w.plain == inner.event.keyWord || w.shift == inner.event.keyWord) {
               inner.event.keyWord = w.alt;
               break;
