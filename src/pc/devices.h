@@ -117,6 +117,13 @@ struct Clock {
   void AdvanceTo(uint64_t wakeAtUs);  // simulated only
 };
 
+// a * b / c, rounded down, without the overflow of a * b in 64 bits (which microseconds times
+// the timer's 1 193 182 Hz would reach after some 179 days): exact while (c - 1) * b and the
+// result fit in 64 bits, as they do for the clock's rates over any length of run.
+constexpr uint64_t MulDiv(uint64_t a, uint64_t b, uint64_t c) {
+  return a / c * b + a % c * b / c;
+}
+
 // The 18.2 Hz tick of timer channel 0 as the BIOS counts it in the data area.
 uint64_t TickIndexAt(uint64_t us);
 uint64_t TickStartUs(uint64_t tickIndex);

@@ -77,11 +77,13 @@ void Clock::AdvanceTo(uint64_t wakeAtUs) {
 }
 
 uint64_t TickIndexAt(uint64_t us) {
-  return us * kTimerInputHz / 65536000000ULL;
+  return MulDiv(us, kTimerInputHz, 65536000000ULL);
 }
 
 uint64_t TickStartUs(uint64_t tickIndex) {
-  return (tickIndex * 65536000000ULL + kTimerInputHz - 1) / kTimerInputHz;
+  // Rounded up: the first microsecond at which the tick has come.
+  return tickIndex / kTimerInputHz * 65536000000ULL +
+         (tickIndex % kTimerInputHz * 65536000000ULL + kTimerInputHz - 1) / kTimerInputHz;
 }
 
 void SyncTicks(Machine& m) {

@@ -14,7 +14,7 @@ namespace pc {
 namespace {
 
 uint64_t TimerClock(Machine& m) {
-  return m.devices().clock.Now() * kTimerInputHz / 1000000;
+  return MulDiv(m.devices().clock.Now(), kTimerInputHz, 1000000);
 }
 
 bool GateHigh(Machine& m, int channel) {
@@ -101,7 +101,7 @@ uint8_t TimerPortRead(Machine& m, uint16_t port) {
   auto& t = m.devices().timer;
   if (port == 0x61) {
     uint64_t now = m.devices().clock.Now();
-    bool refresh = (now * 1000 / 15085) & 1;
+    bool refresh = MulDiv(now, 1000, 15085) & 1;
     return static_cast<uint8_t>((t.port61 & 0x0F) | (refresh ? 0x10 : 0) |
                                 (OutputHigh(m, 2) ? 0x20 : 0));
   }
