@@ -30,6 +30,18 @@ std::string TicksText(const pc::Tone& tone) {
   return out;
 }
 
+// The output action as the script names it, for a message.
+std::string ActionName(const Action& action) {
+  switch (action.kind) {
+    case Action::Kind::Screen: return "screen";
+    case Action::Kind::Tones: return "tones";
+    case Action::Kind::Time: return "time";
+    case Action::Kind::Dump: return "dump:" + action.file;
+    case Action::Kind::Png: return "png:" + action.file;
+    default: return "output";
+  }
+}
+
 // Why the host switched the machine off.
 enum class Stop : uint8_t { None, Script, Limit, BadAction };
 
@@ -187,6 +199,10 @@ class HeadlessHost : public pc::Host {
       default: break;
     }
     out_.flush();
+    if (!out_) {
+      err_ << "doralu: " << ActionName(action) << ": cannot write the output\n";
+      SwitchOff(Stop::BadAction);
+    }
   }
 
   std::vector<Action> actions_;
@@ -224,12 +240,16 @@ int RunHeadless(std::span<const std::string> args, std::ostream& out, std::ostre
     err << "doralu: " << *error << '\n';
     return kExitUsage;
   }
-  if (options.help) {
-    out << UsageText();
-    return kExitOk;
-  }
-  if (options.version) {
-    out << kVersionText << '\n';
+  if (options.help || options.version) {
+    if (options.help) {
+      out << UsageText();
+    } else {
+      out << kVersionText << '\n';
+    }
+    if (!out.flush()) {
+      err << "doralu: cannot write the output\n";
+      return kExitUsage;
+    }
     return kExitOk;
   }
   std::vector<Action> actions;

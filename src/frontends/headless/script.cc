@@ -77,8 +77,22 @@ std::optional<uint16_t> KeyByName(std::string_view name) {
   return std::nullopt;
 }
 
+// The action in quotes for a message, its control characters shown as \xHH so that none
+// reaches the terminal that shows the message.
 std::string Quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
+  std::string out = "'";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      constexpr char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
 }
 
 }  // namespace
@@ -100,6 +114,7 @@ std::optional<std::string> ParseActions(std::span<const std::string> texts,
   for (const std::string& text : texts) {
     const std::string_view t = text;
     Action action;
+    if (t.empty()) return "empty action '' (an action is a key, text:, mouse:, wait: or an output)";
     if (t.starts_with("text:")) {
       for (const char c : t.substr(5)) {
         const uint16_t word = PrintableKeyWord(c);
