@@ -31,8 +31,8 @@ void Int1A(Machine& m, Regs& r) {
     case 0x00: {  // read the tick count; AL tells (and clears) the midnight flag
       SyncTicks(m);
       uint32_t count = d.mem.GetDword(bda::kTickCount);
-      r.cx = count >> 16;
-      r.dx = count & 0xFFFF;
+      r.cx = HighWord(count);
+      r.dx = LowWord(count);
       r.setAl(d.mem.Get(bda::kMidnight));
       d.mem.Set(bda::kMidnight, 0);
       // Polled without a change: the next reading will be the next tick's.

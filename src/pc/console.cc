@@ -125,7 +125,7 @@ std::string Console::ReadKeyNoWait() {
     }
     if (key != 0x0000) break;  // the Ctrl-Break word is no key to the program
   }
-  uint8_t ch = key & 0xFF, scan = key >> 8;
+  uint8_t ch = LowByte(key), scan = HighByte(key);
   if (ch == 0x00 || (ch == 0xE0 && scan != 0))
     return std::string(1, '\0') + static_cast<char>(scan);
   return std::string(1, static_cast<char>(ch));

@@ -83,15 +83,15 @@ struct Memory {
   void Reset() { ram = Zeroed(); }
   uint8_t Get(uint32_t a) const { return ram[a & 0xFFFFF]; }
   void Set(uint32_t a, uint8_t v) { ram[a & 0xFFFFF] = v; }
-  uint16_t GetWord(uint32_t a) const { return Get(a) | (Get(a + 1) << 8); }
+  uint16_t GetWord(uint32_t a) const { return static_cast<uint16_t>(Get(a) | (Get(a + 1) << 8)); }
   void SetWord(uint32_t a, uint16_t v) {
-    Set(a, v & 0xFF);
-    Set(a + 1, v >> 8);
+    Set(a, LowByte(v));
+    Set(a + 1, HighByte(v));
   }
   uint32_t GetDword(uint32_t a) const { return GetWord(a) | (uint32_t{GetWord(a + 2)} << 16); }
   void SetDword(uint32_t a, uint32_t v) {
-    SetWord(a, v & 0xFFFF);
-    SetWord(a + 2, v >> 16);
+    SetWord(a, LowWord(v));
+    SetWord(a + 2, HighWord(v));
   }
 };
 

@@ -123,10 +123,10 @@ void FillDta(Machine& m, const HostEntry& e) {
   for (uint16_t i = 0; i < 43; ++i) put(i, 0);
   put(0x00, 3);  // drive C:, as DOS keeps it for find next
   put(0x15, e.directory ? 0x10 : 0x20);
-  put(0x16, e.dosTime & 0xFF);
-  put(0x17, e.dosTime >> 8);
-  put(0x18, e.dosDate & 0xFF);
-  put(0x19, e.dosDate >> 8);
+  put(0x16, LowByte(e.dosTime));
+  put(0x17, HighByte(e.dosTime));
+  put(0x18, LowByte(e.dosDate));
+  put(0x19, HighByte(e.dosDate));
   for (int i = 0; i < 4; ++i) put(static_cast<uint16_t>(0x1A + i), (e.size >> (8 * i)) & 0xFF);
   for (size_t i = 0; i < e.dosName.size() && i < 12; ++i)
     put(static_cast<uint16_t>(0x1E + i), static_cast<uint8_t>(e.dosName[i]));

@@ -209,8 +209,8 @@ void Machine::WriteByte(uint32_t linear, uint8_t value) {
 }
 
 void Machine::WriteWord(uint32_t linear, uint16_t value) {
-  WriteByte(linear, value & 0xFF);
-  WriteByte(linear + 1, value >> 8);
+  WriteByte(linear, LowByte(value));
+  WriteByte(linear + 1, HighByte(value));
 }
 
 void Machine::Interrupt(uint8_t vector, Regs& regs) {

@@ -32,8 +32,8 @@ uint32_t PointerAddress(Machine& m) {
 void PutCell(Machine& m, uint32_t a, uint16_t cell) {
   auto& d = m.devices();
   auto lo = d.video.Map(a), hi = d.video.Map(a + 1);
-  if (lo) d.mem.Set(*lo, cell & 0xFF);
-  if (hi) d.mem.Set(*hi, cell >> 8);
+  if (lo) d.mem.Set(*lo, LowByte(cell));
+  if (hi) d.mem.Set(*hi, HighByte(cell));
   VideoChanged(m);
 }
 

@@ -111,15 +111,15 @@ uint8_t TimerPortRead(Machine& m, uint16_t port) {
   uint8_t byte;
   switch (ch.access) {
     case 1:
-      byte = value & 0xFF;
+      byte = LowByte(value);
       ch.latched = false;
       break;
     case 2:
-      byte = value >> 8;
+      byte = HighByte(value);
       ch.latched = false;
       break;
     default:
-      byte = ch.readHigh ? value >> 8 : value & 0xFF;
+      byte = ch.readHigh ? HighByte(value) : LowByte(value);
       if (ch.readHigh) ch.latched = false;
       ch.readHigh = !ch.readHigh;
       break;

@@ -22,7 +22,8 @@ void FillTables(Game& game) {
   const char* digits = "79845621";
   for (int i = 0; i < 8; ++i) game.TradeChecksText[6 + i] = std::string(1, digits[i]);
   for (int reel = 1; reel <= 3; ++reel) {
-    for (int cell = 1; cell <= 30; ++cell) game.ReelStrip[reel][cell] = '@' + reel * 8 + cell;
+    for (int cell = 1; cell <= 30; ++cell)
+      game.ReelStrip[reel][cell] = static_cast<int16_t>('@' + reel * 8 + cell);
   }
 }
 

@@ -177,8 +177,8 @@ TEST_P(GoldenTrace, TheLongScriptGivesTheKeptScreensTimesAndTones) {
 INSTANTIATE_TEST_SUITE_P(EveryAdapter, GoldenTrace,
                          ::testing::Values("mda", "hercules", "cga", "ega-mono", "ega", "vga-mono",
                                            "vga"),
-                         [](const auto& info) {
-                           std::string name = info.param;
+                         [](const auto& param) {
+                           std::string name = param.param;
                            for (char& c : name) {
                              if (c == '-') c = '_';
                            }

@@ -81,9 +81,11 @@ TEST(ShowStatistics, GameOneShowsMoneyInTheFittingPicture) {
       const int r = row.player + 5;
       ExpectCell(rig, r, 19, '0' + row.player, 0x4F);
       const std::string spins = row.spins;
-      EXPECT_EQ(rig.TextAt(r, row.spinsColumn, spins.size()), spins);
-      EXPECT_EQ(rig.TextAt(r, row.actionColumn, std::string(row.action).size()), row.action);
-      EXPECT_EQ(rig.TextAt(r, row.netColumn, std::string(row.net).size()), row.net);
+      EXPECT_EQ(rig.TextAt(r, row.spinsColumn, static_cast<int>(spins.size())), spins);
+      EXPECT_EQ(rig.TextAt(r, row.actionColumn, static_cast<int>(std::string(row.action).size())),
+                row.action);
+      EXPECT_EQ(rig.TextAt(r, row.netColumn, static_cast<int>(std::string(row.net).size())),
+                row.net);
       EXPECT_EQ(rig.CellAt(r, row.netColumn + 5).attr, 0x4F);
     }
   }
@@ -112,7 +114,7 @@ TEST(ShowStatistics, GameTwoShowsTheAveragePointsPerSpin) {
   for (int p = 1; p <= 5; ++p) {
     SCOPED_TRACE(p);
     const std::string average = rows[p - 1].average;
-    EXPECT_EQ(rig.TextAt(p + 5, rows[p - 1].column, average.size()), average);
+    EXPECT_EQ(rig.TextAt(p + 5, rows[p - 1].column, static_cast<int>(average.size())), average);
     ExpectCell(rig, p + 5, 23, '0' + p, 0x4F);
   }
 }

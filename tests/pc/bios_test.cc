@@ -66,7 +66,7 @@ TEST(SimulatedTime, WaitingFifteenSecondsOnTheTickCountCostsOnlyIdlePoints) {
   int polls = 0;
   while (TickCount(m) < target) ++polls;
   EXPECT_LE(polls, 2 * 273 + 2);  // every unchanged poll jumped to the next tick
-  EXPECT_NEAR(m.nowUs() / 1e6, 273 / 18.2065, 0.06);
+  EXPECT_NEAR(double(m.nowUs()) / 1e6, 273 / 18.2065, 0.06);
 }
 
 TEST(SimulatedTime, PollOfTheTickByteAsksTheHostToWaitForTheNextTick) {
@@ -91,7 +91,7 @@ TEST(SimulatedTime, TickByTickWaitsTakeTheirTicksOneAfterAnother) {
       while (m.Peek(0x40, 0x6C) == seen) {
       }
     }
-    double waited = (m.nowUs() - start) / 54925.4;
+    double waited = double(m.nowUs() - start) / 54925.4;
     EXPECT_GT(waited, ticks - 1) << ticks;
     EXPECT_LE(waited, ticks + 0.01) << ticks;
   }

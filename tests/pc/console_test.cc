@@ -79,7 +79,7 @@ TEST(ConsoleSound, ToneStartsAtOnceAndEndsAfterItsTicks) {
   ASSERT_EQ(host.played.size(), 1u);
   EXPECT_EQ(host.played[0].frequencyHz, kTimerInputHz / (kTimerInputHz / 440));
   EXPECT_EQ(host.played[0].durationTicks, 18u);
-  EXPECT_NEAR(host.played[0].durationUs / 1e6, 1.0, 0.01);
+  EXPECT_NEAR(double(host.played[0].durationUs) / 1e6, 1.0, 0.01);
   ASSERT_TRUE(m.CurrentTone().has_value());
   m.Spend(1'100'000);
   EXPECT_FALSE(m.CurrentTone().has_value());

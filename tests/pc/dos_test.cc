@@ -222,7 +222,9 @@ TEST_F(DosTest, DeleteRemovesTheFileWhateverItsCase) {
 
 TEST_F(DosTest, WriteAndReadThroughHandles) {
   Regs h = CallWithName(0x3C00, "DATA.BIN");
-  for (uint16_t i = 0; i < 4; ++i) m_->Poke(name_.segment, name_.offset + 40 + i, 'a' + i);
+  for (uint16_t i = 0; i < 4; ++i)
+    m_->Poke(name_.segment, static_cast<uint16_t>(name_.offset + 40 + i),
+             static_cast<uint8_t>('a' + i));
   Regs w;
   w.ax = 0x4000;
   w.bx = h.ax;

@@ -8,8 +8,8 @@ namespace {
 
 TEST(KeyboardBuffer, KeysComeOutInTheOrderTheyWentIn) {
   Machine m;
-  for (uint16_t k : {0x1E61, 0x3B00, 0x011B}) m.PressKey(k);
-  for (uint16_t k : {0x1E61, 0x3B00, 0x011B}) EXPECT_EQ(Call(m, 0x16, 0x0000).ax, k);
+  for (uint16_t k : {uint16_t{0x1E61}, uint16_t{0x3B00}, uint16_t{0x011B}}) m.PressKey(k);
+  for (int k : {0x1E61, 0x3B00, 0x011B}) EXPECT_EQ(Call(m, 0x16, 0x0000).ax, k);
 }
 
 TEST(KeyboardBuffer, FullRingDropsTheSixteenthKeyAndBeeps) {

@@ -149,7 +149,7 @@ TEST(MouseIdle, OneWaitPerRoundOfDifferentQueries) {
     Call(m, 0x33, 0x0005, 0);
     Call(m, 0x33, 0x0005, 1);
   }
-  EXPECT_NEAR((m.nowUs() - start) / 54925.0, 9, 1);
+  EXPECT_NEAR(double(m.nowUs() - start) / 54925.0, 9, 1);
 }
 
 }  // namespace

@@ -16,13 +16,13 @@ uint16_t LatchChannel2(Machine& m) {
 void StartCountdown(Machine& m, uint16_t count) {
   m.Out(0x61, m.In(0x61) & ~0x01);
   m.Out(0x43, 0xB0);
-  m.Out(0x42, count & 0xFF);
-  m.Out(0x42, count >> 8);
+  m.Out(0x42, LowByte(count));
+  m.Out(0x42, HighByte(count));
   m.Out(0x61, m.In(0x61) | 0x01);
 }
 
 TEST(Timer, Mode0CountdownPassesZeroAfterItsCount) {
-  for (uint16_t us : {500, 5000, 9000}) {
+  for (const uint16_t us : {uint16_t{500}, uint16_t{5000}, uint16_t{9000}}) {
     Machine m;
     auto count = static_cast<uint16_t>(us * 25u / 21u);
     StartCountdown(m, count);

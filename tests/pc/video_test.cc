@@ -136,7 +136,9 @@ namespace {
 
 TEST(VideoScroll, WindowMovesUpAndBlanksItsBottomInTheGivenAttribute) {
   Machine m;
-  for (int row = 0; row < 4; ++row) m.PokeWord(0xB800, (row * 80 + 10) * 2, 0x0741 + row);
+  for (int row = 0; row < 4; ++row)
+    m.PokeWord(0xB800, static_cast<uint16_t>((row * 80 + 10) * 2),
+               static_cast<uint16_t>(0x0741 + row));
   Call(m, 0x10, 0x0601, 0x1E00, 0x000A, 0x030A);  // rows 0-3, column 10, one line
   TextScreen s = Shot(m);
   expectCell(s, 1, 11, 'B', 0x07);

@@ -28,9 +28,9 @@ double MeasuredHz(const std::vector<int16_t>& s, size_t from, size_t to) {
   std::vector<double> crossings;
   for (size_t i = from + 1; i < to; ++i)
     if (s[i - 1] < 0 && s[i] >= 0)
-      crossings.push_back(i - 1 + double(-s[i - 1]) / (s[i] - s[i - 1]));
+      crossings.push_back(double(i - 1) + double(-s[i - 1]) / (s[i] - s[i - 1]));
   if (crossings.size() < 2) return 0;
-  return (crossings.size() - 1) * double(kRate) / (crossings.back() - crossings.front());
+  return double(crossings.size() - 1) * double(kRate) / (crossings.back() - crossings.front());
 }
 
 TEST(ToneSynth, FrequencyWithinOnePercentAcrossTheRange) {

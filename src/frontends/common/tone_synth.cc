@@ -37,23 +37,25 @@ void ToneSynth::Add(const pc::Tone& tone) {
 
 bool ToneSynth::Busy(uint64_t sample) const {
   const double us = double(sample) * 1e6 / rate_;
-  return std::any_of(tones_.begin(), tones_.end(), [&](const Span& s) { return s.endUs > us; });
+  return std::any_of(tones_.begin(), tones_.end(),
+                     [&](const Span& s) { return double(s.endUs) > us; });
 }
 
 void ToneSynth::Render(uint64_t firstSample, std::span<int16_t> out) {
   const double firstUs = double(firstSample) * 1e6 / rate_;
-  while (!tones_.empty() && tones_.front().endUs <= firstUs) tones_.pop_front();
+  while (!tones_.empty() && double(tones_.front().endUs) <= firstUs) tones_.pop_front();
   std::fill(out.begin(), out.end(), int16_t{0});
   for (const Span& s : tones_) {
     // The samples whose moments fall in [startUs, endUs).
     const uint64_t from = (s.startUs * rate_ + 999'999) / 1'000'000;
     const uint64_t to =
         s.endUs == pc::kNever ? UINT64_MAX : (s.endUs * rate_ + 999'999) / 1'000'000;
-    const uint64_t lo = std::max(from, firstSample), hi = std::min(to, firstSample + out.size());
+    const uint64_t lo = std::max(from, firstSample),
+                   hi = std::min(to, firstSample + uint64_t{out.size()});
     const double dt = double(s.frequencyHz) / rate_;
     for (uint64_t n = lo; n < hi; ++n) {
       // A quarter period in, so the tone starts and ends on a plateau, never on a zero.
-      const double cycles = (double(n) / rate_ - s.startUs / 1e6) * s.frequencyHz + 0.25;
+      const double cycles = (double(n) / rate_ - double(s.startUs) / 1e6) * s.frequencyHz + 0.25;
       const double phase = cycles - std::floor(cycles);
       double v = phase < 0.5 ? 1.0 : -1.0;
       v += Blep(phase, dt);

@@ -21,7 +21,7 @@ namespace {
 // clicks last 0.027 ticks, which whole ticks would show as 0.
 std::string TicksText(const pc::Tone& tone) {
   if (tone.durationUs == pc::kNever) return std::to_string(tone.durationTicks);
-  const double ticks = tone.durationUs * double(pc::kTimerInputHz) / 65536e6;
+  const double ticks = double(tone.durationUs) * double(pc::kTimerInputHz) / 65536e6;
   char text[32];
   std::snprintf(text, sizeof text, "%.3f", ticks);
   std::string out = text;
