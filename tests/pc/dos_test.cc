@@ -175,7 +175,7 @@ TEST_F(DosTest, ALookupTakesTheUpperCaseNameThenTheFirstOtherInByteOrder) {
 TEST_F(DosTest, CreatingANewFileNeverFollowsALinkPlantedUnderItsName) {
   doralu::testing::TempDir outside;
   fs::create_symlink(outside / "made-outside", dir_ + "/LIKE-WOW.MAN");
-  for (uint16_t function : {0x3C00, 0x5B00}) {
+  for (const uint16_t function : {uint16_t{0x3C00}, uint16_t{0x5B00}}) {
     SCOPED_TRACE(function);
     Regs r = CallWithName(function, "LIKE-WOW.MAN", 0x20);
     EXPECT_TRUE(r.carry);
