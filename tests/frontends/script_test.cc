@@ -144,7 +144,9 @@ TEST(ParseActions, RejectsBadActionsNamingThem) {
     std::vector<Action> actions;
     const auto error = ParseActions(std::vector<std::string>{"Esc", text}, actions);
     ASSERT_TRUE(error.has_value()) << text;
-    EXPECT_NE(error->find(std::string("'") + text + "'"), std::string::npos) << *error;
+    // A control character is named visibly, as \xHH.
+    const std::string named = std::string(text) == "\t" ? "\\x09" : text;
+    EXPECT_NE(error->find("'" + named + "'"), std::string::npos) << *error;
     EXPECT_TRUE(actions.empty());
   }
 }
