@@ -63,9 +63,8 @@ TEST(TimeOfDay, SetCountStartsFromTheGivenValue) {
 TEST(SimulatedTime, WaitingFifteenSecondsOnTheTickCountCostsOnlyIdlePoints) {
   Machine m;
   uint32_t target = TickCount(m) + 273;
-  int polls = 0;
-  while (TickCount(m) < target) ++polls;
-  EXPECT_LE(polls, 2 * 273 + 2);  // every unchanged poll jumped to the next tick
+  // Every unchanged poll jumps to the next tick.
+  EXPECT_TRUE(PollUntil([&] { return TickCount(m) >= target; }, 2 * 273 + 3));
   EXPECT_NEAR(double(m.nowUs()) / 1e6, 273 / 18.2065, 0.06);
 }
 
@@ -87,9 +86,8 @@ TEST(SimulatedTime, TickByTickWaitsTakeTheirTicksOneAfterAnother) {
   for (int ticks : {1, 11, 18}) {
     uint64_t start = m.nowUs();
     for (int i = 0; i < ticks; ++i) {
-      uint8_t seen = m.Peek(0x40, 0x6C);
-      while (m.Peek(0x40, 0x6C) == seen) {
-      }
+      const uint8_t seen = m.Peek(0x40, 0x6C);
+      ASSERT_TRUE(PollUntil([&] { return m.Peek(0x40, 0x6C) != seen; })) << ticks;
     }
     double waited = double(m.nowUs() - start) / 54925.4;
     EXPECT_GT(waited, ticks - 1) << ticks;

@@ -20,6 +20,16 @@ inline TextScreen Shot(const Machine& m) {
   return doralu::testing::Snapshot(m);
 }
 
+// Polls `done` until it holds, at most `limit` times, so a clock that stops cannot hang a test;
+// returns whether it held.
+template <class Done>
+bool PollUntil(Done done, int limit = 1'000'000) {
+  for (int polls = 0; polls < limit; ++polls) {
+    if (done()) return true;
+  }
+  return false;
+}
+
 inline Regs Call(Machine& m, uint8_t vector, uint16_t ax, uint16_t bx = 0, uint16_t cx = 0,
                  uint16_t dx = 0) {
   Regs r;

@@ -27,8 +27,7 @@ TEST(Timer, Mode0CountdownPassesZeroAfterItsCount) {
     auto count = static_cast<uint16_t>(us * 25u / 21u);
     StartCountdown(m, count);
     uint64_t start = m.nowUs();
-    while (!(LatchChannel2(m) & 0x8000)) {
-    }
+    ASSERT_TRUE(PollUntil([&] { return (LatchChannel2(m) & 0x8000) != 0; })) << us;
     EXPECT_NEAR(double(m.nowUs() - start), count / 1.193182, 8.0) << us;  // polls take 3 us
   }
 }
