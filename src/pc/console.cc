@@ -18,6 +18,9 @@
 
 namespace pc {
 
+// The longest line a sequential file gives; a longer one ends the readable text.
+constexpr size_t kLongestLine = 4096;
+
 struct Console::State {
   int foreground = 7, background = 0;
   uint64_t rng = 0x853C49E6748FEA9BULL;  // a fixed start: an unseeded run repeats itself
@@ -26,6 +29,7 @@ struct Console::State {
     bool output = false;
     bool failed = false;
     bool diskFull = false;
+    bool damaged = false;  // a line too long for the runtime was met
   };
   std::map<int, OpenFile> files;
   int nextFile = 1;
@@ -217,6 +221,7 @@ std::optional<std::string> Console::ReadLine(int file) {
   auto it = state_->files.find(file);
   if (it == state_->files.end() || it->second.output) return std::nullopt;
   std::FILE* f = it->second.file;
+  if (it->second.damaged) return std::nullopt;
   std::string line;
   bool any = false;
   for (int c; (c = std::fgetc(f)) != EOF;) {
@@ -230,6 +235,12 @@ std::optional<std::string> Console::ReadLine(int file) {
       int next = std::fgetc(f);
       if (next != '\n' && next != EOF) std::ungetc(next, f);
       return line;
+    }
+    if (line.size() == kLongestLine) {
+      // No text file of the program's holds such a line: the rest of the file is damaged and
+      // reads as its end, so a huge file costs no more than this much reading.
+      it->second.damaged = true;
+      return std::nullopt;
     }
     line += static_cast<char>(c);
   }

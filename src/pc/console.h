@@ -50,7 +50,8 @@ class Console {
   // number is > 0; 0 means the open failed.
   int OpenForInput(std::string_view dosName);
   int OpenForOutput(std::string_view dosName);
-  // One line without its CR LF; nullopt at the end of the file or on a read error.
+  // One line without its CR LF; nullopt at the end of the file or on a read error. A line of
+  // more than 4096 characters is damage: it and the rest of the file read as the end.
   std::optional<std::string> ReadLine(int file);
   // Writes text and CR LF; false when the disk is full or the write fails.
   bool WriteLine(int file, std::string_view text);

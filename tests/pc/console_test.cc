@@ -306,5 +306,24 @@ TEST_F(ConsoleFaults, CtrlZAtALineStartEndsTheText) {
   EXPECT_EQ(con.ReadLine(f), std::nullopt);
 }
 
+// A line longer than any the runtime gives is damage: it and everything after it read as the
+// end of the file, and no more than the line's limit is read, however large the file.
+TEST_F(ConsoleFaults, AnOverlongLineEndsTheTextWithoutReadingTheRest) {
+  {
+    std::ofstream out(dir_ + "/A.TXT", std::ios::binary);
+    out << "one\r\n"
+        << std::string(4096, 'x') << "\r\n"
+        << std::string(5000, 'y') << "\r\nlast\r\n";
+  }
+  auto m = Boot({});
+  Console& con = m->console();
+  int f = con.OpenForInput("A.TXT");
+  EXPECT_EQ(con.ReadLine(f), "one");
+  EXPECT_EQ(con.ReadLine(f).value_or("").size(), 4096u) << "the longest line is still a line";
+  EXPECT_EQ(con.ReadLine(f), std::nullopt);
+  EXPECT_EQ(con.ReadLine(f), std::nullopt) << "nothing after the damage is read";
+  EXPECT_TRUE(con.Close(f));
+}
+
 }  // namespace
 }  // namespace pc::testing

@@ -268,6 +268,35 @@ TEST(HostDisk, AFileCutShortAtAnyByteStartsWithItsWholeFieldsAndNumbersInRange) 
   }
 }
 
+// A 3 GB file (sparse, so it costs the test no disk) of one endless line: the game reads no more
+// than a line's limit of it and starts on the defaults, within a memory limit far below the
+// file's size. Run as a program of its own, so the limit and a hang stay in that process.
+TEST(HostDisk, AHugeFileStartsOnTheDefaultsWithoutReadingItAll) {
+  const auto self = fs::read_symlink("/proc/self/exe");
+  const std::string game = (self.parent_path().parent_path() / "doralu").string();
+  TempDir dir;
+  dir.Write("ZEL.DAT", "\"Off");
+  fs::resize_file(dir / "ZEL.DAT", 3ULL << 30);
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string limit;  // the sanitizer reserves more address space than any such limit
+#else
+  const std::string limit = "ulimit -v 1048576 && ";
+#endif
+  const std::string command = limit + "timeout 20 " + game + " --headless --adapter cga --dir " +
+                              dir.path().string() + " wait:1 screen";
+  std::string out;
+  int status = -1;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    status = pclose(p);
+  }
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(out.find("Player"), std::string::npos) << out.substr(0, 2000);
+  EXPECT_EQ(fs::file_size(dir / "ZEL.DAT"), 3ULL << 30) << "the file is left as it was";
+}
+
 TEST(HostDisk, AFileOfTheUsersUnderTheProbeNameOutlivesStartsAndSaves) {
   TempDir dir;
   dir.Write("ZEL.DAT", kOldFile);
