@@ -29,7 +29,8 @@ void DrawPlayerBoxes(Game& game) {
 
 void MovePlayerHighlight(Game& game, int boxStyle, int attr) {
   // Back at the person's turn, "C's turn" goes.
-  if (game.playAgainstComputer == "Y" && game.currentPlayer == 1) ClearBlock(game, 11, 11, 2, 8);
+  if (PlaysAgainstComputer(game.playAgainstComputer) && game.currentPlayer == 1)
+    ClearBlock(game, 11, 11, 2, 8);
   DrawPlayerBox(game, game.currentPlayer, boxStyle, attr);
 }
 
@@ -49,7 +50,7 @@ void AskPlayAgainstComputer(Game& game) {
     game.playAgainstComputer = "N";
     return;
   }
-  if (game.playAgainstComputer == "Y") {
+  if (PlaysAgainstComputer(game.playAgainstComputer)) {
     game.playerCount = 2;
     game.CurrentSetup[kPlayersSetup] = "Com";
     lib.FillAreaAttributeOnPage(6, 59, 6, 65, scheme.windowTextAttr, 255);

@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kCentsPerUnit = 5;  // one spin, one trade check
 constexpr int kSecondsPerDay = 24 * 3600;
-constexpr int kEscapeScan = 1;
 
 void WriteAt(Game& game, int row, int column, std::string_view text, int attr) {
   game.lib.LocateCursor(row, column);
@@ -165,7 +164,7 @@ void ShowStatistics(Game& game) {
             game.colorScheme.screen.windowFrameAttr);
     do {
       ReadKey(game);
-    } while (game.lastScanCode != kEscapeScan);
+    } while (game.lastScanCode != kScanEsc);
     return;
   }
   AskPlayAgain(game, n, checkColumn);

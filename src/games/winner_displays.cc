@@ -35,7 +35,7 @@ float Draw(Game& game) {
 }
 
 int WinnerSymbol(const Game& game) {
-  if (game.playAgainstComputer == "Y" && game.currentPlayer == 2) return 'C';
+  if (PlaysAgainstComputer(game.playAgainstComputer) && game.currentPlayer == 2) return 'C';
   return '0' + game.currentPlayer;
 }
 

@@ -44,19 +44,19 @@ bool Bit7Changes(pc::Machine& m, int limit) {
 int ServiceLibrary::ProbeDisplayClass() {
   pc::Machine& m = machine_;
   bool mono = SA::CrtIsMonochrome(m);
-  if (mono && Bit7Changes(m, 32768)) return DISPLAY_HERCULES;
+  if (mono && Bit7Changes(m, 32768)) return kDisplayHercules;
 
   const pc::Regs dcc = SA::DisplayCombination(m);
   if (dcc.al() == 0x1A) {
-    if (dcc.bl() == 7) return DISPLAY_VGA_MONO;
-    if (dcc.bl() == 8) return DISPLAY_VGA_COLOR;
+    if (dcc.bl() == 7) return kDisplayVgaMono;
+    if (dcc.bl() == 8) return kDisplayVgaColor;
   }
 
   const pc::Regs ega = SA::EgaInformation(m);
   if (ega.bl() != 0x10 && (ega.cl() & 6) != 6)
-    return ega.bh() == 0 ? DISPLAY_EGA_COLOR : DISPLAY_EGA_MONO;
+    return ega.bh() == 0 ? kDisplayEgaColor : kDisplayEgaMono;
 
-  return mono ? DISPLAY_MONOCHROME : DISPLAY_CGA;
+  return mono ? kDisplayMonochrome : kDisplayCga;
 }
 
 bool ServiceAccess::MemoryAnswers(pc::Machine& m, uint16_t segment, uint16_t offset) {

@@ -86,32 +86,32 @@ void ServiceLibrary::EditField(std::string& field, int& usedLength, int& exitKey
     } else if (ch == 0x08) {
       if (cursor > 0) deleteAt(--cursor);
     } else if (ch == 0x00 || (ch == 0xE0 && scan != 0)) {
-      if (scan == 0x48) {
+      if (scan == kScanUp) {
         exitKeyCode = EXIT_UP, done = true;
-      } else if (scan == 0x50) {
+      } else if (scan == kScanDown) {
         exitKeyCode = EXIT_DOWN, done = true;
-      } else if (scan >= 0x3B && scan <= 0x44) {
+      } else if (scan >= kScanF1 && scan <= kScanF10) {
         exitKeyCode = scan - 0x30, done = true;
-      } else if (scan == 0x4B) {
+      } else if (scan == kScanLeft) {
         cursor = std::max(cursor - 1, 0);
-      } else if (scan == 0x4D) {
+      } else if (scan == kScanRight) {
         cursor = std::min(cursor + 1, width - 1);
-      } else if (scan == 0x47) {
+      } else if (scan == kScanHome) {
         cursor = 0;
-      } else if (scan == 0x4F) {
+      } else if (scan == kScanEnd) {
         int lastUsed = -1;
         for (int i = 0; i < width; ++i)
           if (charAt(i) != ' ') lastUsed = i;
         cursor = std::min(lastUsed + 1, width - 1);
-      } else if (scan == 0x53) {
+      } else if (scan == kScanDel) {
         deleteAt(cursor);
-      } else if (scan == 0x52) {
+      } else if (scan == kScanIns) {
         insert = !insert;
         applyShape();
-      } else if (scan == 0x2E && ch == 0) {
+      } else if (scan == kScanAltC && ch == 0) {
         for (int i = 0; i < width; ++i) putChar(i, ' ', editAttr);
         cursor = 0;
-      } else if (scan == 0x13 && ch == 0) {
+      } else if (scan == kScanAltR && ch == 0) {
         writeFromString();
       }
     } else {
@@ -171,11 +171,11 @@ void ServiceLibrary::AskYesNo(std::string& answer, std::string_view question, in
       exitKeyCode = EXIT_TAB;
     } else if (c == 0x0D) {
       exitKeyCode = EXIT_ENTER;
-    } else if (extended && key.ah() == 0x50) {
+    } else if (extended && key.ah() == kScanDown) {
       exitKeyCode = EXIT_DOWN;
-    } else if (extended && key.ah() == 0x48) {
+    } else if (extended && key.ah() == kScanUp) {
       exitKeyCode = EXIT_UP;
-    } else if (extended && key.ah() >= 0x3B && key.ah() <= 0x44) {
+    } else if (extended && key.ah() >= kScanF1 && key.ah() <= kScanF10) {
       exitKeyCode = key.ah() - 0x30;
     } else {
       done = false;

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "services/design_names.h"
+
 namespace pc {
 class Machine;
 struct Regs;
@@ -22,17 +24,6 @@ namespace doralu {
 
 // An attribute argument of 255 makes the operations that accept it write characters only.
 inline constexpr int KEEP_ATTRIBUTES = 255;
-
-// What ProbeDisplayClass reports; the values are the ints 1..7.
-enum DisplayClass : int {
-  DISPLAY_MONOCHROME = 1,  // monochrome adapter
-  DISPLAY_HERCULES = 2,    // Hercules monochrome graphics adapter
-  DISPLAY_CGA = 3,         // colour adapter without EGA/VGA BIOS
-  DISPLAY_EGA_MONO = 4,    // EGA with monochrome monitor
-  DISPLAY_EGA_COLOR = 5,   // EGA with colour monitor
-  DISPLAY_VGA_MONO = 6,    // VGA with monochrome (analog) monitor
-  DISPLAY_VGA_COLOR = 7,   // VGA with colour (analog) monitor
-};
 
 // Line sets of the box operations; any other style value draws the whole frame in that
 // character code.

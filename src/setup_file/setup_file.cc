@@ -138,7 +138,7 @@ void CreateSetupFile(Game& game) {
 // The disk-error box over rows 7..11 with the message; the rows behind it come back after a key.
 void ShowDiskErrorBox(Game& game, std::string_view message) {
   std::array<uint16_t, 960> saved{};
-  const bool mouse = game.colorScheme.window.mouseFlag == -1;
+  const bool mouse = HasMouse(game.colorScheme.window.mouseFlag);
   const ScreenScheme& screen = game.colorScheme.screen;
   game.lib.SaveAreaMouseSafe(1, 1, 12, 80, saved);
   if (mouse) game.lib.MouseHide();

@@ -43,47 +43,47 @@ constexpr std::array<const char*, 4> kReelSets = {"Zel", "Num", "Alpha", "Ascii"
 constexpr std::array<const char*, 7> kPlayers = {"", "One", "Two", "Three", "Four", "Five", "Six"};
 
 int16_t& ColorNumber(Game& game, int menu) {
-  if (menu == 1) return game.bellColor;
-  if (menu == 2) return game.titleColor;
+  if (menu == kBellsMenu) return game.bellColor;
+  if (menu == kTitleMenu) return game.titleColor;
   return game.trimColor;
 }
 
 void ChooseColor(Game& game, int menu, int choice) {
   if (!IsColorDisplay(game.DisplayClass) || choice < 1 || choice > 7) return;
   game.CurrentSetup[menu] = kColors[choice].name;
-  ColorNumber(game, menu) = menu == 3 ? kColors[choice].trimNumber : kColors[choice].number;
+  ColorNumber(game, menu) = menu == kTrimMenu ? kColors[choice].trimNumber : kColors[choice].number;
 }
 
 // Returns true when a paged help page was left by Esc: the choice ends there.
 bool CarryOut(Game& game, int menu, int choice) {
   SetupValues& setup = game.CurrentSetup;
   switch (menu) {
-    case 0:
+    case kSoundMenu:
       if (choice == 1) setup[kSoundSetup] = "On";
       if (choice == 2) setup[kSoundSetup] = "Off";
       if (choice >= 4 && choice <= 10) setup[kPointsSetup] = kPoints[choice - 4];
       if (choice == 12) setup[kGameSetup] = "One";
       if (choice == 13) setup[kGameSetup] = "Two";
       break;
-    case 1:
-    case 2:
-    case 3: ChooseColor(game, menu, choice); break;
-    case 4:
+    case kBellsMenu:
+    case kTitleMenu:
+    case kTrimMenu: ChooseColor(game, menu, choice); break;
+    case kReelsMenu:
       if (choice == 1) setup[kDirectionSetup] = "Up";
       if (choice == 2) setup[kDirectionSetup] = "Down";
       if (choice >= 4 && choice <= 7) {
         setup[kReelsSetup] = kReelSets[choice - 4];
-        game.reelChanged = "1";
+        game.reelChanged = kReelSetChanged;
       }
       if (choice == 9) EnterReelDelay(game);
       break;
-    case 5:
+    case kReferenceMenu:
       if (choice == 9) ShowNoticePage(game);
       break;
-    case 6:
+    case kSaveMenu:
       if (choice == 1) SaveSetupFile(game);
       break;
-    case 7:
+    case kPlayersMenu:
       if (choice >= 1 && choice <= 6) {
         setup[kPlayersSetup] = kPlayers[choice];
         game.playerCount = static_cast<int16_t>(choice);
@@ -91,7 +91,7 @@ bool CarryOut(Game& game, int menu, int choice) {
         if (choice >= 2) game.playAgainstComputer.clear();
       }
       break;
-    case 8: return ShowHelpPage(game, choice);
+    case kHelpMenu: return ShowHelpPage(game, choice);
     default: break;
   }
   return false;
@@ -112,13 +112,13 @@ void ApplyHiLiteRules(Game& game, int menu, int choice) {
   int16_t& number = ColorNumber(game, menu);
   if (flag == 8 && number <= 7) number = static_cast<int16_t>(number + 8);
   if (flag == 0 && number >= 8) number = static_cast<int16_t>(number - 8);
-  if (menu == 3 && game.trimColor == 7) game.trimColor = 15;
+  if (menu == kTrimMenu && game.trimColor == 7) game.trimColor = 15;
 }
 
 }  // namespace
 
 void ApplyMenuChoice(Game& game, int currentMenu, int currentChoice) {
-  const bool mouse = game.colorScheme.window.mouseFlag == -1;
+  const bool mouse = HasMouse(game.colorScheme.window.mouseFlag);
   if (mouse) game.lib.MouseHide();
 
   // A paged help page left by Esc has shown the pointer again itself.

@@ -15,8 +15,6 @@ namespace doralu {
 
 namespace {
 
-constexpr int kEsc = 1, kUp = 72, kDown = 80, kPgUp = 73, kPgDn = 81, kHome = 71, kEnd = 79;
-
 constexpr int kTextTop = 7, kTextLeft = 8, kTextRight = 64;
 constexpr int kHintRow = 15, kHintLeft = 9, kHintRight = 62;
 
@@ -36,7 +34,7 @@ void ShowLines(Game& game, std::span<const std::string> lines, int helpTop, int 
 void WaitForEsc(Game& game) {
   do {
     ReadKey(game);
-  } while (game.lastScanCode != kEsc);
+  } while (game.lastScanCode != kScanEsc);
 }
 
 bool ShowPagedPage(Game& game, const HelpPage& page) {
@@ -59,7 +57,7 @@ bool ShowPagedPage(Game& game, const HelpPage& page) {
       ReadKey(game);
       moved = true;
       switch (game.lastScanCode) {
-        case kDown:
+        case kScanDown:
           if (helpTop > total - HELP_BOX_ROWS) {
             moved = false;
             break;
@@ -67,11 +65,11 @@ bool ShowPagedPage(Game& game, const HelpPage& page) {
           helpRows = HELP_BOX_ROWS;
           ++helpTop;
           break;
-        case kUp:
+        case kScanUp:
           helpTop = std::max(1, helpTop - 1);
           helpRows = std::min(HELP_BOX_ROWS, total - helpTop + 1);
           break;
-        case kPgUp:
+        case kScanPgUp:
           helpRows = HELP_BOX_ROWS;
           if (page.pagesBackToTop) {
             if (helpTop >= 7) helpTop -= 6;
@@ -80,7 +78,7 @@ bool ShowPagedPage(Game& game, const HelpPage& page) {
             helpTop = std::max(1, helpTop - 6);
           }
           break;
-        case kPgDn:
+        case kScanPgDn:
           if (helpTop > total - HELP_BOX_ROWS) {
             moved = false;
             break;
@@ -94,16 +92,16 @@ bool ShowPagedPage(Game& game, const HelpPage& page) {
             helpRows = total - helpTop + 1;
           }
           break;
-        case kHome:
+        case kScanHome:
           helpRows = HELP_BOX_ROWS;
           helpTop = 1;
           break;
-        case kEnd:
+        case kScanEnd:
           helpRows = HELP_BOX_ROWS;
           helpTop = total - 5;
           break;
-        case kEsc:
-          if (game.colorScheme.window.mouseFlag == -1) lib.MouseShow();
+        case kScanEsc:
+          if (HasMouse(game.colorScheme.window.mouseFlag)) lib.MouseShow();
           return true;
         default: break;
       }

@@ -22,11 +22,9 @@ constexpr int kLeftChar = 179, kTopLeft = 218, kTopRight = 191, kBottomLeft = 19
 constexpr int kBottomRight = 217, kHorizontal = 196, kTeeLeft = 195, kTeeRight = 180;
 
 constexpr char kReturn = 13, kEscape = 27;
-constexpr int kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kHome = 71, kEnd = 79;
 
 constexpr double kRefusalToneTicks = 0.9;
 
-constexpr int kSaveMenu = 6, kPlayersMenu = 7;
 constexpr int kPullDownTop = 5;  // top frame row; choice u stands on row 5 + u
 
 char UpperCase(char c) {
@@ -49,10 +47,6 @@ bool PullDownOpen(const MenuLoop& loop) {
   return loop.widestChoice > 0;
 }
 
-bool HasMouse(const Game& game) {
-  return game.colorScheme.window.mouseFlag == -1;
-}
-
 // Writes text at the cursor through the mouse-safe output.
 void PrintAtMouseSafe(Game& game, int row, int column, std::string_view text, int attr) {
   game.lib.LocateCursor(row, column);
@@ -61,9 +55,9 @@ void PrintAtMouseSafe(Game& game, int row, int column, std::string_view text, in
 
 // PrintAt on page 0 with the pointer hidden meanwhile, so that it leaves no stale cell behind.
 void PrintAtPointerHidden(Game& game, std::string_view text, int row, int column, int attr) {
-  if (HasMouse(game)) game.lib.MouseHide();
+  if (HasMouse(game.colorScheme.window.mouseFlag)) game.lib.MouseHide();
   game.lib.PrintAt(text, 0, row, column, attr);
-  if (HasMouse(game)) game.lib.MouseShow();
+  if (HasMouse(game.colorScheme.window.mouseFlag)) game.lib.MouseShow();
 }
 
 std::string Line(int first, int fillCount, int fill, int last) {
@@ -92,12 +86,12 @@ void SetUpPointer(Game& game) {
   int function = 15, unused = 0, horizontal = 3, vertical = 3;  // 3 mickeys per 8 pixels
   lib.MouseCall(function, unused, horizontal, vertical);
   switch (game.DisplayClass) {
-    case 3:
-    case 5:
-    case 7: lib.MouseSetTextCursor(15, -2); break;
-    case 1:
-    case 2:
-    case 4:
+    case kDisplayCga:
+    case kDisplayEgaColor:
+    case kDisplayVgaColor: lib.MouseSetTextCursor(15, -2); break;
+    case kDisplayMonochrome:
+    case kDisplayHercules:
+    case kDisplayEgaMono:
       // A monochrome monitor shows 77h like 07h, so a pointer that only sets the foreground
       // would vanish over the window's normal text; inverting the foreground on a white
       // background shows it in reverse there and as normal text on the reverse bar.
@@ -209,11 +203,11 @@ void ChooseHighlighted(Game& game, MenuLoop& loop) {
   if (menu == kPlayersMenu && choice == 1) {
     // The prompt draws with plain writes: with the pointer up, the driver would later put back
     // the cell it saved before the box and leave a hole in it.
-    if (HasMouse(game)) game.lib.MouseHide();
+    if (HasMouse(game.colorScheme.window.mouseFlag)) game.lib.MouseHide();
     AskPlayAgainstComputer(game);
-    if (HasMouse(game)) game.lib.MouseShow();
+    if (HasMouse(game.colorScheme.window.mouseFlag)) game.lib.MouseShow();
   }
-  if (choice == HI_LITE_CHOICE && menu >= 1 && menu <= 3) {
+  if (choice == HI_LITE_CHOICE && IsColorMenu(menu)) {
     ShowHiLiteMark(game, menu, game.colorScheme.window.highlightAttr);
     return;
   }
@@ -245,21 +239,21 @@ void HandleExtendedKey(Game& game, MenuLoop& loop) {
   const int scan = static_cast<uint8_t>(loop.menuKey[1]);
   const bool open = PullDownOpen(loop);
   switch (scan) {
-    case kUp:
+    case kScanUp:
       if (open) StepUp(game, loop);
       break;
-    case kDown:
+    case kScanDown:
       if (open) StepDown(game, loop);
       break;
-    case kHome:
+    case kScanHome:
       if (open) loop.currentChoice = 1;
       break;
-    case kEnd:
+    case kScanEnd:
       if (open) loop.currentChoice = loop.choiceCount;
       break;
-    case kLeft:
-    case kRight:
-      loop.currentMenu = (loop.currentMenu + (scan == kLeft ? 8 : 1)) % 9;
+    case kScanLeft:
+    case kScanRight:
+      loop.currentMenu = (loop.currentMenu + (scan == kScanLeft ? kMenuCount - 1 : 1)) % kMenuCount;
       loop.currentChoice = 1;
       loop.previousChoice = 1;
       OpenPullDown(game, loop);
@@ -329,7 +323,7 @@ void MarkUnavailableChoices(Game& game) {
   mark(8, 7, 7);    // Chart
   mark(8, 10, 10);  // Ref.
   if (UsesMonoScheme(game.DisplayClass)) {
-    for (int menu = 1; menu <= 3; ++menu) mark(menu, 1, 9);
+    for (int menu = kBellsMenu; menu <= kTrimMenu; ++menu) mark(menu, 1, 9);
     return;
   }
   for (int item = 1; item <= 3; ++item) {
@@ -341,8 +335,8 @@ void MarkUnavailableChoices(Game& game) {
 
 void RunMenu(Game& game) {
   ServiceLibrary& lib = game.lib;
-  const bool mouse = game.colorScheme.window.mouseFlag != 0;
-  if (HasMouse(game)) SetUpPointer(game);
+  const bool mouse = HasMouse(game.colorScheme.window.mouseFlag);
+  if (mouse) SetUpPointer(game);
   MarkUnavailableChoices(game);
   lib.SetCursorVisible(false);
 
@@ -368,7 +362,7 @@ void RunMenu(Game& game) {
 
     if (loop.menuKey.size() == 1) {
       if (HandleCharacter(game, loop)) {
-        if (HasMouse(game)) lib.MouseHide();
+        if (HasMouse(game.colorScheme.window.mouseFlag)) lib.MouseHide();
         return;
       }
     } else if (loop.menuKey.size() == 2) {
@@ -423,7 +417,7 @@ void OpenPullDown(Game& game, MenuLoop& loop) {
                    Line(kBottomLeft, inner, kHorizontal, kBottomRight), scheme.frameAttr);
 
   if (menu == kSaveMenu) ShowSaveListing(game);
-  if (menu >= 1 && menu <= 3) ShowHiLiteMark(game, menu, scheme.textAttr);
+  if (IsColorMenu(menu)) ShowHiLiteMark(game, menu, scheme.textAttr);
 }
 
 void UpdateHighlight(Game& game, MenuLoop& loop) {
@@ -448,9 +442,9 @@ void UpdateHighlight(Game& game, MenuLoop& loop) {
 
 void ShowHiLiteMark(Game& game, int menu, int attr) {
   static constexpr int kMarkColumn[] = {0, 24, 31, 38};
-  if (menu < 1 || menu > 3) return;
-  const bool marked =
-      game.hiLiteFlags[menu] == 8 || (menu == 3 && game.CurrentSetup[kTrimSetup] == "White");
+  if (!IsColorMenu(menu)) return;
+  const bool marked = game.hiLiteFlags[menu] == 8 ||
+                      (menu == kTrimMenu && game.CurrentSetup[kTrimSetup] == "White");
   PrintAtPointerHidden(game, marked ? std::string(1, CHECK_MARK) : std::string(" "), 14,
                        kMarkColumn[menu], attr);
 }
@@ -468,7 +462,8 @@ void ShowSaveListing(Game& game) {
   constexpr size_t kRoom = 10;  // columns 62..71, up to the pull-down's right frame
   for (const Listed& listed : kListing) {
     std::string value = game.CurrentSetup[listed.item];
-    if (listed.item == kPlayersSetup && game.playAgainstComputer == "Y") value = "Two C";
+    if (listed.item == kPlayersSetup && PlaysAgainstComputer(game.playAgainstComputer))
+      value = "Two C";
     if (value.size() > kRoom) value.resize(kRoom);
     PrintAtPointerHidden(game, value, listed.row, 62, game.colorScheme.window.unavailableAttr);
   }

@@ -10,10 +10,10 @@ TEST(DisplayProbe, ClassifiesEachAdapter) {
     pc::Adapter adapter;
     int displayClass;
   } cases[] = {
-      {pc::Adapter::Mda, DISPLAY_MONOCHROME}, {pc::Adapter::Hercules, DISPLAY_HERCULES},
-      {pc::Adapter::Cga, DISPLAY_CGA},        {pc::Adapter::EgaMono, DISPLAY_EGA_MONO},
-      {pc::Adapter::Ega, DISPLAY_EGA_COLOR},  {pc::Adapter::VgaMono, DISPLAY_VGA_MONO},
-      {pc::Adapter::Vga, DISPLAY_VGA_COLOR},
+      {pc::Adapter::Mda, kDisplayMonochrome}, {pc::Adapter::Hercules, kDisplayHercules},
+      {pc::Adapter::Cga, kDisplayCga},        {pc::Adapter::EgaMono, kDisplayEgaMono},
+      {pc::Adapter::Ega, kDisplayEgaColor},   {pc::Adapter::VgaMono, kDisplayVgaMono},
+      {pc::Adapter::Vga, kDisplayVgaColor},
   };
   for (const Case& c : cases) {
     Lab lab(WithAdapter(c.adapter));

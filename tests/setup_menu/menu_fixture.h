@@ -83,7 +83,7 @@ class MenuFixture : public MachineRig<ScriptHost> {
     SetScreenScheme(g, g.DisplayClass, g.egaMemoryKB);
     ReadBuiltInData(g);
 
-    const bool mono = IsMonoDisplay(g.DisplayClass);
+    const bool mono = IsMonochrome(g.DisplayClass);
     g.CurrentSetup = {"On",
                       mono ? "Mono" : "Red",
                       mono ? "Mono \xFB" : "Gold",

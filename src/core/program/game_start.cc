@@ -87,7 +87,7 @@ void StartGame(Game& game) {
 
   bool mouseFound = false;
   lib.MouseReset(mouseFound);
-  game.colorScheme.window.mouseFlag = mouseFound ? -1 : 0;
+  game.colorScheme.window.mouseFlag = mouseFound ? kMouseFound : kNoMouse;
 
   game.DisplayClass = static_cast<int16_t>(lib.ProbeDisplayClass());
   SetWindowScheme(game, game.DisplayClass);

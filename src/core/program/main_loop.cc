@@ -23,7 +23,8 @@ namespace {
 constexpr int kMaxPlayers = 6;
 
 bool IsComputersTurn(const Game& game) {
-  return game.playAgainstComputer == "Y" && game.currentPlayer == 2 && game.playerCount == 2;
+  return PlaysAgainstComputer(game.playAgainstComputer) && game.currentPlayer == 2 &&
+         game.playerCount == 2;
 }
 
 // The start-up labels and the notice go with the first spin of a game.
@@ -128,7 +129,7 @@ void RunSetupSequence(Game& game) {
     }
   }
 
-  if (game.reelChanged == "1" && current[kReelsSetup] == "Num" &&
+  if (game.reelChanged == kReelSetChanged && current[kReelsSetup] == "Num" &&
       started[kReelsSetup] != current[kReelsSetup]) {
     ClearBlock(game, 18, 21, 15, 52);
     DrawTradeChecksBox(game);

@@ -6,12 +6,6 @@ namespace doralu {
 
 struct Game;
 
-// Keyboard scan codes the main loop acts on; every other key spins.
-inline constexpr int kScanEsc = 1;
-inline constexpr int kScanF1 = 59;
-inline constexpr int kScanF2 = 60;
-inline constexpr int kScanF10 = 68;
-
 // Runs turns until a new game is to begin (F10, or "Y" to play again), then returns. Leaving
 // the program goes through ExitToDos.
 void RunMainLoop(Game& game);

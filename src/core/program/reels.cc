@@ -22,12 +22,8 @@ constexpr int kReelColumns[4] = {0, 18, 28, 38};
 constexpr int kBlank = 32;
 constexpr int kSlowedSteps = 16;
 
-bool SoundOn(const Game& game) {
-  return game.CurrentSetup[kSoundSetup] == "On";
-}
-
 void HandleTone(Game& game) {
-  if (SoundOn(game)) game.lib.Sound(5500, 0.25);
+  if (SoundOn(game.CurrentSetup[kSoundSetup])) game.lib.Sound(5500, 0.25);
 }
 
 void PullHandle(Game& game) {
@@ -130,7 +126,7 @@ void SlowDown(Game& game, int lastStep) {
 void DrawReelCell(Game& game) {
   game.lib.ScrollArea(0, game.entryRow, game.reelColumn, 3, 4, game.scrollDir, 1, game.cellCode,
                       game.drawColor);
-  if (SoundOn(game)) game.lib.Sound(5000, 0.027);
+  if (SoundOn(game.CurrentSetup[kSoundSetup])) game.lib.Sound(5000, 0.027);
 }
 
 void StepDelay(Game& game) {

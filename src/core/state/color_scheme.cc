@@ -77,7 +77,7 @@ void SetWindowScheme(Game& game, int displayClass) {
   const int16_t mouseFlag = window.mouseFlag;
   if (IsColorDisplay(displayClass)) {
     window = kColorWindow;
-  } else if (IsMonoDisplay(displayClass)) {
+  } else if (IsMonochrome(displayClass)) {
     window = kMonoWindow;
   } else {
     window = kOtherWindow;
@@ -117,7 +117,7 @@ void PrepareColorMarks(Game& game) {
     }
   }
   for (int row = 1; row <= 7; ++row) {
-    for (int menu = 1; menu <= 3; ++menu) game.MenuUnavailable[row][menu] = 0;
+    for (int menu = kBellsMenu; menu <= kTrimMenu; ++menu) game.MenuUnavailable[row][menu] = 0;
   }
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "services/design_names.h"
+
 namespace doralu {
 
 class ServiceLibrary;
@@ -36,22 +38,6 @@ inline constexpr char CHECK_MARK = '\xFB';
 
 // Dark grey on black, for drop shadows.
 inline constexpr int16_t SHADOW_ATTR = 0x08;
-
-// --- Display classes ---------------------------------------------------------------------------
-// 1 monochrome adapter, 2 Hercules, 3 CGA, 4 EGA + monochrome monitor, 5 EGA + colour monitor,
-// 6 VGA + monochrome monitor, 7 VGA + colour monitor.
-inline constexpr bool IsColorDisplay(int displayClass) {
-  return displayClass == 3 || displayClass == 5 || displayClass == 7;
-}
-inline constexpr bool IsMonoDisplay(int displayClass) {
-  return displayClass == 1 || displayClass == 2 || displayClass == 4;
-}
-// The monochrome screen scheme, screen set-up, setup-file defaults and colour reconciliation go
-// to every display that is not a colour one: a VGA with a monochrome monitor (6) shows no
-// colour either. (Its window group keeps a column of its own.)
-inline constexpr bool UsesMonoScheme(int displayClass) {
-  return !IsColorDisplay(displayClass);
-}
 
 // --- Colour scheme -----------------------------------------------------------------------------
 // The window group: one record, handed whole to the Setup menu and the message window.

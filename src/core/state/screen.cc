@@ -39,10 +39,10 @@ void InitScreenMode(Game& game) {
   ServiceLibrary& lib = game.lib;
   lib.SelectTextMode();
   if (game.egaMemoryKB > 0) SetBlinking(game, false);
-  if (game.DisplayClass == 5 || game.DisplayClass == 7) {
+  if (game.DisplayClass == kDisplayEgaColor || game.DisplayClass == kDisplayVgaColor) {
     lib.SetColors(15, 7);
     lib.ClearScreen();
-  } else if (game.DisplayClass == 3) {
+  } else if (game.DisplayClass == kDisplayCga) {
     lib.SetColors(15, 7, 8);
     lib.ClearScreen();
     lib.OutPort(kCgaModeControlPort, 0x09);  // 80 x 25 text, video on, blinking off
@@ -55,7 +55,8 @@ void InitScreenMode(Game& game) {
 
 void ExitToDos(Game& game) {
   ServiceLibrary& lib = game.lib;
-  if (game.DisplayClass == 3) lib.OutPort(kCgaModeControlPort, 0x29);  // blinking on again
+  if (game.DisplayClass == kDisplayCga)
+    lib.OutPort(kCgaModeControlPort, 0x29);  // blinking on again
   if (game.egaMemoryKB > 0) SetBlinking(game, true);
   lib.SetColors(7, 0, 0);
   lib.ClearScreen();
