@@ -4,6 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <locale>
+#include <sstream>
+#include <string>
 #include <system_error>
 
 namespace frontends {
@@ -34,10 +37,15 @@ bool ParseCount(std::string_view text, int& out) {
   return true;
 }
 
+// Digits with one optional point, read in the C locale whatever the user's is (a stream: the
+// C++ library of the web build has no from_chars for floating point).
 bool ParseSeconds(std::string_view text, double& out) {
+  if (text.empty() || text.find_first_not_of("0123456789.") != std::string_view::npos) return false;
+  std::istringstream in{std::string(text)};
+  in.imbue(std::locale::classic());
   double value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value < 0) {
+  in >> value;
+  if (in.fail() || in.peek() != std::char_traits<char>::eof() || !std::isfinite(value)) {
     return false;
   }
   out = value;
