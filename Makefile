@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: build play test asan soak fuzz bench bench-micro clean
+.PHONY: build play test asan soak fuzz bench bench-micro clean web web-test
 
 build:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
@@ -64,3 +64,19 @@ fuzz:
 	    if [ $$ra -ne 0 ]; then tail -n 40 fuzz_setup_file.log; fi; \
 	    if [ $$rb -ne 0 ]; then tail -n 40 fuzz_input.log; fi; \
 	    [ $$ra -eq 0 ] && [ $$rb -eq 0 ]; }
+
+# The web page: the game compiled to WebAssembly by Emscripten into a static site,
+# $(WEB_BUILD)/site (index.html, doralu.js, doralu.wasm and the PC font). Debian's Emscripten
+# finds its acorn module only through NODE_PATH.
+WEB_BUILD ?= build-web
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+web:
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# The page in the system's own headless Chromium, served on 127.0.0.1 and compared with the
+# window's rasteriser through the headless runner ($(BUILD)); pictures in $(WEB_BUILD)/test.
+web-test: web build
+	cd web && { [ node_modules/.package-lock.json -nt package-lock.json ] || \
+	  npm ci --no-audit --no-fund --loglevel=error; }
+	node web/test/web_test.mjs $(WEB_BUILD)/site $(BUILD)/doralu $(WEB_BUILD)/test

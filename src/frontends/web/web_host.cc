@@ -1,0 +1,244 @@
+#include "frontends/web/web_host.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <span>
+#include <system_error>
+
+#include "frontends/common/dom_keys.h"
+#include "frontends/common/layout.h"
+#include "pc/machine.h"
+
+// The page's side of the seam (web/page.js keeps the queue, the canvas and the audio).
+
+// Suspends the program until the page queues an event or `ms` pass (never, when negative).
+EM_ASYNC_JS(void, WebWaitForEvent, (double ms), { await Module.doralu.waitForEvent(ms); });
+
+// The next queued event into fields[0..3] and its key code into code; returns its kind, 0
+// when the queue is empty.
+EM_JS(int, WebNextEvent, (int* fields, char* code, int codeSize),
+      { return Module.doralu.nextEvent(fields, code, codeSize); });
+
+EM_JS(void, WebShowFrame, (const uint8_t* rgba, const uint8_t* cells, int textOn, int cursorOn),
+      { Module.doralu.showFrame(rgba, cells, textOn, cursorOn); });
+
+// 0 until the page's audio has started (at the first key or click, as browsers require).
+EM_JS(int, WebAudioRate, (), { return Module.doralu.audioRate(); });
+EM_JS(double, WebAudioQueuedSamples, (), { return Module.doralu.audioQueuedSamples(); });
+EM_JS(void, WebAudioQueue, (const int16_t* samples, int count),
+      { Module.doralu.audioQueue(samples, count); });
+
+// Writes the in-memory files back to IndexedDB; returns when that is done.
+EM_ASYNC_JS(void, WebPersistFiles, (), { await Module.doralu.persistFiles(); });
+
+namespace frontends {
+namespace {
+
+constexpr uint64_t kAudioTopUpUs = 10'000;     // well inside the queue's 20 ms low mark
+constexpr uint64_t kFrameUs = 1'000'000 / 70;  // the VGA's text-mode refresh
+
+enum EventKind { kNoEvent = 0, kKeyDown = 1, kKeyUp = 2, kMouse = 3, kFocusLost = 4 };
+// Modifier bits the page sends with a key.
+enum Modifier { kShift = 1, kCtrl = 2, kAlt = 4, kCapsLock = 8, kNumLock = 16, kScrollLock = 32 };
+
+// Names, sizes and times of the files in a folder: what changes when a file is written.
+std::string FolderSignature(const std::string& directory) {
+  std::string signature;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(directory, ec)) {
+    std::error_code ignored;
+    signature +=
+        entry.path().filename().string() + '/' + std::to_string(entry.file_size(ignored)) + '/' +
+        std::to_string(
+            static_cast<long long>(entry.last_write_time(ignored).time_since_epoch().count())) +
+        ';';
+  }
+  return signature;
+}
+
+}  // namespace
+
+struct WebHost::Event {
+  int kind = kNoEvent;
+  int fields[4] = {};
+  char code[32] = {};
+};
+
+WebHost::WebHost(const Font& font, std::string directory)
+    : font_(font), directory_(std::move(directory)), savedSignature_(FolderSignature(directory_)) {
+  rgba_.resize(size_t(kFrameWidth) * kFrameHeight * 4);
+  cells_.resize(size_t(pc::kRows) * pc::kColumns * 2);
+}
+
+void WebHost::Present(pc::Machine& machine) {
+  bool changed = presents_ == 0;
+  const uint64_t version = machine.screenVersion();
+  if (version != shownVersion_) {
+    machine.Snapshot(screen_);
+    shownVersion_ = version;
+    changed = true;
+  }
+  const BlinkPhase phase = BlinkPhaseAt(screen_.adapter, machine.nowUs());
+  if (VisiblePhase(screen_, phase) != VisiblePhase(screen_, shownPhase_)) changed = true;
+  if (!changed) return;
+  RenderScreen(screen_, font_, phase, frame_);
+  shownPhase_ = phase;
+  for (size_t i = 0; i < frame_.pixels.size(); ++i) {
+    const uint32_t p = frame_.pixels[i];
+    rgba_[i * 4] = uint8_t(p >> 16);
+    rgba_[i * 4 + 1] = uint8_t(p >> 8);
+    rgba_[i * 4 + 2] = uint8_t(p);
+    rgba_[i * 4 + 3] = 0xFF;
+  }
+  for (int row = 0; row < pc::kRows; ++row)
+    for (int col = 0; col < pc::kColumns; ++col) {
+      cells_[(row * pc::kColumns + col) * 2] = screen_.cells[row][col].ch;
+      cells_[(row * pc::kColumns + col) * 2 + 1] = screen_.cells[row][col].attr;
+    }
+  const BlinkPhase visible = VisiblePhase(screen_, phase);
+  WebShowFrame(rgba_.data(), cells_.data(), visible.textOn, visible.cursorOn);
+  ++presents_;
+  lastPresentUs_ = machine.nowUs();
+}
+
+void WebHost::SyncShiftState(pc::Machine& machine, int modifiers) {
+  shift_.shift = modifiers & kShift;
+  if (!shift_.shift) shift_.leftShift = shift_.rightShift = false;
+  shift_.ctrl = modifiers & kCtrl;
+  shift_.alt = modifiers & kAlt;
+  shift_.capsLock = modifiers & kCapsLock;
+  shift_.numLock = modifiers & kNumLock;
+  shift_.scrollLock = modifiers & kScrollLock;
+  const uint8_t flags = ShiftFlagsByte(shift_);
+  if (flags != shownShiftFlags_) machine.SetShiftFlags(flags);
+  shownShiftFlags_ = flags;
+}
+
+void WebHost::OnKey(pc::Machine& machine, const Event& e, bool down) {
+  const std::string_view code = e.code;
+  // Which Shift is held the event does not say; the keys' own edges do.
+  if (code == "ShiftLeft") shift_.leftShift = down;
+  if (code == "ShiftRight") shift_.rightShift = down;
+  SyncShiftState(machine, e.fields[0]);
+  const PcKey key = PcKeyOfDomCode(code);
+  if (!down) {
+    typematic_.Release(key);
+    if (key.scan == 0x38 && !shift_.alt) {
+      if (const uint16_t word = altKeypad_.Finish()) machine.PressKey(word);
+    }
+    return;
+  }
+  if (e.fields[1]) return;  // the keyboard's own typematic repeat stands in for the browser's
+  if (shift_.alt && !shift_.ctrl && KeypadDigit(key) >= 0) {
+    altKeypad_.Digit(KeypadDigit(key));
+    return;
+  }
+  if (IsDomCtrlBreak(code, shift_)) {
+    typematic_.ReleaseAll();
+    machine.PressCtrlBreak();
+    return;
+  }
+  // Ins toggles the BIOS's insert state, on the grey key and on keypad 0 used as Ins.
+  if (key.scan == 0x52 && !shift_.alt && !shift_.ctrl &&
+      (key.grey || shift_.numLock == shift_.shift)) {
+    shift_.insert = !shift_.insert;
+    SyncShiftState(machine, e.fields[0]);
+  }
+  const uint16_t word = BiosKeyWord(key, shift_);
+  if (word == 0) return;
+  machine.PressKey(word);
+  typematic_.Press(key, machine.nowUs());
+}
+
+bool WebHost::PumpEvents(pc::Machine& machine) {
+  bool input = false;
+  for (;;) {
+    Event e;
+    e.kind = WebNextEvent(e.fields, e.code, sizeof e.code);
+    switch (e.kind) {
+      case kNoEvent: return input;
+      case kKeyDown:
+      case kKeyUp: OnKey(machine, e, e.kind == kKeyDown); break;
+      case kMouse: {
+        // The page sends the position in the picture's own 720 x 400 dots, clamped to it.
+        const VirtualPoint v =
+            VirtualFromWindow(e.fields[0], e.fields[1], Rect{0, 0, kFrameWidth, kFrameHeight});
+        machine.MoveMouse(v.x, v.y, uint8_t(e.fields[2]));
+        break;
+      }
+      case kFocusLost: typematic_.ReleaseAll(); break;  // the key-up events go elsewhere
+    }
+    input = true;
+  }
+}
+
+void WebHost::PlayTone(const pc::Tone& tone) {
+  if (!synth_) return;  // silent until the page's audio has started
+  synth_->Add(tone);
+  // Clicks come in quick runs between idle points: top the queue up at each one.
+  if (machine_) PumpAudio(machine_->nowUs());
+}
+
+bool WebHost::AudioActive(uint64_t nowUs) {
+  if (!synth_) {
+    const int rate = WebAudioRate();
+    if (rate <= 0) return false;
+    synth_ = std::make_unique<ToneSynth>(rate);
+    pacer_ = std::make_unique<AudioPacer>(rate);
+  }
+  if (WebAudioQueuedSamples() > 0) return true;
+  const uint64_t recentUs = nowUs > AudioPacer::kHighUs ? nowUs - AudioPacer::kHighUs : 0;
+  return synth_->Busy(synth_->SampleAt(recentUs));
+}
+
+void WebHost::PumpAudio(uint64_t nowUs) {
+  // While all is silent nothing is queued and the host need not wake up for it.
+  if (!AudioActive(nowUs)) return;
+  const auto queued = uint64_t(WebAudioQueuedSamples());
+  const AudioPlan plan = pacer_->Plan(synth_->SampleAt(nowUs), queued);
+  std::vector<int16_t> samples(plan.padSamples + plan.sampleCount);
+  if (samples.empty()) return;
+  synth_->Render(plan.firstSample,
+                 std::span<int16_t>(samples).subspan(plan.padSamples, plan.sampleCount));
+  WebAudioQueue(samples.data(), int(samples.size()));
+}
+
+void WebHost::PersistIfChanged() {
+  std::string signature = FolderSignature(directory_);
+  if (signature == savedSignature_) return;
+  WebPersistFiles();
+  savedSignature_ = std::move(signature);
+}
+
+void WebHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
+  machine_ = &machine;
+  for (;;) {
+    bool input = PumpEvents(machine);
+    const uint64_t now = machine.nowUs();
+    if (std::optional<PcKey> key = typematic_.Due(now)) {
+      if (const uint16_t word = BiosKeyWord(*key, shift_)) machine.PressKey(word), input = true;
+    }
+    // At most one picture per frame of the monitor: quicker changes would never be seen.
+    const bool frameDue = presents_ == 0 || now - lastPresentUs_ >= kFrameUs;
+    if (frameDue) Present(machine);
+    PumpAudio(now);
+    if (input || now >= request.wakeAtUs) return;
+    // Before a wait, so a Save is in the browser's storage by the time the program goes on.
+    PersistIfChanged();
+
+    uint64_t deadline = std::min(request.wakeAtUs, typematic_.NextUs());
+    if (!frameDue && machine.screenVersion() != shownVersion_)
+      deadline = std::min(deadline, lastPresentUs_ + kFrameUs);
+    if (ScreenBlinks(screen_))
+      deadline = std::min(deadline, NextBlinkChangeUs(screen_.adapter, now));
+    if (AudioActive(now)) deadline = std::min(deadline, now + kAudioTopUpUs);
+    if (deadline <= now) continue;
+    WebWaitForEvent(deadline == pc::kNever || deadline == UINT64_MAX
+                        ? -1.0
+                        : double((deadline - now + 999) / 1000));
+  }
+}
+
+}  // namespace frontends

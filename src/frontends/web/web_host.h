@@ -1,0 +1,67 @@
+#pragma once
+// A web page as the emulated PC's monitor, keyboard, mouse and speaker (Emscripten).
+//
+// The program runs as it does everywhere else; its idle points are the only places where the
+// page gets the processor back. Host::Idle shows the screen if it changed (or the blink phase
+// moved on), hands over the keys and mouse moves the page queued, feeds Web Audio, writes the
+// setup file's folder back to the browser's storage when it changed, and then suspends the
+// program (Asyncify) until input, the machine's wake-up moment, the next blink or key repeat,
+// or the next audio top-up. While it waits for a key the page uses no processor at all.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontends/common/bios_keyboard.h"
+#include "frontends/common/raster.h"
+#include "frontends/common/tone_synth.h"
+#include "frontends/common/typematic.h"
+#include "pc/host.h"
+
+namespace frontends {
+
+class WebHost : public pc::Host {
+ public:
+  // font: the PC font the page loaded; directory: where the setup file lives (the folder the
+  // page keeps in IndexedDB).
+  WebHost(const Font& font, std::string directory);
+
+  void Idle(pc::Machine& machine, const pc::IdleRequest& request) override;
+  void PlayTone(const pc::Tone& tone) override;
+
+ private:
+  struct Event;
+  void Present(pc::Machine& machine);
+  // Delivers what the page queued; true when a key or mouse change reached the machine.
+  bool PumpEvents(pc::Machine& machine);
+  void OnKey(pc::Machine& machine, const Event& event, bool down);
+  void SyncShiftState(pc::Machine& machine, int modifiers);
+  bool AudioActive(uint64_t nowUs);
+  void PumpAudio(uint64_t nowUs);
+  void PersistIfChanged();
+
+  Font font_;
+  std::string directory_;
+  std::string savedSignature_;  // of the folder as last written back
+
+  Frame frame_;
+  std::vector<uint8_t> rgba_;   // the frame as the canvas takes it
+  std::vector<uint8_t> cells_;  // what the canvas shows, character and attribute per cell
+  pc::TextScreen screen_;
+  uint64_t shownVersion_ = UINT64_MAX;
+  BlinkPhase shownPhase_;
+  uint64_t presents_ = 0;
+  uint64_t lastPresentUs_ = 0;  // emulated time of the last picture
+
+  const pc::Machine* machine_ = nullptr;  // the one that idles here, for the time of its tones
+  std::unique_ptr<ToneSynth> synth_;      // made once the page's audio has started
+  std::unique_ptr<AudioPacer> pacer_;
+
+  ShiftState shift_;
+  uint8_t shownShiftFlags_ = 0xFF;
+  Typematic typematic_;
+  AltKeypadEntry altKeypad_;
+};
+
+}  // namespace frontends
