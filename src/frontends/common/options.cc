@@ -37,10 +37,10 @@ bool ParseCount(std::string_view text, int& out) {
   return true;
 }
 
-// Digits with one optional point, read in the C locale whatever the user's is (a stream: the
-// C++ library of the web build has no from_chars for floating point).
+// A decimal number (1.5, 1e9), read in the C locale whatever the user's is (a stream: the C++
+// library of the web build has no from_chars for floating point).
 bool ParseSeconds(std::string_view text, double& out) {
-  if (text.empty() || text.find_first_not_of("0123456789.") != std::string_view::npos) return false;
+  if (text.empty() || text.find_first_of("0123456789.") != 0) return false;
   std::istringstream in{std::string(text)};
   in.imbue(std::locale::classic());
   double value = 0;
