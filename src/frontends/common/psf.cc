@@ -77,12 +77,14 @@ bool TakeGlyphs(std::span<const uint8_t> bytes, size_t offset, uint64_t count, u
     return false;
   }
   std::map<char32_t, size_t> byUnicode;
-  if (table != Table::None) byUnicode = ReadTable(bytes, offset + count * glyphBytes, table, count);
+  // The sizes fit the file, checked above, so they fit size_t too (32 bits in the web build).
+  if (table != Table::None)
+    byUnicode = ReadTable(bytes, size_t(offset + count * glyphBytes), table, size_t(count));
   for (size_t c = 0; c < 256; ++c) {
     const auto found = byUnicode.find(kCp437ToUnicode[c]);
     const size_t g = found != byUnicode.end() ? found->second : c;
     for (size_t line = 0; line < kCellHeight; ++line)
-      font.glyphs[c][line] = bytes[offset + g * glyphBytes + line];
+      font.glyphs[c][line] = bytes[size_t(offset + g * glyphBytes + line)];
   }
   return true;
 }

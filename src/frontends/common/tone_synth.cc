@@ -60,7 +60,7 @@ void ToneSynth::Render(uint64_t firstSample, std::span<int16_t> out) {
       double v = phase < 0.5 ? 1.0 : -1.0;
       v += Blep(phase, dt);
       v -= Blep(std::fmod(phase + 0.5, 1.0), dt);
-      out[n - firstSample] = int16_t(std::lround(v * kAmplitude * 32767));
+      out[size_t(n - firstSample)] = int16_t(std::lround(v * kAmplitude * 32767));
     }
   }
 }

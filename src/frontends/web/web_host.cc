@@ -198,10 +198,11 @@ void WebHost::PumpAudio(uint64_t nowUs) {
   if (!AudioActive(nowUs)) return;
   const auto queued = uint64_t(WebAudioQueuedSamples());
   const AudioPlan plan = pacer_->Plan(synth_->SampleAt(nowUs), queued);
-  std::vector<int16_t> samples(plan.padSamples + plan.sampleCount);
+  // A plan is some tens of milliseconds of samples, far inside size_t.
+  const auto pad = size_t(plan.padSamples), count = size_t(plan.sampleCount);
+  std::vector<int16_t> samples(pad + count);
   if (samples.empty()) return;
-  synth_->Render(plan.firstSample,
-                 std::span<int16_t>(samples).subspan(plan.padSamples, plan.sampleCount));
+  synth_->Render(plan.firstSample, std::span<int16_t>(samples).subspan(pad, count));
   WebAudioQueue(samples.data(), int(samples.size()));
 }
 
