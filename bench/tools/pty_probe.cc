@@ -14,7 +14,8 @@
 //                                       output, to its end (the figures go to standard error)
 //
 // Prints key=value lines: start_ms, start_bytes, spins, spin_s_mean, spin_s_min, spin_s_max,
-// spin_bytes, spin_frames, wall_s, maxrss_kb, cpu_s, exit.
+// spin_bytes, spin_frames, wall_s, maxrss_kb, cpu_s, exit, and for each spin spin_ns=FROM TO
+// (the key and the moment the program waited again, on the host's monotonic clock).
 
 #include <fcntl.h>
 #include <poll.h>
@@ -33,6 +34,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -143,6 +145,11 @@ void Finish(Child& child) {
   close(child.master);
 }
 
+// The monotonic clock's reading, as the front ends' present logs give it.
+long long Nanoseconds(Clock::time_point t) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
+
 double Seconds(Clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
@@ -194,6 +201,7 @@ int Spins(int count, char** argv) {
   std::printf("start_ms=%.2f\n", 1000 * Seconds(Clock::now() - launched));
   std::printf("start_bytes=%lld\n", child.bytes);
   std::vector<double> walls;
+  std::vector<std::pair<Clock::time_point, Clock::time_point>> windows;
   const long long bytesBefore = child.bytes;
   long long frames = 0;
   for (int i = 0; i < count; ++i) {
@@ -202,8 +210,10 @@ int Spins(int count, char** argv) {
     const auto pressed = Clock::now();
     Send(child, " ");
     if (!UntilBusy(child) || !UntilReady(child)) break;
-    walls.push_back(Seconds(Clock::now() - pressed));
+    const auto ready = Clock::now();
+    walls.push_back(Seconds(ready - pressed));
     frames += child.bursts - burstsBefore;
+    windows.emplace_back(pressed, ready);
   }
   const long long spinBytes = child.bytes - bytesBefore;
   Finish(child);
@@ -218,6 +228,10 @@ int Spins(int count, char** argv) {
               walls.empty() ? 0 : *std::max_element(walls.begin(), walls.end()));
   std::printf("spin_bytes=%lld\n", spinBytes / static_cast<long long>(n));
   std::printf("spin_frames=%.1f\n", static_cast<double>(frames) / static_cast<double>(n));
+  for (const auto& [from, to] : windows) {
+    std::printf("spin_ns=%lld %lld\n", static_cast<long long>(Nanoseconds(from)),
+                static_cast<long long>(Nanoseconds(to)));
+  }
   Report(child);
   return walls.size() == static_cast<size_t>(count) ? 0 : 1;
 }

@@ -105,11 +105,13 @@ struct Clock {
   std::chrono::steady_clock::time_point origin;
   // Live: false until the program's first idle point. Nothing is shown before it, so until
   // then the clock runs on charged time alone, as a simulated one does: the start-up runs at
-  // host speed and the first screen appears at once. The lead it builds is slept off by the
-  // first computing charged after that point.
+  // host speed and the first screen appears at once. From that point on the host's clock
+  // counts on from the emulated time reached, so the start-up's lead is not slept off later,
+  // as a sudden stop of the screen (the first spin's reels standing still).
   bool paced = false;
 
   void Reset(ClockMode m);
+  void StartPacing();
   uint64_t Now();
   void Charge(uint64_t spentUs);      // computing time; live: sleeps off what runs ahead
   void ChargeUntil(uint64_t endUs);   // computing that ends at endUs (nothing when past)
@@ -137,6 +139,7 @@ struct Video {
   uint16_t statusPort = 0;     // the last status port read and what it gave
   uint8_t statusValue = 0;
   uint64_t version = 1;
+  uint64_t firstChangeUs = kNever;  // the first change since the host last took it
 
   bool mono() const { return IsMonochrome(adapter); }
   bool ega() const { return adapter == Adapter::Ega || adapter == Adapter::EgaMono; }
@@ -277,6 +280,9 @@ uint64_t NextTickUs(Machine& m);    // emulated moment of the next tick
 void SetVector(Machine& m, uint8_t vector, FarPtr target);
 FarPtr GetVector(Machine& m, uint8_t vector);
 void RegisterService(Machine& m, FarPtr at, std::function<void(Regs&)> service);
+
+// Computing time the program spends (see Machine::Spend), without counting as activity.
+void ChargeComputing(Machine& m, uint64_t microseconds);
 
 // Video helpers for the keyboard, mouse and console.
 uint32_t VideoBase(Machine& m);  // linear address of page 0 of the current mode

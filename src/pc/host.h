@@ -48,7 +48,17 @@ inline constexpr uint64_t kNever = UINT64_MAX;
 struct IdleRequest {
   uint64_t wakeAtUs = kNever;  // emulated moment the polled source can next change
   KeyRead keyRead = KeyRead::None;
+  // The program is computing, not polling: a live clock got ahead of the host's and waits
+  // until wakeAtUs. The host shows the screen meanwhile.
+  bool computing = false;
 };
+
+// Whether a live host hands over the input that came in at this idle point: not while the
+// program computes, nor at a keystroke check, whose key a program flushing its type-ahead
+// before a key wait would drop. The next keyboard read or mouse poll gets it.
+inline bool TakesInput(const IdleRequest& request) {
+  return !request.computing && request.keyRead != KeyRead::Peek;
+}
 
 // A tone on the speaker: it starts when the program asks for it and plays while it goes on. A
 // new tone cuts short the one playing; frequency 0 silences the speaker. A tone the program

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "pc/console.h"
 #include "pc/devices.h"
@@ -25,6 +26,12 @@ void Clock::Reset(ClockMode m) {
   us = 0;
   paced = false;
   origin = std::chrono::steady_clock::now();
+}
+
+void Clock::StartPacing() {
+  if (paced) return;
+  paced = true;
+  origin = std::chrono::steady_clock::now() - std::chrono::microseconds(us);
 }
 
 static uint64_t HostElapsedUs(std::chrono::steady_clock::time_point origin) {
@@ -226,8 +233,7 @@ void Machine::Interrupt(uint8_t vector, Regs& regs) {
 }
 
 uint8_t Machine::In(uint16_t port) {
-  auto& d = *devices_;
-  d.clock.Charge(1);  // an ISA bus cycle
+  ChargeComputing(*this, 1);  // an ISA bus cycle
   SyncTicks(*this);
   if ((port >= 0x40 && port <= 0x43) || port == 0x61) return TimerPortRead(*this, port);
   return VideoPortRead(*this, port);
@@ -235,7 +241,7 @@ uint8_t Machine::In(uint16_t port) {
 
 void Machine::Out(uint16_t port, uint8_t value) {
   auto& d = *devices_;
-  d.clock.Charge(1);
+  ChargeComputing(*this, 1);
   SyncTicks(*this);
   ++d.activity;
   if ((port >= 0x40 && port <= 0x43) || port == 0x61) {
@@ -277,21 +283,27 @@ FarPtr Machine::AllocateData(uint16_t bytes) {
   return FarPtr{kDataSegment, static_cast<uint16_t>(at)};
 }
 
-void Machine::Spend(uint64_t microseconds) {
-  auto& d = *devices_;
-  ++d.activity;
+void ChargeComputing(Machine& m, uint64_t microseconds) {
+  auto& d = m.devices();
   // On a live clock, computing that runs ahead of the host is waited off at an idle point of
-  // the host's, which shows the screen meanwhile (a spin's reel steps) and then sleeps.
+  // the host's, which shows the screen meanwhile and then sleeps. Every charge goes this way
+  // (the reel steps, the retrace guard's status polls, the bus cycles): a lead slept off
+  // anywhere else would hold the screen still for as long as the program computes.
   if (d.clock.mode == ClockMode::Live && d.clock.paced && d.host != nullptr) {
     const uint64_t now = d.clock.Now();
     if (HostElapsedUs(d.clock.origin) + 2000 < now + microseconds) {
-      d.host->Idle(*this, IdleRequest{now + microseconds, KeyRead::None});
+      d.host->Idle(m, IdleRequest{now + microseconds, KeyRead::None, true});
       // The computing ends where the host waited to, not that long after the wait.
       d.clock.ChargeUntil(now + microseconds);
       return;
     }
   }
   d.clock.Charge(microseconds);
+}
+
+void Machine::Spend(uint64_t microseconds) {
+  ++devices_->activity;
+  ChargeComputing(*this, microseconds);
 }
 
 uint64_t Machine::nowUs() const {
@@ -341,6 +353,10 @@ void Machine::Snapshot(TextScreen& out) const {
 
 uint64_t Machine::screenVersion() const {
   return devices_->video.version;
+}
+
+uint64_t Machine::TakeScreenChangeUs() {
+  return std::exchange(devices_->video.firstChangeUs, kNever);
 }
 
 void Machine::PressKey(uint16_t keyWord) {
@@ -404,7 +420,7 @@ const std::vector<Tone>& Machine::tones() const {
 
 void Machine::Idle(const IdleRequest& request) {
   auto& d = *devices_;
-  d.clock.paced = true;
+  d.clock.StartPacing();
   if (!d.host) {
     // With nobody to deliver a key, a blocking read could never end.
     if (request.wakeAtUs == kNever) throw PowerOff{1};

@@ -94,6 +94,9 @@ class Machine {
   void Snapshot(TextScreen& out) const;
   // Grows whenever anything a front end shows may have changed (cells, cursor, mode, blink).
   uint64_t screenVersion() const;
+  // The emulated moment of the first change since the last call (kNever when none): how long
+  // a change waited before a front end showed it.
+  uint64_t TakeScreenChangeUs();
   // A key word into the BIOS type-ahead buffer: scan code in the high byte, character in the
   // low byte. A full buffer drops it, as the BIOS does (and beeps).
   void PressKey(uint16_t keyWord);

@@ -278,7 +278,9 @@ uint32_t VideoBase(Machine& m) {
 }
 
 void VideoChanged(Machine& m) {
-  ++m.devices().video.version;
+  auto& d = m.devices();
+  ++d.video.version;
+  if (d.video.firstChangeUs == kNever) d.video.firstChangeUs = d.clock.us;
 }
 
 void VideoSetMode(Machine& m, uint8_t mode) {
@@ -355,7 +357,7 @@ uint8_t VideoPortRead(Machine& m, uint16_t port) {
   // that never changes costs only its bus cycle).
   if (v.statusPort == port && v.statusValue == value) {
     uint64_t next = NextStatusChange(v, port, now, value);
-    if (next > now && next - now <= 2000) d.clock.Charge(next - now);
+    if (next > now && next - now <= 2000) ChargeComputing(m, next - now);
   }
   v.statusPort = port;
   v.statusValue = value;

@@ -406,20 +406,23 @@ void TerminalHost::Present(pc::Machine& machine, bool force, bool unpaced) {
     WriteOut(pendingOutput_);
     pendingOutput_.clear();
   }
+  presentLog_.Note(machine);
   shown_ = screen;
   shownValid_ = true;
   shownVersion_ = version;
   nextFrameAt_ = now + kFrameInterval;
 }
 
-void TerminalHost::WaitForInput(Clock::time_point deadline, bool forever, bool unshown) {
+void TerminalHost::WaitForInput(Clock::time_point deadline, bool forever, bool unshown,
+                                bool input) {
   const auto now = Clock::now();
   Clock::time_point until = forever ? Clock::time_point::max() : deadline;
-  if (!input_.empty()) until = std::min(until, lastInputAt_ + escapeDelay_);
+  if (input && !input_.empty()) until = std::min(until, lastInputAt_ + escapeDelay_);
   if (unshown && !tooSmall_ && shownValid_ && nextFrameAt_ > now) {
     until = std::min(until, nextFrameAt_);
   }
-  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {SignalWakeDescriptor(), POLLIN, 0}};
+  // Input not wanted now is left unread; a negative descriptor is not watched.
+  pollfd fds[2] = {{input ? STDIN_FILENO : -1, POLLIN, 0}, {SignalWakeDescriptor(), POLLIN, 0}};
   timespec ts{};
   timespec* timeout = nullptr;
   if (until != Clock::time_point::max()) {
@@ -444,7 +447,8 @@ void TerminalHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
   for (bool first = true;; first = false) {
     if (TakeResumed()) Resume();
     if (TakeResized()) CheckSize();
-    delivered |= PumpInput(machine);
+    // Input waits for the program's next poll (a paused game drops it).
+    if (pc::TakesInput(request) || tooSmall_) delivered |= PumpInput(machine);
     if (lost_) throw pc::PowerOff{1};
     // A program that blocks on the keyboard shows nothing more until a key comes: its last
     // frame goes out now rather than at the next frame time.
@@ -459,7 +463,7 @@ void TerminalHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
     if (!first && !keyboardRead && request.wakeAtUs == pc::kNever) return;
     const bool forever = request.wakeAtUs == pc::kNever;
     WaitForInput(Clock::now() + std::chrono::microseconds(forever ? 0 : request.wakeAtUs - nowUs),
-                 forever, machine.screenVersion() != shownVersion_);
+                 forever, machine.screenVersion() != shownVersion_, pc::TakesInput(request));
   }
 }
 

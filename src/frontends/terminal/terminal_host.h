@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frontends/common/options.h"
+#include "frontends/common/present_log.h"
 #include "frontends/terminal/key_decoder.h"
 #include "pc/host.h"
 
@@ -47,8 +48,9 @@ class TerminalHost : public pc::Host {
   void CheckSize();
   void ShowTooSmall();
   void Resume();
-  // unshown: a change of the screen waits for the next frame time, so wake up then.
-  void WaitForInput(Clock::time_point deadline, bool forever, bool unshown);
+  // unshown: a change of the screen waits for the next frame time, so wake up then; input:
+  // wake up for input too.
+  void WaitForInput(Clock::time_point deadline, bool forever, bool unshown, bool input = true);
 
   Options options_;
   void* screen_ = nullptr;  // the ncurses SCREEN
@@ -75,6 +77,7 @@ class TerminalHost : public pc::Host {
   std::string cursorShapeOff_;  // terminfo Se
   std::string pendingOutput_;   // modes to set once the screen update is out
   Clock::time_point lastBellAt_{};
+  PresentLog presentLog_;
 };
 
 }  // namespace frontends

@@ -153,6 +153,7 @@ void WindowHost::Present(pc::Machine& machine, bool force) {
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
   SDL_RenderPresent(renderer_);
+  presentLog_.Note(machine);
   dirty_ = false;
   ++presents_;
   lastPresentUs_ = machine.nowUs();
@@ -318,9 +319,12 @@ void WindowHost::PumpAudio(uint64_t nowUs) {
 void WindowHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
   machine_ = &machine;
   for (;;) {
-    bool input = PumpEvents(machine);
+    // Input waits for the program's next poll.
+    const bool takesInput = pc::TakesInput(request);
+    bool input = takesInput && PumpEvents(machine);
     const uint64_t now = machine.nowUs();
-    if (std::optional<PcKey> key = typematic_.Due(now)) {
+    std::optional<PcKey> key = takesInput ? typematic_.Due(now) : std::nullopt;
+    if (key) {
       if (const uint16_t word = BiosKeyWord(*key, shift_)) machine.PressKey(word), input = true;
     }
     // At most one picture per frame of the monitor: quicker changes would never be seen.
@@ -334,7 +338,8 @@ void WindowHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
       return;
     }
 
-    uint64_t deadline = std::min(request.wakeAtUs, typematic_.NextUs());
+    uint64_t deadline =
+        takesInput ? std::min(request.wakeAtUs, typematic_.NextUs()) : request.wakeAtUs;
     if (!frameDue && machine.screenVersion() != shownVersion_)
       deadline = std::min(deadline, lastPresentUs_ + kFrameUs);
     if (ScreenBlinks(screen_))
@@ -342,7 +347,10 @@ void WindowHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
     if (AudioActive(now)) deadline = std::min(deadline, now + kAudioTopUpUs);
     if (deadline <= now) continue;
     const uint64_t waitMs = std::min<uint64_t>((deadline - now + 999) / 1000, kMaxWaitMs);
-    SDL_WaitEventTimeout(nullptr, int(waitMs));
+    if (!takesInput)
+      SDL_Delay(uint32_t(waitMs));  // events already queued would end a wait for them at once
+    else
+      SDL_WaitEventTimeout(nullptr, int(waitMs));
   }
 }
 

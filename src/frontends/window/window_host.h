@@ -13,6 +13,7 @@
 #include <string>
 
 #include "frontends/common/layout.h"
+#include "frontends/common/present_log.h"
 #include "frontends/common/raster.h"
 #include "frontends/common/tone_synth.h"
 #include "frontends/common/typematic.h"
@@ -82,6 +83,7 @@ class WindowHost : public pc::Host {
   bool dirty_ = true;  // window exposed or resized
   uint64_t presents_ = 0;
   uint64_t lastPresentUs_ = 0;  // emulated time of the last picture
+  PresentLog presentLog_;
 
   ShiftState shift_;
   uint8_t shownShiftFlags_ = 0xFF;
