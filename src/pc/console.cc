@@ -15,6 +15,7 @@
 #include "pc/devices.h"
 #include "pc/dos_names.h"
 #include "pc/power_cut.h"
+#include "pc/replacing_file.h"
 
 namespace pc {
 
@@ -25,11 +26,12 @@ struct Console::State {
   int foreground = 7, background = 0;
   uint64_t rng = 0x853C49E6748FEA9BULL;  // a fixed start: an unseeded run repeats itself
   struct OpenFile {
-    std::FILE* file = nullptr;
+    std::FILE* file = nullptr;  // input; output writes to replacing.file
     bool output = false;
     bool failed = false;
     bool diskFull = false;
     bool damaged = false;  // a line too long for the runtime was met
+    ReplacingFile replacing;
   };
   std::map<int, OpenFile> files;
   int nextFile = 1;
@@ -39,8 +41,11 @@ struct Console::State {
 Console::Console(Machine& machine) : machine_(machine), state_(std::make_unique<State>()) {}
 
 Console::~Console() {
-  for (auto& [n, f] : state_->files)
+  // A file never closed was never kept: an output file leaves the old one as it was.
+  for (auto& [n, f] : state_->files) {
     if (f.file) std::fclose(f.file);
+    AbandonReplacing(f.replacing);
+  }
 }
 
 namespace {
@@ -195,7 +200,7 @@ int Console::OpenForInput(std::string_view dosName) {
   std::FILE* f = std::fopen(entry->hostPath.c_str(), "rb");
   if (!f) return 0;
   int n = state_->nextFile++;
-  state_->files[n] = State::OpenFile{f, false, false, false};
+  state_->files[n].file = f;
   return n;
 }
 
@@ -208,11 +213,12 @@ int Console::OpenForOutput(std::string_view dosName) {
   const std::optional<HostEntry> entry = FindDosEntry(dir, *name);
   if (entry && entry->directory) return 0;
   const std::string path = entry ? entry->hostPath : NewHostPath(dir, *name);
-  std::FILE* f = nullptr;
-  while (!(f = std::fopen(path.c_str(), "wb")))
+  State::OpenFile file;
+  file.output = true;
+  while (!BeginReplacing(path, entry.has_value(), file.replacing))
     if (!RetryRefusedWrite(machine_, errno)) return 0;
   int n = state_->nextFile++;
-  state_->files[n] = State::OpenFile{f, true, false, false};
+  state_->files[n] = std::move(file);
   return n;
 }
 
@@ -257,8 +263,9 @@ bool Console::WriteLine(int file, std::string_view text) {
     f.failed = f.diskFull = true;
     return false;
   }
-  bool ok = std::fwrite(text.data(), 1, text.size(), f.file) == text.size() &&
-            std::fputs("\r\n", f.file) >= 0;
+  std::FILE* out = f.replacing.file;
+  bool ok =
+      std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fputs("\r\n", out) >= 0;
   if (!ok) f.failed = true;
   return ok;
 }
@@ -271,25 +278,18 @@ bool Console::Close(int file) {
   // A file that found the disk full uses up one injected full-disk fault.
   auto& faults = machine_.devices().dos.faults;
   if (it->second.diskFull && faults.diskFull > 0) --faults.diskFull;
-  if (it->second.output && std::fflush(it->second.file) != 0) ok = false;
-  if (std::fclose(it->second.file) != 0) ok = false;
+  if (it->second.output) {
+    // What was written takes the old file's place only when all of it was written.
+    if (ok) {
+      ok = FinishReplacing(it->second.replacing);
+    } else {
+      AbandonReplacing(it->second.replacing);
+    }
+  } else if (std::fclose(it->second.file) != 0) {
+    ok = false;
+  }
   state_->files.erase(it);
   return ok;
-}
-
-bool Console::ReplaceFile(std::string_view sourceDosName, std::string_view targetDosName) {
-  FileOperationPoint(machine_);
-  auto source = NormalizeDosName(sourceDosName), target = NormalizeDosName(targetDosName);
-  if (!source || !target) return false;
-  const std::string& dir = machine_.config().directory;
-  const std::optional<HostEntry> from = FindDosEntry(dir, *source);
-  if (!from || !DiskAccess(machine_, DiskOp::Create)) return false;
-  const std::optional<HostEntry> existing = FindDosEntry(dir, *target);
-  const std::string to = existing ? existing->hostPath : NewHostPath(dir, *target);
-  std::error_code ec;
-  std::filesystem::rename(from->hostPath, to,
-                          ec);  // one step: the old target stays whole until then
-  return !ec;
 }
 
 bool Console::DeleteFile(std::string_view dosName) {

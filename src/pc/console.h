@@ -49,16 +49,16 @@ class Console {
   // Sequential text files in the current DOS directory; DOS names, case-insensitive. A file
   // number is > 0; 0 means the open failed.
   int OpenForInput(std::string_view dosName);
+  // An existing file is replaced, but only at Close, in one step, when all of the new text
+  // was written (pc/replacing_file.h): until then, and after a failure, the old file stands.
   int OpenForOutput(std::string_view dosName);
   // One line without its CR LF; nullopt at the end of the file or on a read error. A line of
   // more than 4096 characters is damage: it and the rest of the file read as the end.
   std::optional<std::string> ReadLine(int file);
   // Writes text and CR LF; false when the disk is full or the write fails.
   bool WriteLine(int file, std::string_view text);
-  // Closes the file; false when what was written could not be kept.
+  // Closes the file; false when what was written could not be kept (the old file stays).
   bool Close(int file);
-  // Replaces target by source in one step (the old target stays whole until then).
-  bool ReplaceFile(std::string_view sourceDosName, std::string_view targetDosName);
   bool DeleteFile(std::string_view dosName);
 
  private:

@@ -66,9 +66,6 @@ bool ServiceLibrary::WriteLine(int file, std::string_view text) {
 bool ServiceLibrary::Close(int file) {
   return machine_.console().Close(file);
 }
-bool ServiceLibrary::ReplaceFile(std::string_view sourceDosName, std::string_view targetDosName) {
-  return machine_.console().ReplaceFile(sourceDosName, targetDosName);
-}
 bool ServiceLibrary::DeleteFile(std::string_view dosName) {
   return machine_.console().DeleteFile(dosName);
 }

@@ -183,12 +183,12 @@ class ServiceLibrary {
   void Randomize(double seed);
   float Rnd();  // uniform on [0, 1)
   // Sequential text files in the current directory; a file number > 0, 0 when the open failed.
+  // An output file replaces the old one in one step at Close, when all of it was written.
   int OpenForInput(std::string_view dosName);
   int OpenForOutput(std::string_view dosName);
   std::optional<std::string> ReadLine(int file);  // nullopt at the end or on a read error
   bool WriteLine(int file, std::string_view text);
   bool Close(int file);
-  bool ReplaceFile(std::string_view sourceDosName, std::string_view targetDosName);
   bool DeleteFile(std::string_view dosName);
   void OutPort(int port, int value);
   // An empty counting loop of the given number of iterations: it spends processor time.

@@ -4,8 +4,8 @@
 // the version.
 //
 // Reading never trusts the file: a field that is missing takes the display's default, and a
-// number the game cannot hold is brought into its range. Writing goes to a file beside ZEL.DAT
-// that then replaces it in one step, so an interrupted save leaves the old file whole.
+// number the game cannot hold is brought into its range. The runtime's output file replaces
+// ZEL.DAT in one step when it is closed, so an interrupted save leaves the old file whole.
 
 #include "setup_file/setup_file.h"
 
@@ -28,7 +28,6 @@ namespace {
 
 constexpr std::string_view kLookupName = "ZEL.DAT";
 constexpr std::string_view kFileName = "zel.dat";
-constexpr std::string_view kScratchName = "ZEL.$$$";
 constexpr std::string_view kVersionLine = "Version 1.3";
 
 constexpr std::string_view kWriteProtectMessage =
@@ -177,23 +176,16 @@ std::vector<std::string> SetupFileLines(const Game& game) {
   return lines;
 }
 
-// Writes the lines to the scratch file and puts it in place of ZEL.DAT. Which of the disk
-// messages fits the failure, when there is one.
+// Writes the lines to ZEL.DAT. Which of the disk messages fits the failure, when there is one.
 std::optional<std::string_view> WriteSetupFile(Game& game, const std::vector<std::string>& lines) {
-  const int file = game.lib.OpenForOutput(kScratchName);
+  const int file = game.lib.OpenForOutput(kFileName);
+  // Not even begun (a directory named ZEL.DAT, say): the disk has room, so this is no full disk.
   if (file <= 0) return kWriteProtectMessage;
   bool written = true;
   for (const std::string& line : lines) written = written && game.lib.WriteLine(file, line);
   written = game.lib.Close(file) && written;
-  if (!written) {
-    game.lib.DeleteFile(kScratchName);
-    return kDiskFullMessage;
-  }
-  if (game.lib.ReplaceFile(kScratchName, kFileName)) return std::nullopt;
-  // The file was written, but ZEL.DAT cannot be replaced (a directory of that name, say): the
-  // disk has room, so this is no full disk.
-  game.lib.DeleteFile(kScratchName);
-  return kWriteProtectMessage;
+  if (!written) return kDiskFullMessage;
+  return std::nullopt;
 }
 
 }  // namespace

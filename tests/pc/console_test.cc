@@ -222,15 +222,17 @@ TEST_F(ConsoleFiles, NamesThatLeaveTheDirectoryAreRefused) {
   EXPECT_FALSE(fs::exists(dir_ + "/../x.dat"));
 }
 
-TEST_F(ConsoleFiles, ReplaceAndDelete) {
-  Console& con = m_->console();
-  int f = con.OpenForOutput("NEW.TMP");
-  con.WriteLine(f, "fresh");
-  con.Close(f);
+TEST_F(ConsoleFiles, OutputReplacesTheOldFileAtCloseUnderItsOwnNameAndDeleteRemovesIt) {
   { std::ofstream(dir_ + "/zel.dat") << "old\r\n"; }
-  EXPECT_TRUE(con.ReplaceFile("NEW.TMP", "ZEL.DAT"));
+  Console& con = m_->console();
+  int f = con.OpenForOutput("ZEL.DAT");
+  ASSERT_GT(f, 0);
+  EXPECT_TRUE(con.WriteLine(f, "fresh"));
+  EXPECT_EQ(Slurp("zel.dat"), "old\r\n") << "the old file stands until the new one is closed";
+  EXPECT_TRUE(con.Close(f));
   EXPECT_EQ(Slurp("zel.dat"), "fresh\r\n");
-  EXPECT_FALSE(fs::exists(dir_ + "/NEW.TMP"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1)
+      << "nothing is left beside it";
   EXPECT_TRUE(con.DeleteFile("ZEL.DAT"));
   EXPECT_FALSE(con.DeleteFile("ZEL.DAT"));
   EXPECT_TRUE(fs::is_empty(dir_));

@@ -314,5 +314,28 @@ TEST(HostDisk, AFileOfTheUsersUnderTheProbeNameOutlivesStartsAndSaves) {
   }
 }
 
+// Files and links beside ZEL.DAT under the names a save once used for its scratch and probe
+// files: a save writes into none of them, creates nothing where a link points, and leaves each
+// as it was; only ZEL.DAT changes.
+TEST(HostDisk, ASaveNeverTouchesAFileOrALinkBesideTheSetupFile) {
+  TempDir dir, outside;
+  dir.Write("ZEL.DAT", kOldFile);
+  dir.Write("ZEL.$$$", "the user's own ZEL.$$$");
+  outside.Write("precious", "outside the game's directory");
+  fs::create_symlink(outside / "made-by-a-probe", dir / "LIKE-WOW.MAN");
+  fs::create_symlink(outside / "precious", dir / "LIKE-WOW.M01");
+  const frontends::HeadlessResult run = frontends::RunHeadless(
+      {"--dir", dir.path().string(), "F2", "Right", "Enter", "v", "Enter", "Esc", "F10", "screen"});
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_NE(dir.Read("ZEL.DAT"), kOldFile) << "the save went through";
+  EXPECT_EQ(dir.Read("ZEL.$$$"), "the user's own ZEL.$$$");
+  EXPECT_EQ(outside.Read("precious"), "outside the game's directory");
+  EXPECT_FALSE(fs::exists(outside / "made-by-a-probe"));
+  EXPECT_TRUE(fs::is_symlink(dir / "LIKE-WOW.MAN"));
+  EXPECT_TRUE(fs::is_symlink(dir / "LIKE-WOW.M01"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 4)
+      << "nothing was left behind";
+}
+
 }  // namespace
 }  // namespace doralu

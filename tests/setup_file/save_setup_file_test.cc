@@ -8,6 +8,7 @@
 #include "cabinet/cabinet.h"
 #include "setup_file/setup_file.h"
 #include "setup_file/setup_file_rig.h"
+#include "support/protected_dir.h"
 
 namespace doralu {
 namespace {
@@ -42,7 +43,8 @@ TEST(SaveSetupFile, ReplacesTheFileWithCurrentSetupAndTheNumbers) {
   SetPlayedValues(r.game);
   SaveSetupFile(r.game);
   EXPECT_EQ(r.dir.Read("ZEL.DAT"), kPlayedFile);
-  EXPECT_FALSE(r.dir.Read("ZEL.$$$").has_value());
+  // A file under a name the game once wrote beside ZEL.DAT is the user's now: it stays.
+  EXPECT_EQ(r.dir.Read("ZEL.$$$"), "left over from a save that was cut off\r\n");
   EXPECT_TRUE(r.rig.host.screensAtKeyWait.empty()) << "a sound disk needs no key";
   // Saving changes nothing in memory.
   EXPECT_EQ(r.game.GameSetup[0], "On");
@@ -111,24 +113,30 @@ TEST(SaveSetupFile, ShowsTheDiskErrorBoxUntilTheDiskCanBeWritten) {
 TEST(SaveSetupFile, AWriteThatFailsAfterTheChecksKeepsTheOldFileAndAsksAgain) {
   SetupFileRig r(pc::Adapter::Ega);
   const std::string old = "\"On\"\r\n\"an older file\"\r\n";
-  r.dir.Write("ZEL.DAT", old);
-  // The new file cannot be written beside the old one until the user clears the way.
-  fs::create_directory(r.dir / "ZEL.$$$");
+  // ZEL.DAT is a link into a directory that refuses writes: the current directory passes the
+  // checks, but the new file cannot be written beside the old one until the user clears the way.
+  testing::TempDir elsewhere;
+  elsewhere.Write("ZEL.DAT", old);
+  fs::create_symlink(elsewhere / "ZEL.DAT", r.dir / "ZEL.DAT");
+  if (!testing::ProtectDirectory(elsewhere.path(), true)) {
+    GTEST_SKIP() << "this host cannot protect a directory";
+  }
   std::vector<std::optional<std::string>> fileDuringBox;
   r.rig.host.onKeyWait = [&] {
-    fileDuringBox.push_back(r.dir.Read("ZEL.DAT"));
-    fs::remove(r.dir / "ZEL.$$$");
+    fileDuringBox.push_back(elsewhere.Read("ZEL.DAT"));
+    testing::ProtectDirectory(elsewhere.path(), false);
   };
   r.rig.host.keys.assign(1, testing::kKeyEnter);
   SetPlayedValues(r.game);
   SaveSetupFile(r.game);
+  testing::ProtectDirectory(elsewhere.path(), false);
 
   ASSERT_EQ(r.rig.host.screensAtKeyWait.size(), 1u);
   EXPECT_EQ(RowText(r.rig.host.screensAtKeyWait[0], 9, 14, static_cast<int>(kWriteProtect.size())),
             kWriteProtect);
   EXPECT_EQ(fileDuringBox, (std::vector<std::optional<std::string>>{old}));
-  EXPECT_EQ(r.dir.Read("ZEL.DAT"), kPlayedFile);
-  EXPECT_FALSE(r.dir.Read("ZEL.$$$").has_value());
+  EXPECT_EQ(elsewhere.Read("ZEL.DAT"), kPlayedFile);
+  EXPECT_TRUE(fs::is_symlink(r.dir / "ZEL.DAT")) << "the link stays a link";
 }
 
 TEST(SaveSetupFile, MonochromeDiskErrorBoxAttributes) {
