@@ -49,7 +49,8 @@ TEST(KeyDecoder, BytesAndSequencesGiveThePcKeyWords) {
       {"Ctrl-A", "\x01", 0x1E01},
       {"Ctrl-Z", "\x1a", 0x2C1A},
       {"Esc alone", "\x1b", 0x011B},
-      {"CP437 letter", "\xc3\xa9", 0x0082},  // é
+      {"CP437 letter", "\xc3\xa0", 0x0085},    // à: no Alt form
+      {"CP437 fraction", "\xc2\xbd", 0x00AB},  // ½: no Alt form
       // xterm, normal and application cursor mode
       {"Up", "\x1b[A", 0x4800},
       {"Down", "\x1bOB", 0x5000},
@@ -122,6 +123,31 @@ TEST(KeyDecoder, BytesAndSequencesGiveThePcKeyWords) {
   for (const Case& c : cases) {
     EXPECT_EQ(KeyWords(c.bytes), std::vector<uint16_t>{c.word}) << c.what;
   }
+}
+
+// Stock xterm sends Alt with a key by setting bit 7 of its character: UTF-8 encoded under a
+// UTF-8 locale, the bare byte otherwise.
+TEST(KeyDecoder, EightBitAltFormsAreAltKeysNotCharacters) {
+  struct Case {
+    const char* what;
+    std::string utf8, raw;
+    uint16_t word;
+  };
+  const Case cases[] = {
+      {"Alt-1 as F1", "\xc2\xb1", "\xb1", 0x3B00}, {"Alt-2 as F2", "\xc2\xb2", "\xb2", 0x3C00},
+      {"Alt-9 as F9", "\xc2\xb9", "\xb9", 0x4300}, {"Alt-0 as F10", "\xc2\xb0", "\xb0", 0x4400},
+      {"Alt-a", "\xc3\xa1", "\xe1", 0x1E00},       {"Alt-z", "\xc3\xba", "\xfa", 0x2C00},
+      {"Alt-S", "\xc3\x93", "\xd3", 0x1F00},       {"Alt-X", "\xc3\x98", "\xd8", 0x2D00},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(KeyWords(c.utf8), std::vector<uint16_t>{c.word}) << c.what << " (UTF-8)";
+    const Decoded raw = DecodeInput(c.raw, false, {}, false);
+    EXPECT_EQ(raw.consumed, 1u) << c.what;
+    EXPECT_EQ(raw.event.keyWord, c.word) << c.what << " (8-bit byte)";
+  }
+  // Without UTF-8 the other bytes above 7Fh are Latin-1 characters, each on its own.
+  EXPECT_EQ(DecodeInput("\xe0x", false, {}, false).event.keyWord, 0x0085);  // à
+  EXPECT_EQ(DecodeInput("\xe0x", false, {}, false).consumed, 1u);
 }
 
 TEST(KeyDecoder, UnknownSequencesAreSwallowedWholeNeverEscPlusLetters) {

@@ -153,8 +153,25 @@ uint16_t CharacterWord(char32_t cp) {
   return 0;
 }
 
-// One byte or UTF-8 character, no Esc.
-Decoded DecodePlain(std::string_view b, bool complete) {
+// Alt with a digit or a letter in its 8-bit form: the character with bit 7 set, as xterm
+// sends it with its default resources (U+00B1 for Alt-1, U+00E1 for Alt-a); 0 for the rest.
+uint16_t EightBitAlt(char32_t cp) {
+  if (cp < 0xB0 || cp > 0xFF) return 0;
+  const char c = static_cast<char>(cp & 0x7F);
+  const bool digit = c >= '0' && c <= '9';
+  const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  return digit || letter ? AltOf(c) : 0;
+}
+
+// A character above ASCII: an 8-bit Alt form, or the CP437 character it is.
+Decoded GiveCharacter(size_t n, char32_t cp) {
+  uint16_t word = EightBitAlt(cp);
+  if (word == 0) word = CharacterWord(cp);
+  return word == 0 ? Swallow(n) : GiveKey(n, word);
+}
+
+// One byte or UTF-8 character, no Esc. Without UTF-8 a byte above 7Fh is one character.
+Decoded DecodePlain(std::string_view b, bool complete, bool utf8) {
   const auto c = static_cast<unsigned char>(b[0]);
   switch (c) {
     case 0x00: return GiveKey(1, 0x0300);  // Ctrl-@ (Ctrl-2)
@@ -171,6 +188,7 @@ Decoded DecodePlain(std::string_view b, bool complete) {
   }
   if (c < 0x20) return GiveKey(1, CtrlLetterKeyWord(static_cast<char>(c + '@')));
   if (c < 0x80) return GiveKey(1, PrintableKeyWord(static_cast<char>(c)));
+  if (!utf8) return GiveCharacter(1, c);
   // UTF-8.
   size_t length = 0;
   char32_t cp = 0;
@@ -192,8 +210,7 @@ Decoded DecodePlain(std::string_view b, bool complete) {
     if ((cont & 0xC0) != 0x80) return Swallow(i);
     cp = (cp << 6) | (cont & 0x3F);
   }
-  const uint16_t word = CharacterWord(cp);
-  return word == 0 ? Swallow(length) : GiveKey(length, word);
+  return GiveCharacter(length, cp);
 }
 
 int ParseNumber(std::string_view text) {
@@ -349,9 +366,10 @@ Decoded DecodeSs3(std::string_view b, bool complete) {
 
 }  // namespace
 
-Decoded DecodeInput(std::string_view b, bool complete, std::span<const KnownSequence> extra) {
+Decoded DecodeInput(std::string_view b, bool complete, std::span<const KnownSequence> extra,
+                    bool utf8) {
   if (b.empty()) return NeedMore();
-  if (b[0] != '\x1b') return DecodePlain(b, complete);
+  if (b[0] != '\x1b') return DecodePlain(b, complete, utf8);
 
   // The terminal's own description first: the longest of its sequences that starts the bytes.
   const KnownSequence* best = nullptr;
@@ -370,7 +388,7 @@ Decoded DecodeInput(std::string_view b, bool complete, std::span<const KnownSequ
     case '\x1b': {
       // Esc Esc [ ... : some terminals send Alt with a key this way.
       if (b.size() >= 3 && (b[2] == '[' || b[2] == 'O')) {
-        Decoded inner = DecodeInput(b.substr(1), complete, extra);
+        Decoded inner = DecodeInput(b.substr(1), complete, extra, utf8);
         if (inner.consumed == 0) return inner;
         inner.consumed += 1;
         if (inner.event.kind == TerminalEvent::Kind::Key) {

@@ -6,7 +6,9 @@
 // The decoder knows the common forms whatever TERM says, so a wrong TERM still gives the keys;
 // a sequence it does not know is swallowed whole rather than read as Esc plus letters. Esc
 // followed by a character is that character with Alt, and Alt-1 .. Alt-0 stand for F1 .. F10
-// for terminals that keep a function key for themselves.
+// for terminals that keep a function key for themselves. A terminal that sends Alt by setting
+// bit 7 (stock xterm) gives the same keys: Alt-1 arrives as U+00B1, or as the byte B1h
+// without UTF-8.
 
 #include <cstddef>
 #include <cstdint>
@@ -46,8 +48,8 @@ struct KnownSequence {
 
 // Decodes the event at the start of bytes (which is not empty). complete = true when no more
 // bytes are coming soon (the escape delay passed): an Esc alone is then the Esc key, and an
-// unfinished sequence is swallowed.
+// unfinished sequence is swallowed. utf8 = false: every byte is one character.
 Decoded DecodeInput(std::string_view bytes, bool complete,
-                    std::span<const KnownSequence> extra = {});
+                    std::span<const KnownSequence> extra = {}, bool utf8 = true);
 
 }  // namespace frontends
