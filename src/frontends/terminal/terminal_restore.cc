@@ -1,6 +1,7 @@
 #include "frontends/terminal/terminal_restore.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <termios.h>
@@ -27,16 +28,37 @@ std::atomic<bool> gResumed{false};
 int gWakePipe[2] = {-1, -1};
 std::terminate_handler gPreviousTerminate = nullptr;
 
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
-                                  SIGBUS,  SIGFPE, SIGILL, SIGABRT, SIGPIPE};
+// Every signal whose default action ends the program (SIGKILL aside, which cannot be caught).
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGSEGV, SIGBUS,
+                                  SIGFPE,  SIGILL,    SIGABRT, SIGPIPE, SIGUSR1, SIGUSR2,
+                                  SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGSYS,  SIGTRAP};
 
-void WriteAll(const char* data, size_t size) {
+// How long the clean-up waits, in all, for a terminal that does not take its bytes.
+constexpr int kWriteWaitMs = 200;
+constexpr int kWriteWaitSlices = 10;
+
+// Writes without waiting long: the terminal may have stopped reading (output stopped with
+// Ctrl-S, a frozen terminal), and a clean-up that blocks there keeps the program from ending.
+// The descriptor is non-blocking only meanwhile: the shell shares it.
+void WriteBounded(const char* data, size_t size) {
+  const int flags = fcntl(STDOUT_FILENO, F_GETFL);
+  if (flags >= 0) fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK);
+  int waits = 0;
   while (size > 0) {
     const ssize_t n = write(STDOUT_FILENO, data, size);
-    if (n <= 0) return;  // the terminal is gone: nothing more to do
-    data += n;
-    size -= static_cast<size_t>(n);
+    if (n > 0) {
+      data += n;
+      size -= static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno == EAGAIN && waits++ < kWriteWaitSlices) {
+      pollfd fd{STDOUT_FILENO, POLLOUT, 0};
+      poll(&fd, 1, kWriteWaitMs / kWriteWaitSlices);
+    } else {
+      break;  // the terminal is gone, or does not read: nothing more to do
+    }
   }
+  if (flags >= 0) fcntl(STDOUT_FILENO, F_SETFL, flags);
 }
 
 void Wake() {
@@ -60,8 +82,8 @@ void OnResize(int) {
 void OnStop(int) {
   const int saved = errno;
   if (gArmed) {
-    WriteAll(gUndo, gUndoLength);
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &gSaved);
+    WriteBounded(gUndo, gUndoLength);
+    tcsetattr(STDIN_FILENO, TCSANOW, &gSaved);
   }
   signal(SIGTSTP, SIG_DFL);
   // The signal is blocked while its handler runs; unblocked, it stops the program right here
@@ -119,6 +141,9 @@ void ArmTerminalRestore(const std::string& undo) {
     registered = true;
   }
   for (const int sig : kEndingSignals) Install(sig, OnEndingSignal);
+  // A write past the file-size limit then fails like any other failed write (a disk error the
+  // game reports) instead of ending the program.
+  signal(SIGXFSZ, SIG_IGN);
   Install(SIGWINCH, OnResize);
   Install(SIGTSTP, OnStop);
 }
@@ -133,8 +158,9 @@ void SetTerminalUndo(const std::string& undo) {
 void RestoreTerminalNow() {
   if (!gArmed.exchange(false)) return;
   const int saved = errno;
-  WriteAll(gUndo, gUndoLength);
-  tcsetattr(STDIN_FILENO, TCSADRAIN, &gSaved);
+  WriteBounded(gUndo, gUndoLength);
+  // Now, not once the output drained: stopped output never drains.
+  tcsetattr(STDIN_FILENO, TCSANOW, &gSaved);
   tcflush(STDIN_FILENO, TCIFLUSH);  // mouse reports still on their way
   errno = saved;
 }
@@ -142,6 +168,7 @@ void RestoreTerminalNow() {
 void DisarmTerminalRestore() {
   gArmed = false;
   for (const int sig : kEndingSignals) signal(sig, SIG_DFL);
+  signal(SIGXFSZ, SIG_DFL);
   signal(SIGWINCH, SIG_DFL);
   signal(SIGTSTP, SIG_DFL);
 }

@@ -4,8 +4,9 @@
 //
 // What the front end switched on is kept as one string of bytes that switches it off again,
 // together with the terminal settings from before. Both are written from a signal handler with
-// async-signal-safe calls only (write, tcsetattr, tcflush), then the signal is raised again with
-// its default action, so the program still ends the way the signal says.
+// async-signal-safe calls only (write, poll, fcntl, tcsetattr, tcflush), and never wait long on
+// a terminal that stopped reading; then the signal is raised again with its default action, so
+// the program still ends the way the signal says.
 
 #include <string>
 
