@@ -65,15 +65,22 @@ class TerminalInTmux : public testing::Test {
     return Shell("tmux -L " + socket_ + " -f /dev/null " + args);
   }
 
+  // What terminals say about themselves besides TERM (and tmux about itself in its panes): unset,
+  // so that TERM alone decides the colours unless a case sets one.
+  static constexpr const char* kUnsetTerminalVariables =
+      "-u TMUX -u TERM_PROGRAM -u TERM_PROGRAM_VERSION -u COLORTERM -u XTERM_VERSION "
+      "-u VTE_VERSION -u KONSOLE_VERSION -u KITTY_WINDOW_ID -u ALACRITTY_WINDOW_ID "
+      "-u ALACRITTY_LOG -u WT_SESSION -u MLTERM -u DORALU_COLORS";
+
   // Starts the game in a pane of the given size; the shell around it records how it ended.
   void Start(int width = 80, int height = 25, const std::string& env = "TERM=xterm-256color",
              const std::string& options = "") {
     // The shell stays out of the way of Ctrl-C (a handler of its own resets to the default
     // action in the game) and keeps the pane open after the game.
-    const std::string command = "trap : INT; env LC_ALL=C.UTF-8 " + env + " " + DoraluBinary() +
-                                " --dir " + dir_.path().string() + " " + options + " 2>" +
-                                (dir_ / "stderr") + "; echo $? >" + (dir_ / "status") +
-                                "; exec sleep 600";
+    const std::string command = "trap : INT; env " + std::string(kUnsetTerminalVariables) +
+                                " LC_ALL=C.UTF-8 " + env + " " + DoraluBinary() + " --dir " +
+                                dir_.path().string() + " " + options + " 2>" + (dir_ / "stderr") +
+                                "; echo $? >" + (dir_ / "status") + "; exec sleep 600";
     Tmux("new-session -d -s game -x " + std::to_string(width) + " -y " + std::to_string(height) +
          " '" + command + "'");
   }
@@ -297,10 +304,12 @@ TEST_F(TerminalInTmux, ARefusedMenuChoiceRingsTheBell) {
   EXPECT_TRUE(WaitFor([&] { return bell() == "1"; }, 3s));
 }
 
-// The colour escapes a pane shows: "38;5;N" and "48;5;N" entries, and plain 30-37 / 40-47.
+// The colour escapes a pane shows: "38;5;N" and "48;5;N" entries, plain 30-37 / 40-47 and the
+// bright 90-97 / 100-107.
 struct Colours {
   std::set<int> indexed;
   std::set<int> plain;
+  std::set<int> bright;
 };
 
 Colours ColoursIn(const std::string& screen) {
@@ -318,6 +327,8 @@ Colours ColoursIn(const std::string& screen) {
         i += 2;
       } else if ((p[i] >= 30 && p[i] <= 37) || (p[i] >= 40 && p[i] <= 47)) {
         c.plain.insert(p[i]);
+      } else if ((p[i] >= 90 && p[i] <= 97) || (p[i] >= 100 && p[i] <= 107)) {
+        c.bright.insert(p[i]);
       }
     }
   }
@@ -349,6 +360,29 @@ TEST_F(TerminalInTmux, OtherTerminalsLocalesAndMonochromeAdapters) {
          EXPECT_TRUE(c.indexed.empty());
          EXPECT_NE(screen.find("38;2;170;85;0m"), std::string::npos) << "brown, AA5500";
          EXPECT_NE(screen.find("48;2;170;170;170m"), std::string::npos) << "light grey";
+       }},
+      {"COLORTERM says 24-bit colour where the description does not",
+       "TERM=xterm COLORTERM=truecolor", "",
+       [](const std::string& screen, const Colours& c) {
+         EXPECT_TRUE(c.indexed.empty());
+         EXPECT_NE(screen.find("38;2;170;85;0m"), std::string::npos) << "brown, AA5500";
+       }},
+      {"a terminal known by its own variable gets 256 colours though TERM says 8",
+       "TERM=xterm XTERM_VERSION=379", "",
+       [](const std::string& screen, const Colours& c) {
+         EXPECT_TRUE(c.plain.empty());
+         EXPECT_NE(screen.find("38;5;130"), std::string::npos) << "brown is entry 130";
+       }},
+      {"DORALU_COLORS=16 forces the 16 ANSI colours", "TERM=xterm-256color DORALU_COLORS=16", "",
+       [](const std::string&, const Colours& c) {
+         EXPECT_TRUE(c.indexed.empty());
+         EXPECT_TRUE(c.plain.count(33)) << "brown as the terminal's yellow";
+         EXPECT_FALSE(c.bright.empty()) << "the bright half as 90-97 and 100-107";
+       }},
+      {"DORALU_COLORS=mono forces renditions without colours",
+       "TERM=xterm-256color DORALU_COLORS=mono", "",
+       [](const std::string& screen, const Colours& c) {
+         EXPECT_TRUE(c.indexed.empty() && c.plain.empty() && c.bright.empty()) << screen;
        }},
       {"a monochrome adapter shows only black, grey and white", "TERM=xterm-256color",
        "--adapter mda",
@@ -412,6 +446,23 @@ TEST_F(TerminalInTmux, EveryWayOutHandsTheTerminalBack) {
       {"SIGHUP", signal(SIGHUP), 128 + SIGHUP},
       {"SIGQUIT", signal(SIGQUIT), 128 + SIGQUIT},
       {"SIGSEGV", signal(SIGSEGV), 128 + SIGSEGV},
+      {"SIGUSR1", signal(SIGUSR1), 128 + SIGUSR1},
+      {"SIGUSR2", signal(SIGUSR2), 128 + SIGUSR2},
+      {"SIGALRM", signal(SIGALRM), 128 + SIGALRM},
+      {"SIGVTALRM", signal(SIGVTALRM), 128 + SIGVTALRM},
+      {"SIGPROF", signal(SIGPROF), 128 + SIGPROF},
+      {"SIGXCPU", signal(SIGXCPU), 128 + SIGXCPU},
+      {"SIGSYS", signal(SIGSYS), 128 + SIGSYS},
+      {"SIGTRAP", signal(SIGTRAP), 128 + SIGTRAP},
+      {"SIGXFSZ-ignored",
+       [](TerminalInTmux& t) {
+         ::kill(t.GamePid(), SIGXFSZ);
+         std::this_thread::sleep_for(200ms);
+         t.Keys("Escape");
+         t.WaitFor([&] { return t.Screen().find("Sound  Bells") == std::string::npos; });
+         t.Keys("Escape");
+       },
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
@@ -462,12 +513,47 @@ TEST_F(TerminalInTmux, ASmallTerminalPausesTheGameUntilItIsLargeEnough) {
   EXPECT_EQ(Modes(), kModesOff);
 }
 
-TEST_F(TerminalInTmux, AnUnknownTerminalEndsWithAMessageNamingTerm) {
-  Start(80, 25, "TERM=no-such-terminal");
-  EXPECT_EQ(WaitForExit(), 1);
-  const std::string message = ReadFile(dir_ / "stderr");
-  EXPECT_NE(message.find("TERM=no-such-terminal"), std::string::npos) << message;
-  EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+// Where the game cannot be drawn, it says why in one line and ends before drawing anything.
+TEST_F(TerminalInTmux, ATerminalThatCannotPlayEndsWithAOneLineMessage) {
+  struct Case {
+    const char* what;
+    std::string env, named;
+  };
+  const Case cases[] = {
+      {"an unknown terminal", "TERM=no-such-terminal", "TERM=no-such-terminal"},
+      {"no cursor addressing", "TERM=dumb", "cup"},
+      {"a colour level that does not exist", "TERM=xterm-256color DORALU_COLORS=lots",
+       "DORALU_COLORS=lots"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir_ / "status");
+    socket_ = socket_.substr(0, socket_.find('.')) + "." + std::to_string(n++);
+    Start(80, 25, c.env);
+    EXPECT_EQ(WaitForExit(), 1);
+    const std::string message = ReadFile(dir_ / "stderr");
+    EXPECT_NE(message.find(c.named), std::string::npos) << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    EXPECT_EQ(Trimmed(Screen()), "") << "drawn before it gave up";
+    EXPECT_EQ(Modes(), kModesOff);
+    Tmux("kill-server 2>/dev/null");
+  }
+}
+
+// With flow control off, Ctrl-S is a key like any other: the output never stops, the game
+// goes on and a signal still ends it at once.
+TEST_F(TerminalInTmux, CtrlSNeitherFreezesTheGameNorKeepsItFromEnding) {
+  Start();
+  ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
+  Keys("C-s");  // a key: it spins the reels
+  ASSERT_TRUE(WaitForStill()) << "the reels never stopped";
+  Keys("F2");
+  ASSERT_TRUE(WaitForText("Sound  Bells")) << Screen();
+  const auto sent = std::chrono::steady_clock::now();
+  ::kill(GamePid(), SIGTERM);
+  EXPECT_EQ(WaitForExit(), 128 + SIGTERM);
+  EXPECT_LT(std::chrono::steady_clock::now() - sent, 1s);
   EXPECT_EQ(Modes(), kModesOff);
 }
 

@@ -47,6 +47,46 @@ inline constexpr std::array<int, 16> kXterm256 = [] {
 inline constexpr std::array<int, 16> kAnsi16 = {0, 4,  2,  6,  1, 5,  3,  7,
                                                 8, 12, 10, 14, 9, 13, 11, 15};
 
+// A pair of PC colours on a terminal of 16 or 8 colours: the terminal's own colour numbers, and
+// on 8 colours bold for the bright half (xterm and the Linux console show bold text bright).
+struct LowColours {
+  uint8_t foreground = 7, background = 0;
+  bool bold = false;
+  bool operator==(const LowColours&) const = default;
+};
+
+// The PC colours that a dark text shows best on: green, cyan, brown and grey.
+constexpr bool LightBackground(int pc) {
+  const int c = pc & 7;
+  return c == 2 || c == 3 || c == 6 || c == 7;
+}
+
+// Text that is readable on the PC stays readable: where the terminal would show both colours
+// the same (a bright colour over its dark half on 8 colours), or grey and bright white next to
+// each other (two near-whites in most terminal palettes), the text becomes black on a light
+// background and grey or white on a dark one. Equal PC colours stay equal: hidden on the PC too.
+constexpr LowColours LowColourPair(int foreground, int background, bool sixteen) {
+  LowColours out{static_cast<uint8_t>(kAnsi16[static_cast<size_t>(foreground & 15)]),
+                 static_cast<uint8_t>(kAnsi16[static_cast<size_t>(background & 15)]), false};
+  if (!sixteen) {
+    out.bold = foreground >= 8;
+    out.foreground &= 7;
+    out.background &= 7;
+  }
+  if (foreground == background) return out;
+  const bool greyAndWhite =
+      (foreground == 7 && background == 15) || (foreground == 15 && background == 7);
+  if (out.foreground != out.background && !greyAndWhite) return out;
+  if (LightBackground(background)) {
+    out.foreground = 0;
+    out.bold = false;
+  } else {
+    out.foreground = sixteen && foreground > 8 ? 15 : 7;
+    out.bold = !sixteen && foreground > 8;
+  }
+  return out;
+}
+
 // What one cell should look like, in PC colours and renditions.
 struct CellLook {
   uint8_t foreground = 7;  // PC colour 0..15

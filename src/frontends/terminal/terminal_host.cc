@@ -1,7 +1,7 @@
 #include "frontends/terminal/terminal_host.h"
 
-// ncurses defines macros (e.g. `lines`, `columns`, `timeout`) that clash with ordinary names;
-// it is included after the standard headers and used only in this file.
+// The terminal description's header defines macros (e.g. `lines`, `columns`, `tone`) that clash
+// with ordinary names; it is included after the other headers and used only in this file.
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -16,16 +16,12 @@
 #include <cstring>
 #include <thread>
 
-#include "frontends/common/cp437.h"
 #include "frontends/common/key_words.h"
-#include "frontends/terminal/colors.h"
+#include "frontends/terminal/colour_level.h"
 #include "frontends/terminal/terminal_restore.h"
 #include "pc/machine.h"
 
-#ifndef NCURSES_WIDECHAR
-#define NCURSES_WIDECHAR 1
-#endif
-#include <ncurses.h>
+#include <curses.h>
 #include <term.h>
 
 namespace frontends {
@@ -53,6 +49,18 @@ std::string Capability(const char* name) {
     out += *p;
   }
   return out;
+}
+
+// The line settings the game plays with: keys one by one without echo, Ctrl-C, Ctrl-Z and
+// Ctrl-\ still signals; no flow control, so Ctrl-S is a key and never stops the output.
+void ApplyGameSettings() {
+  termios t;
+  if (tcgetattr(STDIN_FILENO, &t) != 0) return;
+  t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+  t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR);
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &t);
 }
 
 void WriteOut(std::string_view bytes) {
@@ -104,6 +112,17 @@ bool TerminalHost::Open(std::string& error) {
       escapeDelay_ = std::chrono::milliseconds(ms);
     }
   }
+  if (!Describe(error)) return false;
+  SaveTerminalSettings();
+  ApplyGameSettings();
+  open_ = true;
+  ArmTerminalRestore(ModesOff());
+  WriteOut(Capability("smcup") + ModesOn());
+  CheckSize();
+  return true;
+}
+
+bool TerminalHost::Describe(std::string& error) {
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0') {
     error = "TERM is not set, so the terminal cannot be described (try TERM=xterm-256color)";
@@ -115,36 +134,45 @@ bool TerminalHost::Open(std::string& error) {
             " (is it installed? try TERM=xterm-256color)";
     return false;
   }
-  del_curterm(cur_term);
-  SaveTerminalSettings();
-  SCREEN* screen = newterm(nullptr, stdout, stdin);
-  screen_ = screen;
-  if (screen == nullptr) {
-    error = std::string("cannot set up the terminal for TERM=") + term;
+  // Nothing is drawn yet: a terminal that cannot place the cursor would show only its last row.
+  const std::string cup = Capability("cup");
+  if (cup.empty()) {
+    error = std::string("the terminal TERM=") + term +
+            " cannot place the cursor (no cup in its description), so the game cannot be "
+            "drawn (try another terminal, or --window)";
     return false;
   }
-  open_ = true;
-  cbreak();  // Ctrl-C still interrupts: the terminal is handed back and the program ends
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
-  keypad(stdscr, FALSE);  // the keys are decoded here, whatever TERM says
-  leaveok(stdscr, FALSE);
-  SetUpColours();
-
-  cursorShapeOn_ = Capability("Ss");
+  const int colours = tigetnum(const_cast<char*>("colors"));
+  const DescribedColours described{
+      colours, tigetflag(const_cast<char*>("RGB")) > 0 || tigetflag(const_cast<char*>("Tc")) > 0};
+  const ColourChoice choice = ChooseColourLevel(described, std::getenv);
+  if (!choice.error.empty()) {
+    error = choice.error;
+    return false;
+  }
+  TerminalTraits traits;
+  traits.level = choice.level;
+  traits.utf8 = utf8_;
+  traits.moveTo = [cup](int row, int column) {
+    const char* s = tiparm(cup.c_str(), row, column);
+    return std::string(s != nullptr ? s : "");
+  };
+  if (const std::string shape = Capability("Ss"); !shape.empty()) {
+    traits.cursorShape = [shape](int style) {
+      const char* s = tiparm(shape.c_str(), style);
+      return std::string(s != nullptr ? s : "");
+    };
+  }
+  traits.hideCursor = Capability("civis");
+  traits.showCursor = Capability("cnorm");
+  traits.lastCellScrolls =
+      tigetflag(const_cast<char*>("am")) > 0 && tigetflag(const_cast<char*>("xenl")) <= 0;
+  writer_ = ScreenWriter(std::move(traits));
   cursorShapeOff_ = Capability("Se");
   for (const KeyCapability& k : kKeyCapabilities) {
     const std::string sequence = Capability(k.name);
     if (sequence.size() > 1 && sequence[0] == '\x1b') terminalKeys_.push_back({sequence, k.word});
   }
-
-  erase();
-  wnoutrefresh(stdscr);
-  doupdate();
-  ArmTerminalRestore(ModesOff());
-  WriteOut(ModesOn());
-  CheckSize();
   return true;
 }
 
@@ -158,10 +186,12 @@ std::string TerminalHost::ModesOn() const {
 std::string TerminalHost::ModesOff() const {
   std::string off;
   if (options_.machine.mousePresent) off += kMouseOff;
-  if (cursorStyle_ >= 0) off += cursorShapeOff_.empty() ? "\x1b[0 q" : cursorShapeOff_;
+  if (shapeUndone_) off += cursorShapeOff_.empty() ? "\x1b[0 q" : cursorShapeOff_;
   off += Capability("sgr0");
   off += Capability("cnorm");
-  off += Capability("rmcup");
+  const std::string leave = Capability("rmcup");
+  // Without a screen of its own the game's picture would stay behind the shell's prompt.
+  off += leave.empty() ? Capability("clear") : leave;
   return off;
 }
 
@@ -169,65 +199,24 @@ void TerminalHost::Close() {
   if (!open_) return;
   open_ = false;
   // Mouse reports already on their way are dropped with the rest of the pending input.
-  std::string off;
-  if (options_.machine.mousePresent) off += kMouseOff;
-  if (cursorStyle_ >= 0) off += cursorShapeOff_.empty() ? "\x1b[0 q" : cursorShapeOff_;
-  WriteOut(off);
+  if (options_.machine.mousePresent) WriteOut(kMouseOff);
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   tcflush(STDIN_FILENO, TCIFLUSH);
-  endwin();
-  std::fflush(stdout);
-  delscreen(static_cast<SCREEN*>(screen_));
+  RestoreTerminalNow();
   DisarmTerminalRestore();
-  tcflush(STDIN_FILENO, TCIFLUSH);
-}
-
-void TerminalHost::SetUpColours() {
-  depth_ = Depth::None;
-  if (!has_colors() || start_color() != OK) return;
-  if (COLORS >= 0x1000000 && COLOR_PAIRS >= 256) {
-    depth_ = Depth::Direct;
-  } else if (COLORS >= 256 && COLOR_PAIRS >= 256) {
-    depth_ = Depth::Colors256;
-  } else if (COLORS >= 16 && COLOR_PAIRS >= 256) {
-    depth_ = Depth::Colors16;
-  } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
-    depth_ = Depth::Colors8;
-  } else {
-    return;
-  }
-  auto colour = [&](int pc) {
-    switch (depth_) {
-      case Depth::Direct: return static_cast<int>(kVgaPalette[static_cast<size_t>(pc)]);
-      case Depth::Colors256: return kXterm256[static_cast<size_t>(pc)];
-      case Depth::Colors16: return kAnsi16[static_cast<size_t>(pc)];
-      default: return kAnsi16[static_cast<size_t>(pc)] & 7;
-    }
-  };
-  const int n = depth_ == Depth::Colors8 ? 8 : 16;
-  for (int fg = 0; fg < n; ++fg) {
-    for (int bg = 0; bg < n; ++bg) {
-      const int pair = PairFor(fg, bg);
-      if (pair > 0) init_extended_pair(pair, colour(fg), colour(bg));
-    }
-  }
-}
-
-// Pair 0 is the terminal's default colours; black on black shows as a blank in light grey on
-// black instead, which looks the same.
-int TerminalHost::PairFor(int foreground, int background) const {
-  const int n = depth_ == Depth::Colors8 ? 8 : 16;
-  const int pair = foreground * n + background;
-  return pair == 0 ? 7 * n : pair;
+  del_curterm(cur_term);
 }
 
 void TerminalHost::CheckSize() {
   winsize ws{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
-      (ws.ws_row != LINES || ws.ws_col != COLS)) {
-    resizeterm(ws.ws_row, ws.ws_col);
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    height_ = ws.ws_row;
+    width_ = ws.ws_col;
+  } else {
+    height_ = std::max(0, tigetnum(const_cast<char*>("lines")));
+    width_ = std::max(0, tigetnum(const_cast<char*>("cols")));
   }
-  const bool small = LINES < pc::kRows || COLS < pc::kColumns;
+  const bool small = height_ < pc::kRows || width_ < pc::kColumns;
   if (small) {
     tooSmall_ = true;
     ShowTooSmall();
@@ -235,38 +224,34 @@ void TerminalHost::CheckSize() {
   }
   // Back to full size (or a resize that keeps it): everything is drawn afresh.
   tooSmall_ = false;
-  erase();
+  WriteOut(Capability("sgr0") + Capability("clear"));
+  writer_.SetSize(height_, width_);
   shownValid_ = false;
   shownVersion_ = UINT64_MAX;
-  cursorVisibility_ = -1;
 }
 
 void TerminalHost::ShowTooSmall() {
-  erase();
-  attrset(A_NORMAL);
   const std::string line1 = "make the terminal at least 80 x 25";
   const std::string line2 =
-      "(now " + std::to_string(COLS) + " x " + std::to_string(LINES) + "; the game is paused)";
-  const int row = std::max(0, LINES / 2 - 1);
-  mvaddnstr(row, std::max(0, (COLS - static_cast<int>(line1.size())) / 2), line1.c_str(), COLS);
-  if (row + 1 < LINES) {
-    mvaddnstr(row + 1, std::max(0, (COLS - static_cast<int>(line2.size())) / 2), line2.c_str(),
-              COLS);
-  }
-  curs_set(0);
-  cursorVisibility_ = 0;
-  wnoutrefresh(stdscr);
-  doupdate();
+      "(now " + std::to_string(width_) + " x " + std::to_string(height_) + "; the game is paused)";
+  const int row = std::max(0, height_ / 2 - 1);
+  std::string out = Capability("sgr0") + Capability("clear") + Capability("civis");
+  auto line = [&](int r, const std::string& text) {
+    if (r >= height_) return;
+    const int column = std::max(0, (width_ - static_cast<int>(text.size())) / 2);
+    if (const char* move = tiparm(Capability("cup").c_str(), r, column)) out += move;
+    out += text.substr(0, static_cast<size_t>(std::max(0, width_ - column)));
+  };
+  line(row, line1);
+  line(row + 1, line2);
+  WriteOut(out);
+  writer_.Invalidate();
 }
 
 void TerminalHost::Resume() {
-  reset_prog_mode();
+  ApplyGameSettings();
   WriteOut(Capability("smcup") + ModesOn());
-  clearok(curscr, TRUE);
-  // The stop showed the cursor behind ncurses' back: let it know, so hiding it goes out again.
-  curs_set(1);
-  cursorVisibility_ = 1;
-  cursorStyle_ = -1;
+  writer_.Invalidate();
   CheckSize();
 }
 
@@ -291,10 +276,10 @@ bool TerminalHost::PumpInput(pc::Machine& machine) {
   }
   bool delivered = false;
   while (!input_.empty()) {
-    Decoded d = DecodeInput(input_, false, terminalKeys_);
+    Decoded d = DecodeInput(input_, false, terminalKeys_, utf8_);
     if (d.consumed == 0) {
       if (Clock::now() - lastInputAt_ < escapeDelay_) break;
-      d = DecodeInput(input_, true, terminalKeys_);
+      d = DecodeInput(input_, true, terminalKeys_, utf8_);
       if (d.consumed == 0) d.consumed = input_.size();
     }
     input_.erase(0, d.consumed);
@@ -328,59 +313,6 @@ void TerminalHost::Deliver(pc::Machine& machine, const TerminalEvent& event) {
   machine.MoveMouse(mouseColumn_ * 8, mouseRow_ * 8, heldButtons_);
 }
 
-void TerminalHost::DrawCell(int row, int column, const pc::Cell& cell, pc::Adapter adapter,
-                            bool blinkEnabled) {
-  const bool monochrome = pc::IsMonochrome(adapter) || depth_ == Depth::None;
-  const CellLook look =
-      monochrome ? MonochromeLook(cell.attr, blinkEnabled) : ColourLook(cell.attr, blinkEnabled);
-  attr_t attrs = A_NORMAL;
-  if (look.blink) attrs |= A_BLINK;
-  if (look.underline) attrs |= A_UNDERLINE;
-  int pair = 0;
-  int fg = look.foreground, bg = look.background;
-  if (depth_ == Depth::None) {
-    if (bg != 0) attrs |= A_REVERSE;
-    if (fg >= 8 || (bg != 0 && fg == 8)) attrs |= A_BOLD;
-  } else {
-    if (depth_ == Depth::Colors8) {
-      if (fg >= 8) attrs |= A_BOLD;
-      fg &= 7;
-      bg &= 7;
-    }
-    pair = PairFor(fg, bg);
-  }
-  wchar_t glyph[2] = {L' ', L'\0'};
-  if (!look.invisible && !(fg == 0 && bg == 0)) {
-    glyph[0] = utf8_ ? static_cast<wchar_t>(kCp437ToUnicode[cell.ch])
-                     : static_cast<wchar_t>(Cp437ToAscii(cell.ch));
-  }
-  cchar_t cc;
-  setcchar(&cc, glyph, attrs, 0, &pair);
-  mvwadd_wch(stdscr, row, column, &cc);
-}
-
-void TerminalHost::ShowCursor(const pc::TextScreen& screen) {
-  const int visible = screen.cursorVisible ? 1 : 0;
-  if (visible != cursorVisibility_) {
-    curs_set(visible);
-    cursorVisibility_ = visible;
-  }
-  if (!visible) return;
-  wmove(stdscr, screen.cursorRow, screen.cursorColumn);
-  if (cursorShapeOn_.empty()) return;
-  // A cursor that starts in the upper half of the character cell is a block (the field
-  // editor's insert mode), otherwise an underline; both blink, as a PC's does.
-  const int cellHeight = pc::IsMonochrome(screen.adapter) ? 14 : 8;
-  const int style = (screen.cursorStart & 0x1F) < cellHeight / 2 ? 1 : 3;
-  if (style != cursorStyle_) {
-    const bool first = cursorStyle_ < 0;
-    cursorStyle_ = style;
-    const char* shape = tparm(cursorShapeOn_.c_str(), style, 0, 0, 0, 0, 0, 0, 0, 0);
-    if (shape != nullptr) pendingOutput_ += shape;  // written after the screen update
-    if (first) SetTerminalUndo(ModesOff());
-  }
-}
-
 void TerminalHost::Present(pc::Machine& machine, bool force, bool unpaced) {
   if (tooSmall_) return;
   const uint64_t version = machine.screenVersion();
@@ -389,25 +321,13 @@ void TerminalHost::Present(pc::Machine& machine, bool force, bool unpaced) {
   if (!force && !unpaced && shownValid_ && now < nextFrameAt_) return;  // the next frame shows it
   pc::TextScreen screen;
   machine.Snapshot(screen);
-  const bool all = force || !shownValid_ || screen.adapter != shown_.adapter ||
-                   screen.blinkEnabled != shown_.blinkEnabled;
-  for (int r = 0; r < pc::kRows; ++r) {
-    for (int c = 0; c < pc::kColumns; ++c) {
-      const pc::Cell& cell = screen.cells[r][c];
-      if (all || cell != shown_.cells[r][c]) {
-        DrawCell(r, c, cell, screen.adapter, screen.blinkEnabled);
-      }
-    }
-  }
-  ShowCursor(screen);
-  wnoutrefresh(stdscr);
-  doupdate();
-  if (!pendingOutput_.empty()) {
-    WriteOut(pendingOutput_);
-    pendingOutput_.clear();
+  if (force) writer_.Invalidate();
+  WriteOut(writer_.Update(screen));
+  if (writer_.cursorShaped() && !shapeUndone_) {
+    shapeUndone_ = true;
+    SetTerminalUndo(ModesOff());
   }
   presentLog_.Note(machine);
-  shown_ = screen;
   shownValid_ = true;
   shownVersion_ = version;
   nextFrameAt_ = now + kFrameInterval;
@@ -474,7 +394,8 @@ void TerminalHost::PlayTone(const pc::Tone& sound) {
   const auto now = Clock::now();
   if (now - lastBellAt_ < kBellInterval) return;
   lastBellAt_ = now;
-  beep();
+  const std::string ring = Capability("bel");
+  WriteOut(ring.empty() ? "\a" : ring);
 }
 
 }  // namespace frontends

@@ -1,7 +1,8 @@
 #pragma once
-// The terminal front end's side of the machine: shows the emulated screen through ncursesw,
-// turns the terminal's input into PC key words and mouse driver states, and lets the emulated
-// PC sleep on the terminal while it waits, so an idle game costs next to no processor time.
+// The terminal front end's side of the machine: shows the emulated screen with the sequences of
+// the terminal's description (terminfo), at the colour level the terminal can show, turns the
+// terminal's input into PC key words and mouse driver states, and lets the emulated PC sleep on the
+// terminal while it waits, so an idle game costs next to no processor time.
 
 #include <chrono>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "frontends/common/options.h"
 #include "frontends/common/present_log.h"
 #include "frontends/terminal/key_decoder.h"
+#include "frontends/terminal/screen_writer.h"
 #include "pc/host.h"
 
 namespace frontends {
@@ -33,18 +35,16 @@ class TerminalHost : public pc::Host {
 
  private:
   using Clock = std::chrono::steady_clock;
-  enum class Depth : uint8_t { Direct, Colors256, Colors16, Colors8, None };
 
+  // What the terminal's description and the environment say; false with a message when the
+  // game cannot be drawn there.
+  bool Describe(std::string& error);
   std::string ModesOn() const;
   std::string ModesOff() const;
-  void SetUpColours();
-  int PairFor(int foreground, int background) const;
   bool PumpInput(pc::Machine& machine);
   void Deliver(pc::Machine& machine, const TerminalEvent& event);
   // force: every cell again; unpaced: now, even before the next frame time.
   void Present(pc::Machine& machine, bool force, bool unpaced = false);
-  void DrawCell(int row, int column, const pc::Cell& cell, pc::Adapter adapter, bool blink);
-  void ShowCursor(const pc::TextScreen& screen);
   void CheckSize();
   void ShowTooSmall();
   void Resume();
@@ -53,10 +53,10 @@ class TerminalHost : public pc::Host {
   void WaitForInput(Clock::time_point deadline, bool forever, bool unshown, bool input = true);
 
   Options options_;
-  void* screen_ = nullptr;  // the ncurses SCREEN
   bool open_ = false;
   bool utf8_ = true;
-  Depth depth_ = Depth::None;
+  ScreenWriter writer_{TerminalTraits{}};
+  int height_ = 0, width_ = 0;  // the terminal's size
   bool tooSmall_ = false;
   bool lost_ = false;
   std::chrono::milliseconds escapeDelay_{25};
@@ -67,15 +67,11 @@ class TerminalHost : public pc::Host {
   uint8_t heldButtons_ = 0;
   int mouseRow_ = 0, mouseColumn_ = 0;
 
-  pc::TextScreen shown_;  // what the terminal shows now
-  bool shownValid_ = false;
+  bool shownValid_ = false;  // the terminal shows the emulated screen of shownVersion_
   uint64_t shownVersion_ = UINT64_MAX;
   Clock::time_point nextFrameAt_{};
-  int cursorStyle_ = -1;  // the DECSCUSR style last set, -1 none
-  int cursorVisibility_ = -1;
-  std::string cursorShapeOn_;   // terminfo Ss, when the terminal has it
+  bool shapeUndone_ = false;    // the clean-up sets the cursor shape back
   std::string cursorShapeOff_;  // terminfo Se
-  std::string pendingOutput_;   // modes to set once the screen update is out
   Clock::time_point lastBellAt_{};
   PresentLog presentLog_;
 };

@@ -1,0 +1,60 @@
+#pragma once
+// The bytes that bring a terminal from what it shows to a new emulated screen: only the cells
+// that changed, each run of them after one cursor move, the colours as the terminal's colour
+// level writes them, then the cursor. The full block is written as a blank with the foreground
+// as its background, so fonts whose block does not fill the cell show no seams.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "frontends/terminal/colour_level.h"
+#include "pc/host.h"
+
+namespace frontends {
+
+struct TerminalTraits {
+  ColourLevel level = ColourLevel::Colors256;
+  bool utf8 = true;  // otherwise ASCII stand-ins
+  // The terminal's own sequences, from its description (0-based row and column).
+  std::function<std::string(int row, int column)> moveTo;
+  std::function<std::string(int style)> cursorShape;  // DECSCUSR style; empty: no such thing
+  std::string hideCursor, showCursor;
+  // Auto margins that scroll when the bottom-right cell is written: that cell is left out.
+  bool lastCellScrolls = false;
+  int height = pc::kRows, width = pc::kColumns;  // the terminal's size
+};
+
+// One cell as the terminal is to show it: the rendition (a whole SGR sequence) and the glyph.
+struct CellOutput {
+  std::string rendition;
+  std::string glyph;
+};
+
+CellOutput RenderCell(const pc::Cell& cell, pc::Adapter adapter, bool blinkEnabled,
+                      ColourLevel level, bool utf8);
+
+class ScreenWriter {
+ public:
+  explicit ScreenWriter(TerminalTraits traits) : traits_(std::move(traits)) {}
+
+  // The terminal shows something else now (a start, a resize, a resume): every cell again.
+  void Invalidate();
+  void SetSize(int height, int width);
+  // The bytes for what changed since the last update.
+  std::string Update(const pc::TextScreen& screen);
+  // True once a cursor shape was set: it must be set back at the end.
+  bool cursorShaped() const { return cursorStyle_ >= 0; }
+
+ private:
+  void UpdateCursor(const pc::TextScreen& screen, bool moved, std::string& out);
+
+  TerminalTraits traits_;
+  pc::TextScreen shown_;
+  bool valid_ = false;
+  int cursorVisibility_ = -1;  // -1 unknown
+  int cursorStyle_ = -1;       // the DECSCUSR style last set, -1 none
+  int cursorRow_ = -1, cursorColumn_ = -1;
+};
+
+}  // namespace frontends

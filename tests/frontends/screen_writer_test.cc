@@ -1,0 +1,263 @@
+// What the terminal front end sends for a screen: read back by a small terminal of the test's
+// own (cursor moves, SGR, UTF-8), which counts every cell written.
+
+#include "frontends/terminal/screen_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "frontends/terminal/colors.h"
+
+namespace frontends {
+namespace {
+
+// A terminal of 80 x 25 that takes CSI row;column H, CSI ... m, CSI ?25 h/l and UTF-8 text.
+struct TestTerminal {
+  std::array<std::array<std::string, pc::kColumns>, pc::kRows> glyphs;
+  std::array<std::array<std::string, pc::kColumns>, pc::kRows> renditions;
+  std::string rendition;
+  int row = 0, column = 0;
+  int cellsWritten = 0;
+  std::vector<std::pair<int, int>> written;  // (row, column) of every cell written, 0-based
+
+  void Feed(const std::string& bytes) {
+    size_t i = 0;
+    while (i < bytes.size()) {
+      if (bytes[i] == '\x1b') {
+        ASSERT_LT(i + 1, bytes.size());
+        ASSERT_EQ(bytes[i + 1], '[') << "only CSI expected";
+        size_t end = i + 2;
+        while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7E)) ++end;
+        ASSERT_LT(end, bytes.size());
+        const std::string params = bytes.substr(i + 2, end - i - 2);
+        switch (bytes[end]) {
+          case 'H': {
+            const size_t semi = params.find(';');
+            row = std::stoi(params.substr(0, semi)) - 1;
+            column = std::stoi(params.substr(semi + 1)) - 1;
+            break;
+          }
+          case 'm': rendition = params; break;
+          case 'h':
+          case 'l':
+          case 'q': break;
+          default: ADD_FAILURE() << "unexpected sequence " << params << bytes[end];
+        }
+        i = end + 1;
+        continue;
+      }
+      const auto lead = static_cast<unsigned char>(bytes[i]);
+      const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+      ASSERT_LT(row, pc::kRows);
+      ASSERT_LT(column, pc::kColumns);
+      glyphs[row][column] = bytes.substr(i, length);
+      renditions[row][column] = rendition;
+      written.emplace_back(row, column);
+      ++cellsWritten;
+      ++column;
+      i += length;
+    }
+  }
+};
+
+TerminalTraits Traits(ColourLevel level) {
+  TerminalTraits t;
+  t.level = level;
+  t.moveTo = [](int row, int column) {
+    return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+  };
+  t.hideCursor = "\x1b[?25l";
+  t.showCursor = "\x1b[?25h";
+  return t;
+}
+
+// Every cell a different character or attribute, so that a cell shown in the wrong place shows.
+pc::TextScreen Pattern() {
+  pc::TextScreen s;
+  for (int r = 0; r < pc::kRows; ++r) {
+    for (int c = 0; c < pc::kColumns; ++c) {
+      s.cells[r][c] = {static_cast<uint8_t>('A' + (r + c) % 26), static_cast<uint8_t>(1 + r % 7)};
+    }
+  }
+  s.cursorVisible = false;
+  return s;
+}
+
+TEST(ScreenWriter, TheFirstUpdateDrawsEveryCellWhereItBelongs) {
+  ScreenWriter writer(Traits(ColourLevel::Colors256));
+  TestTerminal t;
+  const pc::TextScreen screen = Pattern();
+  t.Feed(writer.Update(screen));
+  EXPECT_EQ(t.cellsWritten, pc::kRows * pc::kColumns);
+  for (int r = 0; r < pc::kRows; ++r) {
+    for (int c = 0; c < pc::kColumns; ++c) {
+      ASSERT_EQ(t.glyphs[r][c], std::string(1, static_cast<char>(screen.cells[r][c].ch)))
+          << "row " << r + 1 << " column " << c + 1;
+    }
+  }
+}
+
+TEST(ScreenWriter, OnlyChangedCellsAreSentAndEverythingAgainOnlyAfterInvalidate) {
+  ScreenWriter writer(Traits(ColourLevel::Direct));
+  pc::TextScreen screen = Pattern();
+  {
+    TestTerminal t;
+    t.Feed(writer.Update(screen));
+    ASSERT_EQ(t.cellsWritten, pc::kRows * pc::kColumns);
+  }
+  EXPECT_EQ(writer.Update(screen), "") << "nothing changed, nothing sent";
+
+  // One cell, at row 13 column 40: that cell alone, in its new colours.
+  screen.cells[12][39] = {0xDB, 0x4E};
+  const std::string one = writer.Update(screen);
+  TestTerminal t;
+  t.Feed(one);
+  EXPECT_EQ(t.cellsWritten, 1);
+  ASSERT_EQ(t.written.size(), 1u);
+  EXPECT_EQ(t.written[0], std::make_pair(12, 39));
+  EXPECT_LT(one.size(), 60u) << one;
+
+  // Three cells apart on one row and one on another: each run after one cursor move.
+  screen.cells[0][0].ch = 'x';
+  screen.cells[0][1].ch = 'y';
+  screen.cells[0][70].ch = 'z';
+  screen.cells[24][79].ch = 'w';
+  TestTerminal four;
+  four.Feed(writer.Update(screen));
+  EXPECT_EQ(four.cellsWritten, 4);
+  EXPECT_EQ(four.glyphs[0][0] + four.glyphs[0][1] + four.glyphs[0][70] + four.glyphs[24][79],
+            "xyzw");
+
+  // A change of the blink bit's meaning changes every cell's look.
+  screen.blinkEnabled = !screen.blinkEnabled;
+  TestTerminal blink;
+  blink.Feed(writer.Update(screen));
+  EXPECT_EQ(blink.cellsWritten, pc::kRows * pc::kColumns);
+
+  writer.Invalidate();  // a resize or a resume
+  TestTerminal again;
+  again.Feed(writer.Update(screen));
+  EXPECT_EQ(again.cellsWritten, pc::kRows * pc::kColumns);
+}
+
+TEST(ScreenWriter, TheBottomRightCellIsLeftOutWhereWritingItScrolls) {
+  TerminalTraits traits = Traits(ColourLevel::Colors256);
+  traits.lastCellScrolls = true;
+  ScreenWriter writer(traits);
+  TestTerminal t;
+  t.Feed(writer.Update(Pattern()));
+  EXPECT_EQ(t.cellsWritten, pc::kRows * pc::kColumns - 1);
+  EXPECT_EQ(t.glyphs[24][79], "");
+  writer.SetSize(30, 100);  // no longer the terminal's last cell
+  TestTerminal larger;
+  larger.Feed(writer.Update(Pattern()));
+  EXPECT_EQ(larger.cellsWritten, pc::kRows * pc::kColumns);
+}
+
+TEST(ScreenWriter, TheCursorIsPlacedAfterTheCellsAndShapedAsThePcShapesIt) {
+  TerminalTraits traits = Traits(ColourLevel::Colors256);
+  traits.cursorShape = [](int style) { return "\x1b[" + std::to_string(style) + " q"; };
+  ScreenWriter writer(traits);
+  pc::TextScreen screen = Pattern();
+  screen.cursorVisible = true;
+  screen.cursorRow = 9;
+  screen.cursorColumn = 19;
+  screen.cursorStart = 6;  // an underline
+  const std::string out = writer.Update(screen);
+  EXPECT_TRUE(out.ends_with("\x1b[?25h\x1b[10;20H\x1b[3 q")) << out.substr(out.size() - 30);
+  EXPECT_TRUE(writer.cursorShaped());
+  screen.cursorStart = 0;  // a block: the field editor's insert mode
+  EXPECT_EQ(writer.Update(screen), "\x1b[1 q");
+  screen.cursorColumn = 20;
+  EXPECT_EQ(writer.Update(screen), "\x1b[10;21H");
+  screen.cursorVisible = false;
+  EXPECT_EQ(writer.Update(screen), "\x1b[?25l");
+}
+
+// Attribute 1Eh (yellow on blue), 4Fh (bright white on red) and so on, at each colour level.
+TEST(ScreenWriter, EachColourLevelWritesItsOwnForms) {
+  struct Case {
+    const char* what;
+    uint8_t ch, attr;
+    ColourLevel level;
+    bool blinkEnabled;
+    std::string rendition, glyph;
+  };
+  const Case cases[] = {
+      {"direct: the VGA colours", 'F', 0x1E, ColourLevel::Direct, false,
+       "\x1b[0;38;2;255;255;85;48;2;0;0;170m", "F"},
+      {"256: the nearest cube entries", 'F', 0x1E, ColourLevel::Colors256, false,
+       "\x1b[0;38;5;227;48;5;19m", "F"},
+      {"16: the bright half as 90-97", 'F', 0x1E, ColourLevel::Colors16, false, "\x1b[0;93;44m",
+       "F"},
+      {"16: a bright background as 100-107", 'F', 0x90, ColourLevel::Colors16, false,
+       "\x1b[0;30;104m", "F"},
+      {"8: bold for the bright half", 'F', 0x1E, ColourLevel::Colors8, false, "\x1b[0;1;33;44m",
+       "F"},
+      {"8: blink while blinking is on", 'F', 0x9E, ColourLevel::Colors8, true, "\x1b[0;5;1;33;44m",
+       "F"},
+      {"mono: reverse for a background", 'F', 0x70, ColourLevel::Mono, false, "\x1b[0;7m", "F"},
+      {"box drawing as UTF-8", 0xC9, 0x1F, ColourLevel::Colors256, false,
+       "\x1b[0;38;5;231;48;5;19m", "\xe2\x95\x94"},
+      {"a full block: a blank on its foreground", 0xDB, 0x04, ColourLevel::Direct, false,
+       "\x1b[0;38;2;170;0;0;48;2;170;0;0m", " "},
+      {"a full block at 16 colours", 0xDB, 0x1C, ColourLevel::Colors16, false, "\x1b[0;91;101m",
+       " "},
+      {"a bright full block at 8 colours stays a glyph", 0xDB, 0x0C, ColourLevel::Colors8, false,
+       "\x1b[0;1;31;40m", "\xe2\x96\x88"},
+      {"a dark full block at 8 colours", 0xDB, 0x74, ColourLevel::Colors8, false, "\x1b[0;31;41m",
+       " "},
+      {"the half blocks stay glyphs", 0xDF, 0x04, ColourLevel::Direct, false,
+       "\x1b[0;38;2;170;0;0;48;2;0;0;0m", "\xe2\x96\x80"},
+      {"text in its background colour is a blank", 'x', 0x44, ColourLevel::Colors256, false,
+       "\x1b[0;38;5;124;48;5;124m", " "},
+  };
+  for (const Case& c : cases) {
+    const CellOutput o =
+        RenderCell({c.ch, c.attr}, pc::Adapter::Vga, c.blinkEnabled, c.level, true);
+    EXPECT_EQ(o.rendition, c.rendition) << c.what;
+    EXPECT_EQ(o.glyph, c.glyph) << c.what;
+  }
+}
+
+// On 16 and 8 colours, every pair of different PC colours stays two different terminal colours,
+// and grey never meets bright white.
+TEST(ScreenWriter, LowColourPairsKeepEveryReadableTextReadable) {
+  for (const bool sixteen : {true, false}) {
+    for (int fg = 0; fg < 16; ++fg) {
+      for (int bg = 0; bg < 16; ++bg) {
+        if (fg == bg) continue;
+        const LowColours c = LowColourPair(fg, bg, sixteen);
+        SCOPED_TRACE(testing::Message()
+                     << (sixteen ? "16" : "8") << " colours, " << fg << " on " << bg);
+        EXPECT_NE(c.foreground, c.background);
+        const int pair = c.foreground * 16 + c.background;
+        EXPECT_TRUE(pair != 7 * 16 + 15 && pair != 15 * 16 + 7) << "grey meets bright white";
+        EXPECT_TRUE(sixteen ? !c.bold : c.background < 8) << "bold only on 8, no bright background";
+      }
+    }
+  }
+  // The status line's bright white on grey ("F2=Setup"): black on grey, at both levels.
+  EXPECT_EQ(LowColourPair(15, 7, true), (LowColours{0, 7, false}));
+  EXPECT_EQ(LowColourPair(15, 7, false), (LowColours{0, 7, false}));
+  // Colours that stay apart keep the terminal's own.
+  EXPECT_EQ(LowColourPair(14, 1, false), (LowColours{3, 4, true}));
+  EXPECT_EQ(LowColourPair(6, 0, true), (LowColours{3, 0, false}));
+  // Light blue on blue at 8 colours: bold blue on blue would be the same colour.
+  EXPECT_EQ(LowColourPair(9, 1, false), (LowColours{7, 4, true}));
+}
+
+TEST(ScreenWriter, WithoutUtf8TheCharactersAreAscii) {
+  for (int ch = 0; ch < 256; ++ch) {
+    const CellOutput o = RenderCell({static_cast<uint8_t>(ch), 0x07}, pc::Adapter::Vga, true,
+                                    ColourLevel::Colors256, false);
+    ASSERT_EQ(o.glyph.size(), 1u) << ch;
+    EXPECT_LT(static_cast<unsigned char>(o.glyph[0]), 0x80) << ch;
+  }
+}
+
+}  // namespace
+}  // namespace frontends
