@@ -24,6 +24,7 @@ bool NeedsWindowProgram(const frontends::Options& options) {
   if (options.help || options.version) return false;
   if (options.frontEnd == frontends::FrontEnd::Window) return true;
   if (options.frontEnd != frontends::FrontEnd::Headless) return false;
+  if (!options.scriptFile.empty()) return true;  // its png: actions are known only as it runs
   for (const std::string& action : options.actions) {
     if (action.starts_with("png:")) return true;
   }

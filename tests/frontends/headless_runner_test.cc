@@ -3,12 +3,20 @@
 
 #include "frontends/headless/headless_runner.h"
 
+#include "frontends/common/options.h"
+
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -276,6 +284,150 @@ TEST(HeadlessRunner, TheProgramsExceptionIsReportedNotACrash) {
   const auto r = RunHeadless({"k"}, [](pc::Machine&) -> int { throw std::runtime_error("boom"); });
   EXPECT_EQ(r.exitStatus, 3);
   EXPECT_NE(r.err.find("boom"), std::string::npos);
+}
+
+// Key words as the echo program saw them, one a line.
+Program EchoKeys(std::vector<uint16_t>& got) {
+  return [&got](pc::Machine& m) {
+    for (;;) {
+      const uint16_t word = BlockingRead(m);
+      got.push_back(word);
+      if (word == 0x011B) return 0;
+    }
+  };
+}
+
+TEST(HeadlessScript, AFileOfActionsRunsAfterTheCommandLinesOnesAsIfGivenThere) {
+  TempDir dir;
+  // The script's only `tones` is in the file, and still sees the tone of the first key.
+  dir.Write("s.txt", "# keys\nb text:cd\r\n\n  tones Esc # done\n");
+  const Program beepThenEcho = [](pc::Machine& m) {
+    BlockingRead(m);
+    m.console().Sound(1000, 9);
+    for (;;) {
+      if (BlockingRead(m) == 0x011B) return 0;
+    }
+  };
+  const auto r = RunHeadless({"a", "--script", dir / "s.txt"}, beepThenEcho);
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(r.err, "ended: program\n");
+  EXPECT_EQ(r.out, "1000 9\n");
+
+  std::vector<uint16_t> fromFile, fromLine;
+  ASSERT_EQ(RunHeadless({"a", "--script", dir / "s.txt"}, EchoKeys(fromFile)).exitStatus, 0);
+  ASSERT_EQ(RunHeadless({"a", "b", "text:cd", "Esc"}, EchoKeys(fromLine)).exitStatus, 0);
+  EXPECT_EQ(fromFile, fromLine);
+  EXPECT_EQ(fromFile.size(), 5u);
+}
+
+TEST(HeadlessScript, ABadActionInAFileIsFoundBeforeTheRunAndNamedWithItsLine) {
+  TempDir dir;
+  dir.Write("s.txt", "time\nEsc\n\nmouse:1,1 Esc\n");
+  bool ran = false;
+  const Program program = [&](pc::Machine& m) {
+    ran = true;
+    BlockingRead(m);
+    return 0;
+  };
+  const auto r = RunHeadless({"--script", dir / "s.txt"}, program);
+  EXPECT_EQ(r.exitStatus, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find(dir / "s.txt" + " line 4: bad action 'mouse:1,1'"), std::string::npos)
+      << r.err;
+  EXPECT_FALSE(ran);
+
+  const auto missing = RunHeadless({"--script", dir / "none.txt"}, program);
+  EXPECT_EQ(missing.exitStatus, 2);
+  EXPECT_NE(missing.err.find("none.txt: cannot read the file"), std::string::npos) << missing.err;
+  EXPECT_EQ(RunHeadless({"--script"}, program).exitStatus, 2);
+  // The option belongs to the headless runner.
+  Options options;
+  EXPECT_NE(ParseOptions(std::vector<std::string>{"--script", "s.txt"}, options), std::nullopt);
+}
+
+// Standard input is read once, as the run reaches it: what came before a bad action has run.
+TEST(HeadlessScript, StandardInputIsReadAsTheRunGoesOn) {
+  struct StdinFrom {
+    std::istringstream text;
+    std::streambuf* saved;
+    explicit StdinFrom(const std::string& s) : text(s), saved(std::cin.rdbuf(text.rdbuf())) {}
+    ~StdinFrom() { std::cin.rdbuf(saved); }
+  };
+  std::vector<uint16_t> got;
+  {
+    StdinFrom in("x y # two keys\nEsc\n");
+    const auto r = RunHeadless({"--script", "-"}, EchoKeys(got));
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+  }
+  EXPECT_EQ(got, (std::vector<uint16_t>{0x2D78, 0x1579, 0x011B}));
+
+  const Program timeAfterKey = [](pc::Machine& m) -> int {
+    for (;;) BlockingRead(m);
+  };
+  StdinFrom in("wait:2 time\nk time\nF13\n");
+  const auto r = RunHeadless({"--script", "-"}, timeAfterKey);
+  EXPECT_EQ(r.exitStatus, 2);
+  EXPECT_EQ(r.out, "12:00:02.00\n12:00:02.00\n");
+  EXPECT_NE(r.err.find("standard input line 3: unknown action 'F13'"), std::string::npos) << r.err;
+}
+
+// However many tones come between two `tones`, the runner keeps only the latest, and says so.
+TEST(HeadlessScript, TonesKeepsTheLatestOfAVeryLongRunAndSaysHowManyWentUnkept) {
+  const Program manyTones = [](pc::Machine& m) -> int {
+    for (uint32_t i = 0; i < 100'003; ++i) m.console().Sound(100 + i % 1000, 0.001);
+    for (;;) BlockingRead(m);
+  };
+  const auto r = RunHeadless({"k", "tones", "k", "tones"}, manyTones);
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  const auto lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 100'000u);
+  EXPECT_EQ(lines.front().substr(0, 4), "103 ");  // the first three went unkept
+  EXPECT_NE(r.err.find("only the last 100000 tones are listed (3 before them were not kept)"),
+            std::string::npos)
+      << r.err;
+}
+
+// The peak resident memory of the game's binary running a headless script, in KiB.
+long PeakMemoryKiB(const std::vector<std::string>& args) {
+  const auto self = std::filesystem::read_symlink("/proc/self/exe");
+  const std::string binary = (self.parent_path().parent_path() / "doralu").string();
+  std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::freopen("/dev/null", "w", stdout);
+    std::freopen("/dev/null", "w", stderr);
+    execv(binary.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    return -1;
+  }
+  return usage.ru_maxrss;
+}
+
+// A script of a million actions takes no more memory than one of ten: it is streamed, not held
+// (held, a million actions would take some 50 MB).
+TEST(HeadlessScript, AMillionActionsRunInTheMemoryOfTen) {
+  TempDir dir;
+  for (const int count : {10, 1'000'000}) {
+    std::ofstream file(dir / ("s" + std::to_string(count)));
+    file << "time\n";
+    for (int i = 0; i < count; ++i) file << "wait:0\n";
+    file << "time\n";
+  }
+  const long small =
+      PeakMemoryKiB({"--headless", "--dir", dir.path().string(), "--script", dir / "s10"});
+  const long large =
+      PeakMemoryKiB({"--headless", "--dir", dir.path().string(), "--script", dir / "s1000000"});
+  ASSERT_GT(small, 0);
+  ASSERT_GT(large, 0);
+  EXPECT_LT(large, small + 2048) << "KiB: " << small << " for ten actions, " << large
+                                 << " for a million";
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -149,6 +151,71 @@ TEST(ParseActions, RejectsBadActionsNamingThem) {
     EXPECT_NE(error->find("'" + named + "'"), std::string::npos) << *error;
     EXPECT_TRUE(actions.empty());
   }
+}
+
+// Every action of a script, as ScriptReader gives them, and its error.
+std::vector<Action> ReadAll(const std::string& text, std::optional<std::string>* error = nullptr) {
+  std::istringstream in(text);
+  ScriptReader reader(in, "s.txt");
+  std::vector<Action> actions;
+  for (Action a; reader.Next(a);) actions.push_back(a);
+  if (error) *error = reader.error();
+  return actions;
+}
+
+TEST(ScriptReader, ReadsActionsByLineWithCommentsBlanksAndLineEnds) {
+  const std::string script =
+      "# a whole-line comment\n"
+      "wait:40  screen\tEsc   # the rest of the line is a comment\n"
+      "\n"
+      "   \r\n"
+      "text:a#b mouse:2,3,1\r\n"  // a # inside a word is part of it
+      "  #indented comment\n"
+      "tones";  // no line end at the end of the file
+  std::optional<std::string> error;
+  const std::vector<Action> got = ReadAll(script, &error);
+  EXPECT_EQ(error, std::nullopt);
+  const std::vector<Action> expected = {
+      Wait(40000000), Of(Kind::Screen), Key(0x011B),    Key(0x1E61),
+      Key(0x0423),    Key(0x3062),      Mouse(2, 3, 1), Of(Kind::Tones),
+  };
+  EXPECT_EQ(got, expected);
+}
+
+TEST(ScriptReader, ABadActionNamesItsLineAndEndsTheActionsThere) {
+  std::optional<std::string> error;
+  const std::vector<Action> got = ReadAll("Esc\n\n# x\nEnter mouse:0,1,0 Tab\nEsc\n", &error);
+  EXPECT_EQ(got, std::vector<Action>{Key(0x011B)});  // nothing of the bad line, nor after it
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->rfind("s.txt line 4: bad action 'mouse:0,1,0'", 0), 0u) << *error;
+}
+
+// The script is read as its actions are reached: after each action, no more than its own line
+// has been read, so a script of any length costs one line of memory.
+TEST(ActionStream, GivesTheGivenActionsThenReadsTheScriptOnlyAsFarAsNeeded) {
+  std::string script;
+  for (int i = 0; i < 1000; ++i) script += "Enter Tab   # line " + std::to_string(i) + "\n";
+  std::istringstream in(script);
+  ScriptReader reader(in, "s.txt");
+  ActionStream stream({Key(0x011B)}, &reader);
+  ASSERT_NE(stream.Peek(), nullptr);
+  EXPECT_EQ(*stream.Peek(), Key(0x011B));
+  EXPECT_EQ(in.tellg(), 0) << "the given actions come first, without reading the script";
+  stream.Take();
+  std::vector<std::streamoff> lineEnds;  // one past each line
+  for (size_t at = 0; (at = script.find('\n', at)) != std::string::npos; ++at) {
+    lineEnds.push_back(static_cast<std::streamoff>(at + 1));
+  }
+  for (int i = 0; i < 2000; ++i) {
+    const Action* next = stream.Peek();
+    ASSERT_NE(next, nullptr) << i;
+    EXPECT_EQ(*next, Key(i % 2 == 0 ? 0x1C0D : 0x0F09)) << i;
+    EXPECT_LE(static_cast<std::streamoff>(in.tellg()), lineEnds[static_cast<size_t>(i / 2)]) << i;
+    stream.Take();
+  }
+  EXPECT_EQ(stream.Peek(), nullptr);
+  EXPECT_EQ(stream.taken(), 2001u);
+  EXPECT_EQ(stream.error(), std::nullopt);
 }
 
 }  // namespace

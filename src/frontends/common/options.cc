@@ -189,6 +189,11 @@ std::optional<std::string> ParseOptions(std::span<const std::string> args, Optio
         return "bad --limit " + Quoted(value) + " (emulated seconds, 0 or more)";
       }
       if (headlessOnly.empty()) headlessOnly = name;
+    } else if (name == "--script") {
+      if (auto e = takeValue("a file of actions (- for standard input)")) return e;
+      if (value.empty()) return "bad --script '': it needs a file name (- for standard input)";
+      options.scriptFile = value;
+      if (headlessOnly.empty()) headlessOnly = name;
     } else if (name == "--aspect") {
       if (auto e = flag()) return e;
       options.aspect43 = true;
@@ -235,6 +240,8 @@ Headless only:
   --drive-not-ready N, --write-protect N, --disk-full N
                         the next N disk tests of that kind fail
   --limit SECONDS       emulated seconds before the run gives up, exit 4 (default 3600)
+  --script FILE         more actions from FILE (- for standard input), after those given
+                        here: one or more a line, blank-separated, # starts a comment
 
 Actions, in order:
   a key: Esc Enter Tab Backspace Space Up Down Left Right Home End PgUp PgDn Ins Del

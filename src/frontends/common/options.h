@@ -24,6 +24,7 @@ struct Options {
   double limitSeconds = 3600;        // headless: emulated seconds before the run gives up
   bool aspect43 = false;             // window: the 400 lines stretched to a 4:3 picture
   std::vector<std::string> actions;  // headless: the script, still as text
+  std::string scriptFile;            // headless: --script FILE, more actions ("-" standard input)
 };
 
 // Parses the arguments after the program name. On an error, returns a one-line message that

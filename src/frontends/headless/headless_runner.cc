@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <exception>
+#include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <ostream>
 #include <sstream>
 
@@ -47,18 +50,16 @@ enum class Stop : uint8_t { None, Script, Limit, BadAction };
 
 class HeadlessHost : public pc::Host {
  public:
-  HeadlessHost(std::vector<Action> actions, uint64_t limitUs, std::ostream& out, std::ostream& err,
-               const PngWriter& png, std::vector<pc::TextScreen>* screens)
-      : actions_(std::move(actions)),
+  // tonesUntil: one past the last `tones` action, counted over all the actions.
+  HeadlessHost(ActionStream& actions, uint64_t tonesUntil, uint64_t limitUs, std::ostream& out,
+               std::ostream& err, const PngWriter& png, std::vector<pc::TextScreen>* screens)
+      : actions_(actions),
         limitUs_(limitUs),
+        tonesUntil_(tonesUntil),
         out_(out),
         err_(err),
         png_(png),
-        screens_(screens) {
-    for (size_t i = 0; i < actions_.size(); ++i) {
-      if (actions_[i].kind == Action::Kind::Tones) tonesUntil_ = i + 1;
-    }
-  }
+        screens_(screens) {}
 
   Stop stop() const { return stop_; }
 
@@ -76,21 +77,24 @@ class HeadlessHost : public pc::Host {
         }
         // The wait is over: the output actions that follow it show this very moment.
         waitEndUs_.reset();
-        while (next_ < actions_.size() && IsOutputAction(actions_[next_])) {
-          Perform(machine, actions_[next_++]);
+        while (const Action* next = Next()) {
+          if (!IsOutputAction(*next)) break;
+          const Action action = *next;
+          actions_.Take();
+          Perform(machine, action);
         }
-        if (next_ == actions_.size()) SwitchOff(Stop::Script);
+        if (Next() == nullptr) SwitchOff(Stop::Script);
         continue;
       }
-      if (next_ == actions_.size()) {
+      const Action* next = Next();
+      if (next == nullptr) {
         if (keyboardRead) SwitchOff(Stop::Script);
         AdvanceTo(machine, request.wakeAtUs);
         return;
       }
-      const Action& action = actions_[next_];
-      if (action.kind == Action::Kind::Wait) {
-        waitEndUs_ = machine.nowUs() + action.waitUs;
-        ++next_;
+      if (next->kind == Action::Kind::Wait) {
+        waitEndUs_ = machine.nowUs() + next->waitUs;
+        actions_.Take();
         continue;
       }
       if (!keyboardRead) {
@@ -98,7 +102,8 @@ class HeadlessHost : public pc::Host {
         AdvanceTo(machine, request.wakeAtUs);
         return;
       }
-      ++next_;
+      const Action action = *next;
+      actions_.Take();
       if (IsOutputAction(action)) {
         Perform(machine, action);
         continue;
@@ -115,12 +120,31 @@ class HeadlessHost : public pc::Host {
   }
 
   // Only a `tones` action still to come shows a tone, so a long script without one keeps none
-  // (a spin plays some four hundred).
+  // (a spin plays some four hundred); and of the tones between two `tones`, only the latest.
   void PlayTone(const pc::Tone& tone) override {
-    if (next_ < tonesUntil_) tones_.push_back(tone);
+    if (actions_.taken() >= tonesUntil_) return;
+    tones_.push_back(tone);
+    if (tones_.size() > kMaxKeptTones) {
+      tones_.pop_front();
+      ++tonesDropped_;
+    }
   }
 
  private:
+  static constexpr size_t kMaxKeptTones = 100'000;
+
+  // The next action, or null at the end; a bad action in the script ends the run.
+  const Action* Next() {
+    const Action* next = actions_.Peek();
+    if (next == nullptr) {
+      if (const auto error = actions_.error()) {
+        err_ << "doralu: " << *error << '\n';
+        SwitchOff(Stop::BadAction);
+      }
+    }
+    return next;
+  }
+
   void AdvanceTo(pc::Machine& machine, uint64_t us) {
     if (us > limitUs_) {
       machine.AdvanceTo(std::max(limitUs_, machine.nowUs()));
@@ -178,6 +202,11 @@ class HeadlessHost : public pc::Host {
         break;
       }
       case Action::Kind::Tones:
+        if (tonesDropped_ > 0) {
+          err_ << "doralu: tones: only the last " << kMaxKeptTones << " tones are listed ("
+               << tonesDropped_ << " before them were not kept)\n";
+          tonesDropped_ = 0;
+        }
         for (const pc::Tone& tone : tones_) {
           if (tone.frequencyHz == 0) continue;  // the speaker switched off
           out_ << tone.frequencyHz << ' ' << TicksText(tone) << '\n';
@@ -205,18 +234,54 @@ class HeadlessHost : public pc::Host {
     }
   }
 
-  std::vector<Action> actions_;
-  size_t next_ = 0;
+  ActionStream& actions_;
   std::optional<uint64_t> waitEndUs_;
   uint64_t limitUs_;
-  std::vector<pc::Tone> tones_;
-  size_t tonesUntil_ = 0;  // one past the last `tones` action
+  std::deque<pc::Tone> tones_;
+  uint64_t tonesDropped_ = 0;
+  uint64_t tonesUntil_;
   std::ostream& out_;
   std::ostream& err_;
   const PngWriter& png_;
   std::vector<pc::TextScreen>* screens_;
   Stop stop_ = Stop::None;
 };
+
+// The script of --script. A file is read through once before the run, so a bad action stops it
+// before it starts and the last `tones` is known; standard input (or a pipe) is read once, as
+// the run reaches it, and a bad action there ends the run.
+struct Script {
+  std::ifstream file;
+  std::optional<ScriptReader> reader;
+};
+
+std::optional<std::string> OpenScript(const std::string& name, uint64_t givenCount, Script& script,
+                                      uint64_t& tonesUntil) {
+  if (name == "-") {
+    script.reader.emplace(std::cin, "standard input");
+    tonesUntil = UINT64_MAX;
+    return std::nullopt;
+  }
+  script.file.open(name);
+  if (!script.file) return "--script " + name + ": cannot read the file";
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(name, ec)) {
+    script.reader.emplace(script.file, name);
+    tonesUntil = UINT64_MAX;
+    return std::nullopt;
+  }
+  ScriptReader check(script.file, name);
+  Action action;
+  for (uint64_t n = givenCount; check.Next(action); ++n) {
+    if (action.kind == Action::Kind::Tones) tonesUntil = n + 1;
+  }
+  if (check.error()) return check.error();
+  if (script.file.bad()) return "--script " + name + ": cannot read the file";
+  script.file.clear();
+  script.file.seekg(0);
+  script.reader.emplace(script.file, name);
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -257,6 +322,18 @@ int RunHeadless(std::span<const std::string> args, std::ostream& out, std::ostre
     err << "doralu: " << *error << '\n';
     return kExitUsage;
   }
+  uint64_t tonesUntil = 0;
+  for (size_t i = 0; i < actions.size(); ++i) {
+    if (actions[i].kind == Action::Kind::Tones) tonesUntil = i + 1;
+  }
+  Script script;
+  if (!options.scriptFile.empty()) {
+    if (const auto error = OpenScript(options.scriptFile, actions.size(), script, tonesUntil)) {
+      err << "doralu: " << *error << '\n';
+      return kExitUsage;
+    }
+  }
+  ActionStream stream(std::move(actions), script.reader ? &*script.reader : nullptr);
 
   // Without --dir a script runs in a fresh directory of its own, never on the user's settings.
   std::optional<ScratchDirectory> scratch;
@@ -270,7 +347,7 @@ int RunHeadless(std::span<const std::string> args, std::ostream& out, std::ostre
   }
 
   const double limitUs = std::floor(options.limitSeconds * 1e6);
-  HeadlessHost host(std::move(actions),
+  HeadlessHost host(stream, tonesUntil,
                     limitUs >= 1.8e19 ? pc::kNever : static_cast<uint64_t>(limitUs), out, err, png,
                     screens);
   try {

@@ -1,7 +1,9 @@
 #include "frontends/headless/script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <istream>
 #include <string_view>
 #include <system_error>
 
@@ -171,6 +173,61 @@ std::optional<std::string> ParseActions(std::span<const std::string> texts,
   }
   out = std::move(actions);
   return std::nullopt;
+}
+
+ScriptReader::ScriptReader(std::istream& in, std::string name) : in_(in), name_(std::move(name)) {}
+
+bool ScriptReader::Next(Action& out) {
+  std::string text;
+  std::vector<std::string> words;
+  std::vector<Action> actions;
+  while (pending_.empty()) {
+    if (error_ || !std::getline(in_, text)) return false;
+    ++line_;
+    words.clear();
+    size_t at = 0;
+    for (;;) {
+      at = text.find_first_not_of(" \t\r\v\f", at);
+      if (at == std::string::npos || text[at] == '#') break;
+      const size_t end = std::min(text.find_first_of(" \t\r\v\f", at), text.size());
+      words.push_back(text.substr(at, end - at));
+      at = end;
+    }
+    if (const auto error = ParseActions(words, actions)) {
+      error_ = name_ + " line " + std::to_string(line_) + ": " + *error;
+      return false;
+    }
+    pending_.assign(actions.begin(), actions.end());
+  }
+  out = std::move(pending_.front());
+  pending_.pop_front();
+  return true;
+}
+
+ActionStream::ActionStream(std::vector<Action> given, ScriptReader* script)
+    : given_(std::move(given)), script_(script) {}
+
+const Action* ActionStream::Peek() {
+  if (next_ < given_.size()) return &given_[next_];
+  if (!ahead_ && script_ != nullptr) {
+    Action action;
+    if (script_->Next(action)) ahead_ = std::move(action);
+  }
+  return ahead_ ? &*ahead_ : nullptr;
+}
+
+void ActionStream::Take() {
+  if (Peek() == nullptr) return;
+  ++taken_;
+  if (next_ < given_.size()) {
+    ++next_;
+  } else {
+    ahead_.reset();
+  }
+}
+
+std::optional<std::string> ActionStream::error() const {
+  return script_ != nullptr ? script_->error() : std::nullopt;
 }
 
 }  // namespace frontends
