@@ -17,7 +17,10 @@ enum class Adapter : uint8_t {
   Vga,       // VGA with a colour (analog) monitor
 };
 
-bool IsMonochrome(Adapter a);  // Mda, Hercules, EgaMono, VgaMono
+constexpr bool IsMonochrome(Adapter a) {
+  return a == Adapter::Mda || a == Adapter::Hercules || a == Adapter::EgaMono ||
+         a == Adapter::VgaMono;
+}
 
 // Emulated time either follows the host's monotonic clock or is simulated: it advances only by
 // what the program spends and by its waits, so a 30-second wait costs no wall time.

@@ -72,7 +72,7 @@ struct Memory {
   // Zeroed pages as the host hands them out: only the pages the program touches (low memory,
   // the BIOS data area, its data segment, video memory) take host memory, not the whole 1 MiB.
   struct Free {
-    void operator()(uint8_t* p) const { std::free(p); }
+    void operator()(void* p) const { std::free(p); }
   };
   std::unique_ptr<uint8_t[], Free> ram = Zeroed();
   static std::unique_ptr<uint8_t[], Free> Zeroed() {
@@ -130,6 +130,38 @@ constexpr uint64_t MulDiv(uint64_t a, uint64_t b, uint64_t c) {
 uint64_t TickIndexAt(uint64_t us);
 uint64_t TickStartUs(uint64_t tickIndex);
 
+// The ports the devices answer, and the bits of their status and mode registers.
+namespace port {
+inline constexpr uint16_t kTimerCounter0 = 0x40;
+inline constexpr uint16_t kTimerCounter2 = 0x42;
+inline constexpr uint16_t kTimerControl = 0x43;
+inline constexpr uint16_t kSystemControl = 0x61;  // speaker gate and data, refresh toggle
+inline constexpr uint16_t kMonoMode = 0x3B8;      // MDA / Hercules mode control
+inline constexpr uint16_t kMonoStatus = 0x3BA;
+inline constexpr uint16_t kHerculesConfig = 0x3BF;
+inline constexpr uint16_t kColourMode = 0x3D8;  // CGA mode control
+inline constexpr uint16_t kColourSelect = 0x3D9;
+inline constexpr uint16_t kColourStatus = 0x3DA;
+}  // namespace port
+
+namespace status {
+inline constexpr uint8_t kBlank = 0x01;            // horizontal or vertical blanking
+inline constexpr uint8_t kVerticalRetrace = 0x08;  // colour cards
+inline constexpr uint8_t kMonoVideo = 0x08;        // monochrome cards: a dot is being drawn
+inline constexpr uint8_t kHerculesSync = 0x80;     // low during a Hercules card's vertical sync
+}  // namespace status
+
+namespace mode {
+inline constexpr uint8_t kHighResolution = 0x01;  // 80 columns
+inline constexpr uint8_t kVideoOn = 0x08;
+inline constexpr uint8_t kBlink = 0x20;  // attribute bit 7 blinks instead of a bright background
+}  // namespace mode
+
+namespace hercules {
+inline constexpr uint8_t kAllowGraphics = 0x01;
+inline constexpr uint8_t kUpperPage = 0x02;  // the 32 KB at B8000h
+}  // namespace hercules
+
 struct Video {
   Adapter adapter = Adapter::Vga;
   uint16_t egaMemoryKB = 256;
@@ -141,14 +173,31 @@ struct Video {
   uint64_t version = 1;
   uint64_t firstChangeUs = kNever;  // the first change since the host last took it
 
+  // The card's memory as seen in each 32 KB half of B0000h-BFFFFh: absent, or an address there
+  // landing at base + (address & mask), so mirrors fold in. Set by ResolveMap from the adapter
+  // and the Hercules configuration switch, not worked out again for every byte.
+  struct Window {
+    bool present = false;
+    uint32_t base = 0, mask = 0;
+  };
+  std::array<Window, 2> window{};
+  // The retrace guard's waits on the colour status port, kept as they are worked out (video.cc).
+  std::unique_ptr<uint32_t[], Memory::Free> edgeWaits;
+
   bool mono() const { return IsMonochrome(adapter); }
   bool ega() const { return adapter == Adapter::Ega || adapter == Adapter::EgaMono; }
   bool vga() const { return adapter == Adapter::Vga || adapter == Adapter::VgaMono; }
   bool egaOrVga() const { return ega() || vga(); }
   int pages() const;
+  void ResolveMap();
   // Where a video address lands in the adapter's memory (mirrors folded in), or nullopt where
   // the card has none.
-  std::optional<uint32_t> Map(uint32_t linear) const;
+  std::optional<uint32_t> Map(uint32_t linear) const {
+    if (linear < 0xB0000 || linear >= 0xC0000) return std::nullopt;
+    const Window& w = window[(linear >> 15) & 1];
+    if (!w.present) return std::nullopt;
+    return w.base + (linear & w.mask);
+  }
 };
 
 struct KeyboardState {
@@ -157,11 +206,14 @@ struct KeyboardState {
   uint64_t inputSerial = 0;        // grows with every key the host delivers
 };
 
+// Bits 5-4 of a control word: how the channel's count is read and written.
+enum class AccessMode : uint8_t { Latch = 0, Low = 1, High = 2, LowHigh = 3 };
+
 // One channel of the 8253/8254 interval timer.
 struct TimerChannel {
   uint16_t reload = 0;
   uint8_t mode = 3;
-  uint8_t access = 3;  // 1 low byte, 2 high byte, 3 low then high
+  AccessMode access = AccessMode::LowHigh;
   bool writeHigh = false;
   bool readHigh = false;
   bool latched = false;
@@ -235,6 +287,27 @@ struct SpeakerState {
   size_t portToneEntry = SIZE_MAX;  // its entry in the log, completed when it stops
 };
 
+// The I/O ports a device answers, registered from its install function. Two fast paths answer
+// a polling loop in one step, with the same emulated time and device state as the reads through
+// read would give; they are used only on a simulated clock, where a read's bus cycle just adds
+// to the time. A poll reads the port until (value & mask) == want, at most limit times; an edge
+// wait polls until bit is clear, then until it is set (the start of the next retrace).
+using PortRead = uint8_t (*)(Machine& m, uint16_t port);
+using PortWrite = void (*)(Machine& m, uint16_t port, uint8_t value);
+using PortPoll = bool (*)(Machine& m, uint16_t port, uint8_t mask, uint8_t want, uint32_t limit);
+using PortEdge = bool (*)(Machine& m, uint16_t port, uint8_t bit, uint32_t limit);
+struct PortFastPaths {
+  PortPoll poll = nullptr;
+  PortEdge edge = nullptr;
+};
+struct PortHandlers {
+  PortRead read = nullptr;
+  PortWrite write = nullptr;
+  PortFastPaths fast;
+};
+// The PC's I/O address space as its devices decode it: 0000h-03FFh.
+inline constexpr size_t kPortCount = 0x400;
+
 struct Machine::Devices {
   MachineConfig config;
   Memory mem;
@@ -251,6 +324,7 @@ struct Machine::Devices {
 
   // Who answers an address the vector table holds.
   std::map<uint32_t, std::function<void(Regs&)>> services;
+  std::array<PortHandlers, kPortCount> ports{};
   uint16_t nextHandlerOffset = 0;
   bool handlersUsedUp = false;
   uint32_t nextDataOffset = 0x100;
@@ -269,6 +343,7 @@ struct Machine::Devices {
 // Wiring: each service registers its handler at its ROM address and sets its vector.
 void InstallBios(Machine& m);
 void InstallVideo(Machine& m);
+void InstallTimer(Machine& m);
 void InstallKeyboard(Machine& m);
 void InstallDos(Machine& m);
 void InstallMouse(Machine& m);
@@ -280,6 +355,12 @@ uint64_t NextTickUs(Machine& m);    // emulated moment of the next tick
 void SetVector(Machine& m, uint8_t vector, FarPtr target);
 FarPtr GetVector(Machine& m, uint8_t vector);
 void RegisterService(Machine& m, FarPtr at, std::function<void(Regs&)> service);
+// An edge wait as two polls, for a port without a fast path of its own.
+bool PollForEdge(Machine& m, uint16_t port, uint8_t bit, uint32_t limit);
+// Ports first..last answer through read and write (either may be null: that direction reads
+// FFh or is lost), and polling loops through the fast paths given.
+void RegisterPorts(Machine& m, uint16_t first, uint16_t last, PortRead read, PortWrite write,
+                   PortFastPaths fast = {});
 
 // Computing time the program spends (see Machine::Spend), without counting as activity.
 void ChargeComputing(Machine& m, uint64_t microseconds);
@@ -287,12 +368,19 @@ void ChargeComputing(Machine& m, uint64_t microseconds);
 // Video helpers for the keyboard, mouse and console.
 uint32_t VideoBase(Machine& m);  // linear address of page 0 of the current mode
 void VideoSetMode(Machine& m, uint8_t mode);
-void VideoChanged(Machine& m);
+inline void VideoChanged(Machine& m) {
+  auto& d = m.devices();
+  ++d.video.version;
+  if (d.video.firstChangeUs == kNever) d.video.firstChangeUs = d.clock.us;
+}
 // The character and attribute (high byte) at linear address a, read through the adapter's
 // memory map without the access counting or retrace effects of a program's read.
 uint16_t VideoReadCell(Machine& m, uint32_t a);
-uint8_t VideoPortRead(Machine& m, uint16_t port);
-bool VideoPortWrite(Machine& m, uint16_t port, uint8_t value);
+// The next moment after now at which the status port's byte differs from what it gives now: the
+// edges of the display's lines and horizontal blanking are the only moments it can change (a
+// Hercules frame edge is seen at the next line edge). 0 when the port is not the card's and
+// never changes.
+uint64_t NextStatusChange(const Video& v, uint16_t port, uint64_t now);
 
 // Keyboard ring in the BIOS data area.
 bool KeyBufferPeek(Machine& m, uint16_t& key);
@@ -300,10 +388,6 @@ bool KeyBufferPop(Machine& m, uint16_t& key);
 bool KeyBufferPush(Machine& m, uint16_t key);
 // The idle point of a keyboard read that found the buffer empty.
 void KeyboardEmpty(Machine& m, KeyRead kind);
-
-// Interval timer and port 61h.
-uint8_t TimerPortRead(Machine& m, uint16_t port);
-void TimerPortWrite(Machine& m, uint16_t port, uint8_t value);
 
 // Mouse pointer, for the host's moves and the video mode set.
 void MouseHostMove(Machine& m, int x, int y, uint8_t buttons);

@@ -14,11 +14,6 @@
 
 namespace pc {
 
-bool IsMonochrome(Adapter a) {
-  return a == Adapter::Mda || a == Adapter::Hercules || a == Adapter::EgaMono ||
-         a == Adapter::VgaMono;
-}
-
 // --- Clock ---------------------------------------------------------------------------------
 
 void Clock::Reset(ClockMode m) {
@@ -134,6 +129,13 @@ void RegisterService(Machine& m, FarPtr at, std::function<void(Regs&)> service) 
   m.devices().services[at.linear()] = std::move(service);
 }
 
+void RegisterPorts(Machine& m, uint16_t first, uint16_t last, PortRead read, PortWrite write,
+                   PortFastPaths fast) {
+  auto& ports = m.devices().ports;
+  for (uint32_t p = first; p <= last && p < kPortCount; ++p)
+    ports[p] = PortHandlers{read, write, fast};
+}
+
 // --- Machine -------------------------------------------------------------------------------
 
 Machine::Machine(MachineConfig config) : devices_(std::make_unique<Devices>()) {
@@ -150,6 +152,7 @@ Machine::Machine(MachineConfig config) : devices_(std::make_unique<Devices>()) {
 
   InstallBios(*this);
   InstallVideo(*this);
+  InstallTimer(*this);
   InstallKeyboard(*this);
   InstallDos(*this);
   InstallMouse(*this);
@@ -165,6 +168,13 @@ Machine::~Machine() = default;
 
 const MachineConfig& Machine::config() const {
   return devices_->config;
+}
+
+// The BIOS data area is kept current from the clock before the program writes into it. Out of
+// line: the video memory writes beside it stay leaves.
+[[gnu::noinline]] static void WriteDataArea(Machine& m, uint32_t linear, uint8_t value) {
+  SyncTicks(m);
+  m.devices().mem.Set(linear, value);
 }
 
 uint8_t Machine::ReadByte(uint32_t linear) {
@@ -211,7 +221,10 @@ void Machine::WriteByte(uint32_t linear, uint8_t value) {
     return;
   }
   if (linear >= 0xC0000) return;  // adapter and system ROM
-  if (linear >= 0x400 && linear < 0x500) SyncTicks(*this);
+  if (linear >= 0x400 && linear < 0x500) {
+    WriteDataArea(*this, linear, value);
+    return;
+  }
   d.mem.Set(linear, value);
 }
 
@@ -233,10 +246,37 @@ void Machine::Interrupt(uint8_t vector, Regs& regs) {
 }
 
 uint8_t Machine::In(uint16_t port) {
+  auto& d = *devices_;
   ChargeComputing(*this, 1);  // an ISA bus cycle
   SyncTicks(*this);
-  if ((port >= 0x40 && port <= 0x43) || port == 0x61) return TimerPortRead(*this, port);
-  return VideoPortRead(*this, port);
+  const PortRead read = port < kPortCount ? d.ports[port].read : nullptr;
+  return read != nullptr ? read(*this, port) : 0xFF;  // nobody answers: an undriven bus
+}
+
+bool Machine::PollPort(uint16_t port, uint8_t mask, uint8_t want, uint32_t limit) {
+  auto& d = *devices_;
+  const PortPoll poll = port < kPortCount ? d.ports[port].fast.poll : nullptr;
+  if (poll != nullptr && d.clock.mode == ClockMode::Simulated) {
+    // The ticks the readings pass are folded into the data area when it is next read.
+    return poll(*this, port, mask, want, limit);
+  }
+  for (uint32_t i = 0; i < limit; ++i) {
+    if ((In(port) & mask) == want) return true;
+  }
+  return false;
+}
+
+// Out of line, so that the fast paths that fall back on it need no registers of their own.
+[[gnu::noinline]] bool PollForEdge(Machine& m, uint16_t port, uint8_t bit, uint32_t limit) {
+  const bool clear = m.PollPort(port, bit, 0, limit);
+  return m.PollPort(port, bit, bit, limit) && clear;
+}
+
+bool Machine::WaitForPortEdge(uint16_t port, uint8_t bit, uint32_t limit) {
+  auto& d = *devices_;
+  const PortEdge edge = port < kPortCount ? d.ports[port].fast.edge : nullptr;
+  if (edge != nullptr && d.clock.mode == ClockMode::Simulated) return edge(*this, port, bit, limit);
+  return PollForEdge(*this, port, bit, limit);
 }
 
 void Machine::Out(uint16_t port, uint8_t value) {
@@ -244,11 +284,8 @@ void Machine::Out(uint16_t port, uint8_t value) {
   ChargeComputing(*this, 1);
   SyncTicks(*this);
   ++d.activity;
-  if ((port >= 0x40 && port <= 0x43) || port == 0x61) {
-    TimerPortWrite(*this, port, value);
-    return;
-  }
-  VideoPortWrite(*this, port, value);
+  const PortWrite write = port < kPortCount ? d.ports[port].write : nullptr;
+  if (write != nullptr) write(*this, port, value);
 }
 
 void Machine::DisableInterrupts() {

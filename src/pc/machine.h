@@ -64,6 +64,12 @@ class Machine {
   // IN / OUT. A port nobody answers reads FFh.
   uint8_t In(uint16_t port);
   void Out(uint16_t port, uint8_t value);
+  // A polling loop of IN: reads port until (value & mask) == want, at most limit times; false
+  // when the limit ran out. The same emulated time and device state as the loop, in one step.
+  bool PollPort(uint16_t port, uint8_t mask, uint8_t want, uint32_t limit);
+  // Polls port until bit is clear, then until it is set (at most limit reads each): the next
+  // rising edge of bit, such as the start of a retrace. False when either limit ran out.
+  bool WaitForPortEdge(uint16_t port, uint8_t bit, uint32_t limit);
 
   // CLI / STI.
   void DisableInterrupts();

@@ -92,29 +92,32 @@ void Timer::Reset() {
   *this = Timer{};
   for (auto& ch : channel) {
     ch.mode = 3;
-    ch.access = 3;
+    ch.access = AccessMode::LowHigh;
   }
   channel[0].counting = true;  // the BIOS's 65536 divisor: 18.2 Hz
 }
 
+namespace {
+
 uint8_t TimerPortRead(Machine& m, uint16_t port) {
   auto& t = m.devices().timer;
-  if (port == 0x61) {
+  if (port == port::kSystemControl) {
     uint64_t now = m.devices().clock.Now();
     bool refresh = MulDiv(now, 1000, 15085) & 1;
     return static_cast<uint8_t>((t.port61 & 0x0F) | (refresh ? 0x10 : 0) |
                                 (OutputHigh(m, 2) ? 0x20 : 0));
   }
-  if (port == 0x43) return 0xFF;  // the control register cannot be read
-  TimerChannel& ch = t.channel[port - 0x40];
-  uint16_t value = ch.latched ? ch.latch : CountNow(m, port - 0x40);
+  if (port == port::kTimerControl) return 0xFF;  // the control register cannot be read
+  const int c = port - port::kTimerCounter0;
+  TimerChannel& ch = t.channel[c];
+  uint16_t value = ch.latched ? ch.latch : CountNow(m, c);
   uint8_t byte;
   switch (ch.access) {
-    case 1:
+    case AccessMode::Low:
       byte = LowByte(value);
       ch.latched = false;
       break;
-    case 2:
+    case AccessMode::High:
       byte = HighByte(value);
       ch.latched = false;
       break;
@@ -129,7 +132,7 @@ uint8_t TimerPortRead(Machine& m, uint16_t port) {
 
 void TimerPortWrite(Machine& m, uint16_t port, uint8_t value) {
   auto& t = m.devices().timer;
-  if (port == 0x61) {
+  if (port == port::kSystemControl) {
     bool gateWas = t.port61 & 0x01, gateIs = value & 0x01;
     TimerChannel& ch = t.channel[2];
     if (gateWas && !gateIs && ch.counting) {  // mode 0 holds its count; 2 and 3 restart
@@ -140,12 +143,12 @@ void TimerPortWrite(Machine& m, uint16_t port, uint8_t value) {
     UpdateSpeaker(m);
     return;
   }
-  if (port == 0x43) {
+  if (port == port::kTimerControl) {
     int c = value >> 6;
     if (c == 3) return;  // read-back: not modelled
     TimerChannel& ch = t.channel[c];
-    uint8_t access = (value >> 4) & 3;
-    if (access == 0) {  // latch the count; it holds until read out
+    const auto access = static_cast<AccessMode>((value >> 4) & 3);
+    if (access == AccessMode::Latch) {  // latch the count; it holds until read out
       if (!ch.latched) {
         ch.latch = CountNow(m, c);
         ch.latched = true;
@@ -161,14 +164,14 @@ void TimerPortWrite(Machine& m, uint16_t port, uint8_t value) {
     if (c == 2) UpdateSpeaker(m);
     return;
   }
-  int c = port - 0x40;
+  int c = port - port::kTimerCounter0;
   TimerChannel& ch = t.channel[c];
   switch (ch.access) {
-    case 1:
+    case AccessMode::Low:
       ch.reload = static_cast<uint16_t>((ch.reload & 0xFF00) | value);
       Load(m, c);
       break;
-    case 2:
+    case AccessMode::High:
       ch.reload = static_cast<uint16_t>((ch.reload & 0x00FF) | (value << 8));
       Load(m, c);
       break;
@@ -183,6 +186,13 @@ void TimerPortWrite(Machine& m, uint16_t port, uint8_t value) {
       }
   }
   if (c == 2) UpdateSpeaker(m);
+}
+
+}  // namespace
+
+void InstallTimer(Machine& m) {
+  RegisterPorts(m, port::kTimerCounter0, port::kTimerControl, TimerPortRead, TimerPortWrite);
+  RegisterPorts(m, port::kSystemControl, port::kSystemControl, TimerPortRead, TimerPortWrite);
 }
 
 }  // namespace pc

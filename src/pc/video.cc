@@ -10,6 +10,8 @@
 // registers are left out: the system never uses them.
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 
 #include "pc/devices.h"
 
@@ -21,21 +23,48 @@ constexpr FarPtr kInt10{kBiosSegment, 0xF065};
 
 // Display timing from the emulated clock. Colour: 262 lines of 64 us, 200 of them shown, each
 // shown line blank for its last 19 us; vertical retrace in lines 224-239.
+constexpr uint64_t kColourLineUs = 64, kColourBlankAtUs = 45;
+constexpr uint64_t kColourShownLines = 200, kColourLines = 262;
+constexpr uint64_t kColourRetraceFirst = 224, kColourRetraceEnd = 240;
+constexpr uint64_t kColourFrameUs = kColourLines * kColourLineUs;
+
 uint8_t ColourStatus(uint64_t now) {
-  uint64_t pos = now % (262 * 64);
-  uint64_t line = pos / 64, inLine = pos % 64;
-  bool blank = line >= 200 || inLine >= 45;
-  bool vretrace = line >= 224 && line < 240;
-  return static_cast<uint8_t>(0xF0 | (blank ? 0x01 : 0) | (vretrace ? 0x08 : 0));
+  uint64_t pos = now % kColourFrameUs;
+  uint64_t line = pos / kColourLineUs, inLine = pos % kColourLineUs;
+  bool blank = line >= kColourShownLines || inLine >= kColourBlankAtUs;
+  bool vretrace = line >= kColourRetraceFirst && line < kColourRetraceEnd;
+  return static_cast<uint8_t>(0xF0 | (blank ? status::kBlank : 0) |
+                              (vretrace ? status::kVerticalRetrace : 0));
 }
 
 // Monochrome: lines of 54 us, blank for the last 10 us. A Hercules card shows its vertical sync
 // in bit 7 (low 6 ms of every 20 ms frame); the other monochrome cards hold bit 7 still.
+constexpr uint64_t kMonoLineUs = 54, kMonoBlankAtUs = 44;
+constexpr uint64_t kHerculesFrameUs = 20000, kHerculesSyncAtUs = 14000;
+
 uint8_t MonoStatus(uint64_t now, bool hercules) {
-  bool hblank = now % 54 >= 44;
-  uint8_t value = 0x70 | (hblank ? 0x01 : 0) | (hblank ? 0 : 0x08);
-  bool bit7 = hercules ? (now % 20000) < 14000 : true;
-  return static_cast<uint8_t>(value | (bit7 ? 0x80 : 0));
+  bool hblank = now % kMonoLineUs >= kMonoBlankAtUs;
+  uint8_t value = 0x70 | (hblank ? status::kBlank : status::kMonoVideo);
+  bool bit7 = hercules ? (now % kHerculesFrameUs) < kHerculesSyncAtUs : true;
+  return static_cast<uint8_t>(value | (bit7 ? status::kHerculesSync : 0));
+}
+
+// The first moment after now at which the colour status changes: the blanking edges of the
+// shown lines, then the start and end of the vertical retrace and the frame's end.
+uint64_t NextColourChange(uint64_t now) {
+  const uint64_t pos = now % kColourFrameUs, frame = now - pos;
+  const uint64_t line = pos / kColourLineUs, inLine = pos % kColourLineUs;
+  if (line < kColourShownLines && inLine < kColourBlankAtUs) return now - inLine + kColourBlankAtUs;
+  if (line + 1 < kColourShownLines) return now - inLine + kColourLineUs;
+  if (line < kColourRetraceFirst) return frame + kColourRetraceFirst * kColourLineUs;
+  if (line < kColourRetraceEnd) return frame + kColourRetraceEnd * kColourLineUs;
+  return frame + kColourFrameUs;
+}
+
+// Monochrome: bit 0 changes at every blanking edge, so the next edge is the next change.
+uint64_t NextMonoChange(uint64_t now) {
+  const uint64_t inLine = now % kMonoLineUs;
+  return now - inLine + (inLine < kMonoBlankAtUs ? kMonoBlankAtUs : kMonoLineUs);
 }
 
 struct Geometry {
@@ -200,7 +229,8 @@ void Int10(Machine& m, Regs& r) {
       } else if (r.al() == 0x03) {  // BL = 0: bright backgrounds, BL = 1: blinking
         v.blink = r.bl() != 0;
         uint8_t control = d.mem.Get(bda::kModeControl);
-        d.mem.Set(bda::kModeControl, v.blink ? (control | 0x20) : (control & ~0x20));
+        d.mem.Set(bda::kModeControl,
+                  v.blink ? (control | mode::kBlink) : (control & ~mode::kBlink));
         VideoChanged(m);
       }
       break;
@@ -243,28 +273,21 @@ int Video::pages() const {
   }
 }
 
-std::optional<uint32_t> Video::Map(uint32_t a) const {
-  bool low = a >= 0xB0000 && a < 0xB8000, high = a >= 0xB8000 && a < 0xC0000;
+void Video::ResolveMap() {
+  constexpr uint32_t kLow = 0xB0000, kHigh = 0xB8000, kHalf = 0x7FFF;
+  window = {};
   switch (adapter) {
-    case Adapter::Mda:
-      if (low) return 0xB0000 + (a & 0xFFF);
-      break;
+    case Adapter::Mda: window[0] = {true, kLow, 0xFFF}; break;  // 4 KB, repeated
     case Adapter::Hercules:
-      if (low || (high && (herculesConfig & 0x02))) return a;
+      window[0] = {true, kLow, kHalf};
+      if (herculesConfig & hercules::kUpperPage) window[1] = {true, kHigh, kHalf};
       break;
-    case Adapter::Cga:
-      if (high) return 0xB8000 + (a & 0x3FFF);
-      break;
+    case Adapter::Cga: window[1] = {true, kHigh, 0x3FFF}; break;  // 16 KB, repeated
     case Adapter::EgaMono:
-    case Adapter::VgaMono:
-      if (low) return a;
-      break;
+    case Adapter::VgaMono: window[0] = {true, kLow, kHalf}; break;
     case Adapter::Ega:
-    case Adapter::Vga:
-      if (high) return a;
-      break;
+    case Adapter::Vga: window[1] = {true, kHigh, kHalf}; break;
   }
-  return std::nullopt;
 }
 
 uint16_t VideoReadCell(Machine& m, uint32_t a) {
@@ -277,10 +300,24 @@ uint32_t VideoBase(Machine& m) {
   return m.devices().mem.Get(bda::kVideoMode) == 7 ? 0xB0000 : 0xB8000;
 }
 
-void VideoChanged(Machine& m) {
-  auto& d = m.devices();
-  ++d.video.version;
-  if (d.video.firstChangeUs == kNever) d.video.firstChangeUs = d.clock.us;
+// Blank cells, white on black, on every page the BIOS knows. The pages lie in one window of
+// the card's memory without a mirror inside them, so the cells are filled in one run.
+static void ClearPages(Memory& mem, const Video& v, uint32_t base, uint32_t pageSize) {
+  const uint32_t bytes = static_cast<uint32_t>(v.pages()) * pageSize;
+  const auto first = v.Map(base), last = v.Map(base + bytes - 1);
+  if (first && last && *last == *first + bytes - 1) {
+    for (uint32_t a = *first; a <= *last; a += 2) {
+      mem.ram[a] = 0x20;
+      mem.ram[a + 1] = 0x07;
+    }
+    return;
+  }
+  for (uint32_t i = 0; i < bytes; i += 2) {
+    const auto at = v.Map(base + i);
+    if (!at) continue;
+    mem.Set(*at, 0x20);
+    mem.Set(*at + 1, 0x07);
+  }
 }
 
 void VideoSetMode(Machine& m, uint8_t mode) {
@@ -300,7 +337,8 @@ void VideoSetMode(Machine& m, uint8_t mode) {
   d.mem.SetWord(bda::kCursorShape, v.mono() ? 0x0B0C : 0x0607);
   d.mem.Set(bda::kActivePage, 0);
   d.mem.SetWord(bda::kCrtPort, v.mono() ? 0x3B4 : 0x3D4);
-  d.mem.Set(bda::kModeControl, static_cast<uint8_t>(0x28 | (columns == 80 ? 0x01 : 0)));
+  d.mem.Set(bda::kModeControl, static_cast<uint8_t>(mode::kBlink | mode::kVideoOn |
+                                                    (columns == 80 ? mode::kHighResolution : 0)));
   if (v.egaOrVga()) {
     d.mem.Set(bda::kRows, kRows - 1);
     d.mem.Set(bda::kCharHeight, v.vga() ? 16 : 14);
@@ -310,88 +348,247 @@ void VideoSetMode(Machine& m, uint8_t mode) {
   }
   v.blink = true;
   v.border = 0;
-  if (!keep) {
-    uint32_t base = VideoBase(m);
-    for (int p = 0; p < v.pages(); ++p)
-      for (uint32_t i = 0; i < pageSize; i += 2) {
-        auto at = v.Map(base + p * pageSize + i);
-        if (!at) continue;
-        d.mem.Set(*at, 0x20);
-        d.mem.Set(*at + 1, 0x07);
-      }
-  }
+  if (!keep) ClearPages(d.mem, v, VideoBase(m), pageSize);
   VideoChanged(m);
 }
 
 static uint8_t StatusAt(const Video& v, uint16_t port, uint64_t us) {
   switch (port) {
-    case 0x3BA: return v.mono() ? MonoStatus(us, v.adapter == Adapter::Hercules) : 0xFF;
-    case 0x3DA: return v.mono() ? 0xFF : ColourStatus(us);
+    case port::kMonoStatus: return v.mono() ? MonoStatus(us, v.adapter == Adapter::Hercules) : 0xFF;
+    case port::kColourStatus: return v.mono() ? 0xFF : ColourStatus(us);
     default: return 0xFF;
   }
 }
 
-// The next moment after now at which the status byte differs from value: the edges of the
-// display's lines and horizontal blanking are the only moments it can change (a Hercules
-// frame edge is seen at the next line edge). 0 when it does not change within 300 lines.
-static uint64_t NextStatusChange(const Video& v, uint16_t port, uint64_t now, uint8_t value) {
-  // The other card's status port is not there and never changes; looking for its edges line by
-  // line would cost the host 600 probes for every read (the display probe reads 3BAh many
-  // times on a colour card).
-  if ((port == 0x3BA) != v.mono()) return 0;
-  uint64_t line = v.mono() ? 54 : 64, blankAt = v.mono() ? 44 : 45;
-  uint64_t base = now / line * line;
-  for (int k = 0; k < 300; ++k, base += line)
-    for (uint64_t t : {base + blankAt, base + line})
-      if (t > now && StatusAt(v, port, t) != value) return t;
-  return 0;
+// The other card's status port is not there and never changes.
+static bool IsCardsStatusPort(const Video& v, uint16_t port) {
+  return v.mono() ? port == port::kMonoStatus : port == port::kColourStatus;
 }
 
-uint8_t VideoPortRead(Machine& m, uint16_t port) {
-  auto& d = m.devices();
-  auto& v = d.video;
-  uint64_t now = d.clock.Now();
-  uint8_t value = StatusAt(v, port, now);
-  if (port != 0x3BA && port != 0x3DA) return value;
-  // A status port polled without a change: the poll costs the time to the next change (a port
-  // that never changes costs only its bus cycle).
+uint64_t NextStatusChange(const Video& v, uint16_t port, uint64_t now) {
+  if (!IsCardsStatusPort(v, port)) return 0;
+  return v.mono() ? NextMonoChange(now) : NextColourChange(now);
+}
+
+namespace {
+
+// The longest a repeated status reading waits for the next change; a port that never changes
+// costs only its bus cycle.
+constexpr uint64_t kLongestStatusWaitUs = 2000;
+
+// One reading of a status port at the present moment, charged by the caller's bus cycle: a
+// reading that repeats the last one costs the time to the next change, so a polling loop moves
+// from edge to edge. Returns the byte and leaves the time of the wait in waitUs.
+uint8_t ReadStatus(Video& v, uint16_t port, uint64_t now, uint64_t& waitUs) {
+  const uint8_t value = StatusAt(v, port, now);
+  waitUs = 0;
   if (v.statusPort == port && v.statusValue == value) {
-    uint64_t next = NextStatusChange(v, port, now, value);
-    if (next > now && next - now <= 2000) ChargeComputing(m, next - now);
+    const uint64_t next = NextStatusChange(v, port, now);
+    if (next > now && next - now <= kLongestStatusWaitUs) waitUs = next - now;
   }
   v.statusPort = port;
   v.statusValue = value;
   return value;
 }
 
-bool VideoPortWrite(Machine& m, uint16_t port, uint8_t value) {
+uint8_t StatusPortRead(Machine& m, uint16_t port) {
+  auto& d = m.devices();
+  uint64_t waitUs = 0;
+  const uint8_t value = ReadStatus(d.video, port, d.clock.Now(), waitUs);
+  if (waitUs > 0) ChargeComputing(m, waitUs);
+  return value;
+}
+
+// The readings of a polling loop on a card's own status port, each after its bus cycle, with
+// the card's status and next change inlined (status(now), next(now)). last is the last reading
+// (-1: none of this port) before and after; reads counts the readings made.
+template <typename Status, typename Next>
+bool PollOwnStatus(int& last, uint64_t& us, uint8_t mask, uint8_t want, uint32_t limit,
+                   uint32_t& reads, Status status, Next next) {
+  bool found = false;
+  for (reads = 0; reads < limit && !found; ++reads) {
+    us += 1;  // the bus cycle
+    const uint8_t value = status(us);
+    if (value == last) {
+      const uint64_t change = next(us);
+      if (change > us && change - us <= kLongestStatusWaitUs) us = change;
+    }
+    last = value;
+    found = (value & mask) == want;
+  }
+  return found;
+}
+
+// The readings of a loop on a monochrome card's status port. The byte repeats every line (on a
+// Hercules card, until its sync bit next changes), so once the readings come back to the same
+// point of a line with the same last reading, the lines of readings that follow go the same way
+// and are skipped whole: the display probe reads the port tens of thousands of times.
+bool PollMonoStatus(int& last, uint64_t& us, uint8_t mask, uint8_t want, uint32_t limit,
+                    bool hercules) {
+  const auto status = [hercules](uint64_t now) { return MonoStatus(now, hercules); };
+  constexpr uint32_t kSettle = 4, kLongestCycle = 8;
+  uint32_t done = 0, reads = 0;
+  while (done < limit) {
+    // A few readings bring the loop into its cycle through the line.
+    if (PollOwnStatus(last, us, mask, want, std::min(limit - done, kSettle), reads, status,
+                      NextMonoChange))
+      return true;
+    done += reads;
+    // The readings of one cycle, back to the same point of a line with the same last reading.
+    const uint64_t startUs = us;
+    const int startLast = last;
+    uint32_t cycle = 0;
+    do {
+      if (done == limit || cycle == kLongestCycle) break;
+      if (PollOwnStatus(last, us, mask, want, 1, reads, status, NextMonoChange)) return true;
+      ++done;
+      ++cycle;
+    } while (us % kMonoLineUs != startUs % kMonoLineUs || last != startLast);
+    if (us % kMonoLineUs != startUs % kMonoLineUs || last != startLast || done == limit) continue;
+    // Whole cycles while the status stays as it was through the cycle just read: on a Hercules
+    // card, up to the next sync edge after its start.
+    const uint64_t cycleUs = us - startUs;
+    uint64_t cycles = (limit - done) / cycle;
+    if (hercules) {
+      const uint64_t inFrame = startUs % kHerculesFrameUs;
+      const uint64_t edge =
+          startUs - inFrame + (inFrame < kHerculesSyncAtUs ? kHerculesSyncAtUs : kHerculesFrameUs);
+      const uint64_t room = edge > us + cycleUs + 2 ? (edge - us - cycleUs - 2) / cycleUs : 0;
+      cycles = std::min(cycles, room);
+    }
+    us += cycles * cycleUs;
+    done += static_cast<uint32_t>(cycles) * cycle;
+  }
+  return false;
+}
+
+// The same readings as a loop of StatusPortRead, on a simulated clock.
+bool StatusPortPoll(Machine& m, uint16_t port, uint8_t mask, uint8_t want, uint32_t limit) {
   auto& d = m.devices();
   auto& v = d.video;
-  switch (port) {
-    case 0x3B8:  // MDA / Hercules mode control: bit 5 blink
-      if (v.adapter != Adapter::Mda && v.adapter != Adapter::Hercules) return false;
-      break;
-    case 0x3D8:  // CGA mode control: bit 5 blink
-      if (v.adapter != Adapter::Cga) return false;
-      break;
-    case 0x3D9:  // CGA colour select: the border in text modes
-      if (v.adapter != Adapter::Cga) return false;
-      v.border = value & 0x0F;
-      VideoChanged(m);
-      return true;
-    case 0x3BF:  // Hercules configuration switch: bit 0 graphics, bit 1 the upper 32 KB
-      if (v.adapter != Adapter::Hercules) return false;
-      v.herculesConfig = value & 0x03;
-      return true;
-    default: return false;
+  uint64_t& us = d.clock.us;
+  if (limit == 0) return false;
+  if (!IsCardsStatusPort(v, port)) {
+    // Not the card's: FFh at every reading, and never a wait.
+    v.statusPort = port;
+    v.statusValue = 0xFF;
+    const bool found = (0xFF & mask) == want;
+    us += found ? 1 : limit;
+    return found;
   }
-  d.mem.Set(bda::kModeControl, value);
-  v.blink = value & 0x20;
-  VideoChanged(m);
+  int last = v.statusPort == port ? v.statusValue : -1;
+  uint32_t reads = 0;
+  bool found;
+  if (!v.mono()) {
+    found = PollOwnStatus(last, us, mask, want, limit, reads, ColourStatus, NextColourChange);
+  } else {
+    found = PollMonoStatus(last, us, mask, want, limit, v.adapter == Adapter::Hercules);
+  }
+  v.statusPort = port;
+  v.statusValue = static_cast<uint8_t>(last);
+  return found;
+}
+
+// The retrace guard's wait on a colour card depends only on where in the frame it starts and on
+// the last reading, so each is worked out once, by the readings themselves, and kept.
+constexpr std::array<int, 4> kColourReadings = {-1, 0xF0, 0xF1, 0xF9};
+
+// 0 when the last reading was of another port; F0h, F1h and F9h (the colour status bytes) give
+// 1, 2 and 3.
+int ColourReadingIndex(const Video& v) {
+  if (v.statusPort != port::kColourStatus) return 0;
+  return 1 + (v.statusValue & status::kBlank) + ((v.statusValue >> 3) & 1);
+}
+
+// A kept wait: its length in us (bits 0-15), the readings of each of its two loops (bits 16-23
+// and 24-29) and the index of its last reading (bits 30-31); 0 when not worked out yet.
+uint32_t ColourEdgeWait(uint64_t phase, int reading) {
+  int last = kColourReadings[reading];
+  uint64_t us = phase;
+  uint32_t readsClear = 0, readsSet = 0;
+  constexpr uint32_t kMost = 63;
+  const bool clear =
+      PollOwnStatus(last, us, status::kBlank, 0, kMost, readsClear, ColourStatus, NextColourChange);
+  const bool set = PollOwnStatus(last, us, status::kBlank, status::kBlank, kMost, readsSet,
+                                 ColourStatus, NextColourChange);
+  int lastIndex = 0;
+  for (int k = 1; k < 4; ++k) {
+    if (kColourReadings[k] == last) lastIndex = k;
+  }
+  if (!clear || !set || us - phase > 0xFFFF || lastIndex == 0) return 0;
+  return static_cast<uint32_t>(us - phase) | readsClear << 16 | readsSet << 24 |
+         static_cast<uint32_t>(lastIndex) << 30;
+}
+
+// The kept wait for this phase and last reading, worked out on first use. Out of line, so the
+// guard's usual path, a look-up, stays a leaf without registers to save.
+[[gnu::noinline]] uint32_t KeptColourEdgeWait(Video& v, uint64_t phase, int reading) {
+  if (!v.edgeWaits) {
+    v.edgeWaits.reset(static_cast<uint32_t*>(std::calloc(4 * kColourFrameUs, sizeof(uint32_t))));
+    if (!v.edgeWaits) throw std::bad_alloc();
+  }
+  uint32_t& kept = v.edgeWaits[static_cast<size_t>(reading) * kColourFrameUs + phase];
+  if (kept == 0) kept = ColourEdgeWait(phase, reading);
+  return kept;
+}
+
+bool StatusPortEdge(Machine& m, uint16_t port, uint8_t bit, uint32_t limit) {
+  auto& d = m.devices();
+  auto& v = d.video;
+  if (v.mono() || port != port::kColourStatus || bit != status::kBlank)
+    return PollForEdge(m, port, bit, limit);
+  uint64_t& us = d.clock.us;
+  const uint64_t phase = us % kColourFrameUs;
+  const int reading = ColourReadingIndex(v);
+  uint32_t kept =
+      v.edgeWaits ? v.edgeWaits[static_cast<size_t>(reading) * kColourFrameUs + phase] : 0;
+  if (kept == 0) kept = KeptColourEdgeWait(v, phase, reading);
+  const uint32_t readsClear = (kept >> 16) & 0xFF, readsSet = (kept >> 24) & 0x3F;
+  if (kept == 0 || readsClear > limit || readsSet > limit) return PollForEdge(m, port, bit, limit);
+  us += kept & 0xFFFF;
+  v.statusPort = port;
+  v.statusValue = static_cast<uint8_t>(kColourReadings[kept >> 30]);
   return true;
 }
 
+void ModePortWrite(Machine& m, uint16_t port, uint8_t value) {
+  auto& d = m.devices();
+  auto& v = d.video;
+  switch (port) {
+    case port::kMonoMode:  // MDA / Hercules mode control
+      if (v.adapter != Adapter::Mda && v.adapter != Adapter::Hercules) return;
+      break;
+    case port::kColourMode:  // CGA mode control
+      if (v.adapter != Adapter::Cga) return;
+      break;
+    case port::kColourSelect:  // CGA colour select: the border in text modes
+      if (v.adapter != Adapter::Cga) return;
+      v.border = value & 0x0F;
+      VideoChanged(m);
+      return;
+    case port::kHerculesConfig:  // Hercules configuration switch
+      if (v.adapter != Adapter::Hercules) return;
+      v.herculesConfig = value & (hercules::kAllowGraphics | hercules::kUpperPage);
+      v.ResolveMap();
+      return;
+    default: return;
+  }
+  d.mem.Set(bda::kModeControl, value);
+  v.blink = value & mode::kBlink;
+  VideoChanged(m);
+}
+
+}  // namespace
+
 void InstallVideo(Machine& m) {
+  m.devices().video.ResolveMap();
+  // Both status ports answer on every card (the one the card lacks reads FFh), so a reading of
+  // either is the last status reading when the other is polled next.
+  for (uint16_t status : {port::kMonoStatus, port::kColourStatus})
+    RegisterPorts(m, status, status, StatusPortRead, nullptr, {StatusPortPoll, StatusPortEdge});
+  RegisterPorts(m, port::kMonoMode, port::kMonoMode, nullptr, ModePortWrite);
+  RegisterPorts(m, port::kHerculesConfig, port::kHerculesConfig, nullptr, ModePortWrite);
+  RegisterPorts(m, port::kColourMode, port::kColourSelect, nullptr, ModePortWrite);
   RegisterService(m, kInt10, [&m](Regs& r) { Int10(m, r); });
   SetVector(m, 0x10, kInt10);
   VideoSetMode(m, m.devices().video.mono() ? 7 : 3);

@@ -32,11 +32,9 @@ bool ValidPage(int page) {
 
 // Reads port 3BAh up to limit more times; true as soon as bit 7 differs from its first reading
 // (a Hercules card drives it with the vertical sync).
-bool Bit7Changes(pc::Machine& m, int limit) {
-  uint8_t first = m.In(0x3BA) & 0x80;
-  for (int i = 0; i < limit; ++i)
-    if ((m.In(0x3BA) & 0x80) != first) return true;
-  return false;
+bool Bit7Changes(pc::Machine& m, uint32_t limit) {
+  const uint8_t first = m.In(0x3BA) & 0x80;
+  return m.PollPort(0x3BA, 0x80, first ^ 0x80, limit);
 }
 
 }  // namespace

@@ -3,14 +3,6 @@
 
 namespace doralu {
 
-namespace {
-
-// A status port that never changes would otherwise hold the guard for ever; after this many
-// reads the access goes ahead unguarded. A CGA toggles bit 0 every scan line.
-constexpr int kRetracePollLimit = 65536;
-
-}  // namespace
-
 pc::Regs ServiceAccess::VideoMode(pc::Machine& m) {
   pc::Regs r;
   r.ax = 0x0F00;
@@ -101,21 +93,6 @@ ScreenTarget ServiceAccess::FixedGeometry(ServiceLibrary& lib, int page) {
   return t;
 }
 
-void ServiceAccess::Access(pc::Machine& m, const ScreenTarget& t,
-                           const std::function<void()>& access) {
-  if (!t.guard) {
-    access();
-    return;
-  }
-  for (int i = 0; i < kRetracePollLimit && (m.In(t.statusPort) & 1); ++i) {
-  }
-  m.DisableInterrupts();
-  for (int i = 0; i < kRetracePollLimit && !(m.In(t.statusPort) & 1); ++i) {
-  }
-  access();
-  m.EnableInterrupts();
-}
-
 void ServiceAccess::PutCell(pc::Machine& m, const ScreenTarget& t, uint32_t address, int ch,
                             int attr) {
   Access(m, t, [&] {
@@ -137,12 +114,6 @@ uint16_t ServiceAccess::GetWord(pc::Machine& m, const ScreenTarget& t, uint32_t 
   uint16_t word = 0;
   Access(m, t, [&] { word = m.ReadWord(address); });
   return word;
-}
-
-void ServiceAccess::MouseSafe(ServiceLibrary& lib, const std::function<void()>& work) {
-  if (lib.mousePresent) lib.MouseHide();
-  work();
-  if (lib.mousePresent) lib.MouseShow();
 }
 
 pc::FarPtr ServiceAccess::GetVector(pc::Machine& m, uint8_t vector) {

@@ -10,7 +10,6 @@
 // the next one, and touches the cell with interrupts off.
 
 #include <cstdint>
-#include <functional>
 
 #include "pc/machine.h"
 #include "pc/regs.h"
@@ -35,6 +34,12 @@ struct ScreenTarget {
 inline constexpr int kNameBufferSize = 80;
 
 struct ServiceAccess {
+  // Bit 0 of the status port: the display is blank (a retrace), video memory may be touched.
+  static constexpr uint8_t kRetraceBit = 0x01;
+  // A status port that never changes would otherwise hold the guard for ever; after this many
+  // reads the access goes ahead unguarded. A CGA toggles bit 0 every scan line.
+  static constexpr uint32_t kRetracePollLimit = 65536;
+
   // Video BIOS function 0Fh: mode in AL, columns in AH, active page in BH.
   static pc::Regs VideoMode(pc::Machine& m);
   // Video BIOS function 12h, BL = 10h (EGA information): an EGA or VGA BIOS answers by
@@ -57,8 +62,21 @@ struct ServiceAccess {
   // Fixed-geometry group; the caller has checked that page is 0..3.
   static ScreenTarget FixedGeometry(ServiceLibrary& lib, int page);
 
-  // One access to video memory, inside the retrace when the target asks for the guard.
-  static void Access(pc::Machine& m, const ScreenTarget& t, const std::function<void()>& access);
+  // One access to video memory, inside the retrace when the target asks for the guard. A
+  // template, so no callable is wrapped and allocated for every cell the library touches.
+  template <typename F>
+  static void Access(pc::Machine& m, const ScreenTarget& t, F&& access) {
+    if (!t.guard) {
+      access();
+      return;
+    }
+    // The end of any retrace in progress, then the start of the next, with interrupts off from
+    // the first reading on: the interrupts' flag is all the emulated PC keeps of them.
+    m.DisableInterrupts();
+    m.WaitForPortEdge(t.statusPort, kRetraceBit, kRetracePollLimit);
+    access();
+    m.EnableInterrupts();
+  }
   // Character and attribute (attr KEEP_ATTRIBUTES or below 0: the character only).
   static void PutCell(pc::Machine& m, const ScreenTarget& t, uint32_t address, int ch, int attr);
   static void PutAttr(pc::Machine& m, const ScreenTarget& t, uint32_t address, int attr);
@@ -77,7 +95,12 @@ struct ServiceAccess {
                             int right, std::span<const uint16_t> buffer);
 
   // Hides the pointer for the length of a mouse-safe operation when a mouse was found.
-  static void MouseSafe(ServiceLibrary& lib, const std::function<void()>& work);
+  template <typename F>
+  static void MouseSafe(ServiceLibrary& lib, F&& work) {
+    if (lib.mousePresent) lib.MouseHide();
+    work();
+    if (lib.mousePresent) lib.MouseShow();
+  }
   static pc::Machine& MachineOf(ServiceLibrary& lib) { return lib.machine_; }
 
   // DOS helpers: vectors (functions 35h and 25h), the disk transfer area, names in the data
