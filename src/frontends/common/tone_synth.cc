@@ -86,4 +86,20 @@ AudioPlan AudioPacer::Plan(uint64_t nowSample, uint64_t queuedSamples) {
   return plan;
 }
 
+bool SpeakerBusy(const ToneSynth& synth, uint64_t nowUs, uint64_t queuedSamples) {
+  if (queuedSamples > 0) return true;
+  const uint64_t recentUs = nowUs > AudioPacer::kHighUs ? nowUs - AudioPacer::kHighUs : 0;
+  return synth.Busy(synth.SampleAt(recentUs));
+}
+
+std::vector<int16_t> NextSamples(ToneSynth& synth, AudioPacer& pacer, uint64_t nowUs,
+                                 uint64_t queuedSamples) {
+  const AudioPlan plan = pacer.Plan(synth.SampleAt(nowUs), queuedSamples);
+  // A plan is some tens of milliseconds of samples, far inside size_t (32 bits on the web).
+  const auto pad = size_t(plan.padSamples), count = size_t(plan.sampleCount);
+  std::vector<int16_t> samples(pad + count);
+  synth.Render(plan.firstSample, std::span<int16_t>(samples).subspan(pad, count));
+  return samples;
+}
+
 }  // namespace frontends

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <span>
+#include <vector>
 
 #include "pc/host.h"
 
@@ -64,5 +65,15 @@ class AudioPacer {
   bool started_ = false;
   uint64_t next_ = 0;  // the first sample not yet handed over
 };
+
+// Whether the speaker still needs the host at nowUs: samples still queued on the device, or a
+// tone that sounds now, is still to come, or ended so lately that it is still to be played.
+// While it does not, the device runs dry and the host need not wake up for it.
+bool SpeakerBusy(const ToneSynth& synth, uint64_t nowUs, uint64_t queuedSamples);
+
+// The samples to hand the device at nowUs by the pacer's plan (silence first where it ran
+// dry); empty when nothing is due.
+std::vector<int16_t> NextSamples(ToneSynth& synth, AudioPacer& pacer, uint64_t nowUs,
+                                 uint64_t queuedSamples);
 
 }  // namespace frontends

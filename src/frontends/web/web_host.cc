@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <span>
 #include <system_error>
 
 #include "frontends/common/dom_keys.h"
@@ -104,52 +103,30 @@ void WebHost::Present(pc::Machine& machine) {
 }
 
 void WebHost::SyncShiftState(pc::Machine& machine, int modifiers) {
-  shift_.shift = modifiers & kShift;
-  if (!shift_.shift) shift_.leftShift = shift_.rightShift = false;
-  shift_.ctrl = modifiers & kCtrl;
-  shift_.alt = modifiers & kAlt;
-  shift_.capsLock = modifiers & kCapsLock;
-  shift_.numLock = modifiers & kNumLock;
-  shift_.scrollLock = modifiers & kScrollLock;
-  const uint8_t flags = ShiftFlagsByte(shift_);
-  if (flags != shownShiftFlags_) machine.SetShiftFlags(flags);
-  shownShiftFlags_ = flags;
+  ShiftState& shift = keyboard_.shift();
+  shift.shift = modifiers & kShift;
+  if (!shift.shift) shift.leftShift = shift.rightShift = false;
+  shift.ctrl = modifiers & kCtrl;
+  shift.alt = modifiers & kAlt;
+  shift.capsLock = modifiers & kCapsLock;
+  shift.numLock = modifiers & kNumLock;
+  shift.scrollLock = modifiers & kScrollLock;
+  keyboard_.SyncShiftFlags(machine);
 }
 
 void WebHost::OnKey(pc::Machine& machine, const Event& e, bool down) {
   const std::string_view code = e.code;
   // Which Shift is held the event does not say; the keys' own edges do.
-  if (code == "ShiftLeft") shift_.leftShift = down;
-  if (code == "ShiftRight") shift_.rightShift = down;
+  if (code == "ShiftLeft") keyboard_.shift().leftShift = down;
+  if (code == "ShiftRight") keyboard_.shift().rightShift = down;
   SyncShiftState(machine, e.fields[0]);
   const PcKey key = PcKeyOfDomCode(code);
   if (!down) {
-    typematic_.Release(key);
-    if (key.scan == 0x38 && !shift_.alt) {
-      if (const uint16_t word = altKeypad_.Finish()) machine.PressKey(word);
-    }
+    keyboard_.Release(machine, key);
     return;
   }
   if (e.fields[1]) return;  // the keyboard's own typematic repeat stands in for the browser's
-  if (shift_.alt && !shift_.ctrl && KeypadDigit(key) >= 0) {
-    altKeypad_.Digit(KeypadDigit(key));
-    return;
-  }
-  if (IsDomCtrlBreak(code, shift_)) {
-    typematic_.ReleaseAll();
-    machine.PressCtrlBreak();
-    return;
-  }
-  // Ins toggles the BIOS's insert state, on the grey key and on keypad 0 used as Ins.
-  if (key.scan == 0x52 && !shift_.alt && !shift_.ctrl &&
-      (key.grey || shift_.numLock == shift_.shift)) {
-    shift_.insert = !shift_.insert;
-    SyncShiftState(machine, e.fields[0]);
-  }
-  const uint16_t word = BiosKeyWord(key, shift_);
-  if (word == 0) return;
-  machine.PressKey(word);
-  typematic_.Press(key, machine.nowUs());
+  keyboard_.Press(machine, key, IsDomCtrlBreak(code, keyboard_.shift()));
 }
 
 bool WebHost::PumpEvents(pc::Machine& machine) {
@@ -168,7 +145,7 @@ bool WebHost::PumpEvents(pc::Machine& machine) {
         machine.MoveMouse(v.x, v.y, uint8_t(e.fields[2]));
         break;
       }
-      case kFocusLost: typematic_.ReleaseAll(); break;  // the key-up events go elsewhere
+      case kFocusLost: keyboard_.ReleaseAll(); break;  // the key-up events go elsewhere
     }
     input = true;
   }
@@ -188,22 +165,14 @@ bool WebHost::AudioActive(uint64_t nowUs) {
     synth_ = std::make_unique<ToneSynth>(rate);
     pacer_ = std::make_unique<AudioPacer>(rate);
   }
-  if (WebAudioQueuedSamples() > 0) return true;
-  const uint64_t recentUs = nowUs > AudioPacer::kHighUs ? nowUs - AudioPacer::kHighUs : 0;
-  return synth_->Busy(synth_->SampleAt(recentUs));
+  return SpeakerBusy(*synth_, nowUs, uint64_t(WebAudioQueuedSamples()));
 }
 
 void WebHost::PumpAudio(uint64_t nowUs) {
-  // While all is silent nothing is queued and the host need not wake up for it.
   if (!AudioActive(nowUs)) return;
-  const auto queued = uint64_t(WebAudioQueuedSamples());
-  const AudioPlan plan = pacer_->Plan(synth_->SampleAt(nowUs), queued);
-  // A plan is some tens of milliseconds of samples, far inside size_t.
-  const auto pad = size_t(plan.padSamples), count = size_t(plan.sampleCount);
-  std::vector<int16_t> samples(pad + count);
-  if (samples.empty()) return;
-  synth_->Render(plan.firstSample, std::span<int16_t>(samples).subspan(pad, count));
-  WebAudioQueue(samples.data(), int(samples.size()));
+  const std::vector<int16_t> samples =
+      NextSamples(*synth_, *pacer_, nowUs, uint64_t(WebAudioQueuedSamples()));
+  if (!samples.empty()) WebAudioQueue(samples.data(), int(samples.size()));
 }
 
 void WebHost::PersistIfChanged() {
@@ -218,9 +187,7 @@ void WebHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
   for (;;) {
     bool input = PumpEvents(machine);
     const uint64_t now = machine.nowUs();
-    if (std::optional<PcKey> key = typematic_.Due(now)) {
-      if (const uint16_t word = BiosKeyWord(*key, shift_)) machine.PressKey(word), input = true;
-    }
+    if (keyboard_.Repeat(machine, now)) input = true;
     // At most one picture per frame of the monitor: quicker changes would never be seen.
     const bool frameDue = presents_ == 0 || now - lastPresentUs_ >= kFrameUs;
     if (frameDue) Present(machine);
@@ -229,7 +196,7 @@ void WebHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
     // Before a wait, so a Save is in the browser's storage by the time the program goes on.
     PersistIfChanged();
 
-    uint64_t deadline = std::min(request.wakeAtUs, typematic_.NextUs());
+    uint64_t deadline = std::min(request.wakeAtUs, keyboard_.NextRepeatUs());
     if (!frameDue && machine.screenVersion() != shownVersion_)
       deadline = std::min(deadline, lastPresentUs_ + kFrameUs);
     if (ScreenBlinks(screen_))

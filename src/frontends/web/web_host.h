@@ -13,10 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "frontends/common/bios_keyboard.h"
+#include "frontends/common/live_keyboard.h"
 #include "frontends/common/raster.h"
 #include "frontends/common/tone_synth.h"
-#include "frontends/common/typematic.h"
 #include "pc/host.h"
 
 namespace frontends {
@@ -58,10 +57,7 @@ class WebHost : public pc::Host {
   std::unique_ptr<ToneSynth> synth_;      // made once the page's audio has started
   std::unique_ptr<AudioPacer> pacer_;
 
-  ShiftState shift_;
-  uint8_t shownShiftFlags_ = 0xFF;
-  Typematic typematic_;
-  AltKeypadEntry altKeypad_;
+  LiveKeyboard keyboard_;
 };
 
 }  // namespace frontends

@@ -186,49 +186,27 @@ bool WindowHost::ReadBack(Frame& out) {
 void WindowHost::SyncShiftState(pc::Machine& machine) {
   const SDL_Keymod mod = SDL_GetModState();
   const Uint8* keys = SDL_GetKeyboardState(nullptr);
-  shift_.leftShift = keys[SDL_SCANCODE_LSHIFT];
-  shift_.rightShift = keys[SDL_SCANCODE_RSHIFT];
-  shift_.shift = shift_.leftShift || shift_.rightShift;
-  shift_.ctrl = keys[SDL_SCANCODE_LCTRL] || keys[SDL_SCANCODE_RCTRL];
-  shift_.alt = keys[SDL_SCANCODE_LALT] || keys[SDL_SCANCODE_RALT];
-  shift_.capsLock = mod & KMOD_CAPS;
-  shift_.numLock = mod & KMOD_NUM;
-  shift_.scrollLock = mod & KMOD_SCROLL;
-  const uint8_t flags = ShiftFlagsByte(shift_);
-  if (flags != shownShiftFlags_) machine.SetShiftFlags(flags);
-  shownShiftFlags_ = flags;
+  ShiftState& shift = keyboard_.shift();
+  shift.leftShift = keys[SDL_SCANCODE_LSHIFT];
+  shift.rightShift = keys[SDL_SCANCODE_RSHIFT];
+  shift.shift = shift.leftShift || shift.rightShift;
+  shift.ctrl = keys[SDL_SCANCODE_LCTRL] || keys[SDL_SCANCODE_RCTRL];
+  shift.alt = keys[SDL_SCANCODE_LALT] || keys[SDL_SCANCODE_RALT];
+  shift.capsLock = mod & KMOD_CAPS;
+  shift.numLock = mod & KMOD_NUM;
+  shift.scrollLock = mod & KMOD_SCROLL;
+  keyboard_.SyncShiftFlags(machine);
 }
 
 void WindowHost::OnKey(pc::Machine& machine, const SDL_KeyboardEvent& e) {
   SyncShiftState(machine);
   const PcKey key = PcKeyOf(e.keysym.scancode);
   if (e.type == SDL_KEYUP) {
-    typematic_.Release(key);
-    if (key.scan == 0x38 && !shift_.alt) {
-      if (const uint16_t word = altKeypad_.Finish()) machine.PressKey(word);
-    }
+    keyboard_.Release(machine, key);
     return;
   }
   if (e.repeat) return;  // the keyboard's own typematic repeat stands in for the host's
-  if (shift_.alt && !shift_.ctrl && KeypadDigit(key) >= 0) {
-    altKeypad_.Digit(KeypadDigit(key));
-    return;
-  }
-  if (IsCtrlBreak(e.keysym.scancode, shift_)) {
-    typematic_.ReleaseAll();
-    machine.PressCtrlBreak();
-    return;
-  }
-  // Ins toggles the BIOS's insert state, on the grey key and on keypad 0 used as Ins.
-  if (key.scan == 0x52 && !shift_.alt && !shift_.ctrl &&
-      (key.grey || shift_.numLock == shift_.shift)) {
-    shift_.insert = !shift_.insert;
-    SyncShiftState(machine);
-  }
-  const uint16_t word = BiosKeyWord(key, shift_);
-  if (word == 0) return;
-  machine.PressKey(word);
-  typematic_.Press(key, machine.nowUs());
+  keyboard_.Press(machine, key, IsCtrlBreak(e.keysym.scancode, keyboard_.shift()));
 }
 
 Rect WindowHost::pictureRect() const {
@@ -256,7 +234,7 @@ bool WindowHost::PumpEvents(pc::Machine& machine) {
         throw pc::PowerOff{0};
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-          typematic_.ReleaseAll();  // the key-up events will go to another window
+          keyboard_.ReleaseAll();  // the key-up events will go to another window
           if (buttons_) OnMouse(machine, mouseX_, mouseY_, 0), input = true;
         }
         dirty_ = true;
@@ -297,23 +275,16 @@ void WindowHost::PlayTone(const pc::Tone& tone) {
 }
 
 bool WindowHost::AudioActive(uint64_t nowUs) const {
-  if (audio_ == 0) return false;
-  if (SDL_GetQueuedAudioSize(audio_) > 0) return true;
-  // A tone that sounds now, is still to come, or ended so lately that it is still to be played.
-  const uint64_t recentUs = nowUs > AudioPacer::kHighUs ? nowUs - AudioPacer::kHighUs : 0;
-  return synth_->Busy(synth_->SampleAt(recentUs));
+  return audio_ != 0 &&
+         SpeakerBusy(*synth_, nowUs, SDL_GetQueuedAudioSize(audio_) / sizeof(int16_t));
 }
 
 void WindowHost::PumpAudio(uint64_t nowUs) {
-  // While all is silent the queue runs dry and the host need not wake up for it.
   if (!AudioActive(nowUs)) return;
   const uint64_t queued = SDL_GetQueuedAudioSize(audio_) / sizeof(int16_t);
-  const AudioPlan plan = pacer_->Plan(synth_->SampleAt(nowUs), queued);
-  std::vector<int16_t> samples(plan.padSamples + plan.sampleCount);
-  if (samples.empty()) return;
-  synth_->Render(plan.firstSample,
-                 std::span<int16_t>(samples).subspan(plan.padSamples, plan.sampleCount));
-  SDL_QueueAudio(audio_, samples.data(), uint32_t(samples.size() * sizeof(int16_t)));
+  const std::vector<int16_t> samples = NextSamples(*synth_, *pacer_, nowUs, queued);
+  if (!samples.empty())
+    SDL_QueueAudio(audio_, samples.data(), uint32_t(samples.size() * sizeof(int16_t)));
 }
 
 void WindowHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
@@ -323,10 +294,7 @@ void WindowHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
     const bool takesInput = pc::TakesInput(request);
     bool input = takesInput && PumpEvents(machine);
     const uint64_t now = machine.nowUs();
-    std::optional<PcKey> key = takesInput ? typematic_.Due(now) : std::nullopt;
-    if (key) {
-      if (const uint16_t word = BiosKeyWord(*key, shift_)) machine.PressKey(word), input = true;
-    }
+    if (takesInput && keyboard_.Repeat(machine, now)) input = true;
     // At most one picture per frame of the monitor: quicker changes would never be seen.
     const bool frameDue = presents_ == 0 || now - lastPresentUs_ >= kFrameUs;
     if (frameDue) Present(machine);
@@ -339,7 +307,7 @@ void WindowHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
     }
 
     uint64_t deadline =
-        takesInput ? std::min(request.wakeAtUs, typematic_.NextUs()) : request.wakeAtUs;
+        takesInput ? std::min(request.wakeAtUs, keyboard_.NextRepeatUs()) : request.wakeAtUs;
     if (!frameDue && machine.screenVersion() != shownVersion_)
       deadline = std::min(deadline, lastPresentUs_ + kFrameUs);
     if (ScreenBlinks(screen_))

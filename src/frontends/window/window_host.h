@@ -13,10 +13,10 @@
 #include <string>
 
 #include "frontends/common/layout.h"
+#include "frontends/common/live_keyboard.h"
 #include "frontends/common/present_log.h"
 #include "frontends/common/raster.h"
 #include "frontends/common/tone_synth.h"
-#include "frontends/common/typematic.h"
 #include "frontends/window/keymap.h"
 #include "frontends/window/psf_font.h"
 #include "pc/host.h"
@@ -85,10 +85,7 @@ class WindowHost : public pc::Host {
   uint64_t lastPresentUs_ = 0;  // emulated time of the last picture
   PresentLog presentLog_;
 
-  ShiftState shift_;
-  uint8_t shownShiftFlags_ = 0xFF;
-  Typematic typematic_;
-  AltKeypadEntry altKeypad_;
+  LiveKeyboard keyboard_;
   uint8_t buttons_ = 0;
   int mouseX_ = 0, mouseY_ = 0;
 };
