@@ -24,8 +24,8 @@
     samplesQueued: 0,  // samples handed to Web Audio
     state: "starting",
 
-    waitForEvent(ms) {
-      if (queue.length > 0) return Promise.resolve();
+    waitForEvent(ms, wakeOnEvent) {
+      if (wakeOnEvent && queue.length > 0) return Promise.resolve();
       return new Promise((resolve) => {
         let timer = null;
         const done = () => {
@@ -33,7 +33,7 @@
           wake = null;
           resolve();
         };
-        wake = done;
+        if (wakeOnEvent) wake = done;
         if (ms >= 0) timer = setTimeout(done, ms);
       });
     },

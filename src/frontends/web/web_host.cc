@@ -12,8 +12,10 @@
 
 // The page's side of the seam (web/page.js keeps the queue, the canvas and the audio).
 
-// Suspends the program until the page queues an event or `ms` pass (never, when negative).
-EM_ASYNC_JS(void, WebWaitForEvent, (double ms), { await Module.doralu.waitForEvent(ms); });
+// Suspends the program until `ms` pass (never, when negative) or, with wakeOnEvent, the page
+// has an event queued.
+EM_ASYNC_JS(void, WebWaitForEvent, (double ms, int wakeOnEvent),
+            { await Module.doralu.waitForEvent(ms, wakeOnEvent); });
 
 // The next queued event into fields[0..3] and its key code into code; returns its kind, 0
 // when the queue is empty.
@@ -185,9 +187,11 @@ void WebHost::PersistIfChanged() {
 void WebHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
   machine_ = &machine;
   for (;;) {
-    bool input = PumpEvents(machine);
+    // Input waits for the program's next poll.
+    const bool takesInput = pc::TakesInput(request);
+    bool input = takesInput && PumpEvents(machine);
     const uint64_t now = machine.nowUs();
-    if (keyboard_.Repeat(machine, now)) input = true;
+    if (takesInput && keyboard_.Repeat(machine, now)) input = true;
     // At most one picture per frame of the monitor: quicker changes would never be seen.
     const bool frameDue = presents_ == 0 || now - lastPresentUs_ >= kFrameUs;
     if (frameDue) Present(machine);
@@ -196,16 +200,17 @@ void WebHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
     // Before a wait, so a Save is in the browser's storage by the time the program goes on.
     PersistIfChanged();
 
-    uint64_t deadline = std::min(request.wakeAtUs, keyboard_.NextRepeatUs());
+    uint64_t deadline =
+        takesInput ? std::min(request.wakeAtUs, keyboard_.NextRepeatUs()) : request.wakeAtUs;
     if (!frameDue && machine.screenVersion() != shownVersion_)
       deadline = std::min(deadline, lastPresentUs_ + kFrameUs);
     if (ScreenBlinks(screen_))
       deadline = std::min(deadline, NextBlinkChangeUs(screen_.adapter, now));
     if (AudioActive(now)) deadline = std::min(deadline, now + kAudioTopUpUs);
     if (deadline <= now) continue;
-    WebWaitForEvent(deadline == pc::kNever || deadline == UINT64_MAX
-                        ? -1.0
-                        : double((deadline - now + 999) / 1000));
+    // Events already queued would end a wait for them at once: without input, only time.
+    WebWaitForEvent(deadline == pc::kNever ? -1.0 : double((deadline - now + 999) / 1000),
+                    takesInput);
   }
 }
 
