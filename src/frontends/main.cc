@@ -19,14 +19,14 @@
 namespace {
 
 // What only the window front end's program can do: the window itself, and pictures of the
-// screen for the headless runner's png: actions.
+// screen for the headless runner's png: and gif: actions.
 bool NeedsWindowProgram(const frontends::Options& options) {
   if (options.help || options.version) return false;
   if (options.frontEnd == frontends::FrontEnd::Window) return true;
   if (options.frontEnd != frontends::FrontEnd::Headless) return false;
   if (!options.scriptFile.empty()) return true;  // its png: actions are known only as it runs
   for (const std::string& action : options.actions) {
-    if (action.starts_with("png:")) return true;
+    if (action.starts_with("png:") || action.starts_with("gif:")) return true;
   }
   return false;
 }
@@ -56,12 +56,12 @@ int main(int argc, char** argv) {
   if (NeedsWindowProgram(options)) RunWindowProgram(argv);
 #endif
   if (options.frontEnd == frontends::FrontEnd::Headless) {
+    frontends::Pictures pictures;
 #ifdef DORALU_WINDOW_ENTRY
-    const frontends::PngWriter png = frontends::WriteScreenPng;
-#else
-    const frontends::PngWriter png;
+    pictures.png = frontends::WriteScreenPng;
+    pictures.gif = frontends::WriteScreenGif;
 #endif
-    return frontends::RunHeadless(args, std::cout, std::cerr, frontends::SystemProgram, png);
+    return frontends::RunHeadless(args, std::cout, std::cerr, frontends::SystemProgram, pictures);
   }
   if (options.help) {
     std::fputs(frontends::UsageText().c_str(), stdout);

@@ -83,6 +83,9 @@ class Host {
   // host advances the simulated clock. Throwing PowerOff ends the program.
   virtual void Idle(Machine& machine, const IdleRequest& request) = 0;
   virtual void PlayTone(const Tone& tone) = 0;
+  // On a simulated clock, the program is about to spend processor time (a reel step): a host
+  // that records the screen sees it as drawn so far. No input or time passes here.
+  virtual void Computing(Machine& machine) { (void)machine; }
 };
 
 // Thrown out of Host::Idle to switch the machine off (script used up, window closed, signal).

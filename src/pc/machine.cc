@@ -339,7 +339,9 @@ void ChargeComputing(Machine& m, uint64_t microseconds) {
 }
 
 void Machine::Spend(uint64_t microseconds) {
-  ++devices_->activity;
+  auto& d = *devices_;
+  ++d.activity;
+  if (d.clock.mode == ClockMode::Simulated && d.host != nullptr) d.host->Computing(*this);
   ChargeComputing(*this, microseconds);
 }
 

@@ -280,6 +280,59 @@ TEST(HeadlessRunner, BadArgumentsExitTwoBeforeTheProgramRuns) {
   EXPECT_NE(r.err.find("png:x.png"), std::string::npos) << r.err;
 }
 
+// A recording runs from its gif: to the next one or to the end, with a frame for every screen
+// the program drew, reel steps (computing without a wait) included, at its emulated moment.
+TEST(HeadlessRunner, GifRecordsEveryDrawnScreenUntilTheNextGifOrTheEnd) {
+  struct Recording {
+    std::string file;
+    std::vector<std::string> rows;  // row 1 of each frame
+    std::vector<uint64_t> atUs;
+    uint64_t endUs;
+  };
+  std::vector<Recording> recordings;
+  Pictures pictures;
+  pictures.gif = [&](const std::vector<RecordedScreen>& frames, uint64_t endUs,
+                     const std::string& file) -> std::optional<std::string> {
+    Recording r{file, {}, {}, endUs};
+    for (const RecordedScreen& f : frames) {
+      r.rows.push_back(ScreenText(f.screen).substr(0, 3));
+      r.atUs.push_back(f.atUs);
+    }
+    recordings.push_back(r);
+    return std::nullopt;
+  };
+  uint64_t firstReadUs = 0;
+  const Program program = [&](pc::Machine& m) {
+    Put(m, 1, 1, 'A');
+    BlockingRead(m);
+    firstReadUs = m.nowUs();
+    Put(m, 1, 2, 'B');
+    m.Spend(10000);  // a reel step
+    Put(m, 1, 3, 'C');
+    m.Spend(10000);
+    BlockingRead(m);
+    Put(m, 1, 1, 'D');
+    return 0;
+  };
+  std::ostringstream out, err;
+  const std::vector<std::string> args = {"gif:one.gif", "k", "wait:1", "gif:two.gif", "k"};
+  ASSERT_EQ(RunHeadless(args, out, err, program, pictures), 0) << err.str();
+  ASSERT_EQ(recordings.size(), 2u);
+  const uint64_t t0 = firstReadUs;
+  EXPECT_EQ(recordings[0].file, "one.gif");
+  EXPECT_EQ(recordings[0].rows, (std::vector<std::string>{"A  ", "AB ", "ABC"}));
+  EXPECT_EQ(recordings[0].atUs, (std::vector<uint64_t>{t0, t0, t0 + 10000}));
+  EXPECT_EQ(recordings[0].endUs, t0 + 20000 + 1000000);
+  EXPECT_EQ(recordings[1].file, "two.gif");
+  EXPECT_EQ(recordings[1].rows, (std::vector<std::string>{"ABC", "DBC"}));
+  EXPECT_EQ(recordings[1].atUs.front(), t0 + 20000 + 1000000);
+
+  // Without the window front end the recording is refused when it ends.
+  const auto r = RunHeadless({"gif:x.gif", "k"}, program);
+  EXPECT_EQ(r.exitStatus, 2);
+  EXPECT_NE(r.err.find("gif:x.gif"), std::string::npos) << r.err;
+}
+
 TEST(HeadlessRunner, TheProgramsExceptionIsReportedNotACrash) {
   const auto r = RunHeadless({"k"}, [](pc::Machine&) -> int { throw std::runtime_error("boom"); });
   EXPECT_EQ(r.exitStatus, 3);

@@ -60,7 +60,7 @@ TEST(Png, ScreenPicturesForTheHeadlessRunner) {
   pc::TextScreen screen;
   screen.cells[0][0] = {0xDB, 0x8C};  // blinking: pictures show it in its visible phase
   const std::string file = (dir / "shot.png").string();
-  EXPECT_EQ(WriteScreenPng(screen, file), std::nullopt);
+  EXPECT_EQ(WriteScreenPng(screen, {}, file), std::nullopt);
   std::FILE* f = std::fopen(file.c_str(), "rb");
   ASSERT_TRUE(f);
   std::vector<uint8_t> bytes(1 << 16);
@@ -75,6 +75,39 @@ TEST(Png, ScreenPicturesForTheHeadlessRunner) {
   EXPECT_EQ(expected.at(4, 4), 0xFF5555u);
 
   std::filesystem::remove_all(dir);
+}
+
+// An icon: the cells' dots centred on a black square, then scaled by averaging.
+TEST(Png, APartOfTheScreenMakesASquarePictureOfAnySize) {
+  Frame frame;
+  for (int y = 0; y < kFrameHeight; ++y)
+    for (int x = 0; x < kFrameWidth; ++x) frame.pixels[y * kFrameWidth + x] = 0x102030;
+  frame.pixels[16 * kFrameWidth + 18] = 0xFFFFFF;  // the top left dot of the cell at 2,3
+
+  const Picture same = PictureOf(frame, {2, 3, 1, 1, 16});  // 9 x 16 dots on a 16 square
+  ASSERT_EQ(same.width, 16);
+  ASSERT_EQ(same.height, 16);
+  EXPECT_EQ(same.at(2, 0), 0u);  // padding: (16 - 9) / 2 = 3 black columns on the left
+  EXPECT_EQ(same.at(3, 0), 0xFFFFFFu);
+  EXPECT_EQ(same.at(4, 5), 0x102030u);
+  EXPECT_EQ(same.at(11, 15), 0x102030u);
+  EXPECT_EQ(same.at(12, 15), 0u);
+
+  const Picture half = PictureOf(frame, {2, 3, 1, 1, 8});  // each pixel the mean of 2 x 2
+  ASSERT_EQ(half.width, 8);
+  EXPECT_EQ(half.at(1, 0), (0u + 0xFFu + 0 + 0x10 + 2) / 4 << 16 |
+                               (0u + 0xFF + 0 + 0x20 + 2) / 4 << 8 |
+                               (0u + 0xFF + 0 + 0x30 + 2) / 4);
+  EXPECT_EQ(half.at(3, 3), 0x102030u);
+
+  const Picture twice = PictureOf(frame, {2, 3, 1, 1, 32});  // each dot twice over
+  EXPECT_EQ(twice.at(6, 0), 0xFFFFFFu);
+  EXPECT_EQ(twice.at(7, 1), 0xFFFFFFu);
+  EXPECT_EQ(twice.at(8, 0), 0x102030u);
+
+  const Picture whole = PictureOf(frame, {});
+  EXPECT_EQ(whole.width, kFrameWidth);
+  EXPECT_EQ(whole.pixels, frame.pixels);
 }
 
 TEST(Png, AFileThatCannotBeWrittenIsReported) {

@@ -255,7 +255,10 @@ Actions, in order:
   dump:FILE             write page 0 of video memory (4000 bytes)
   tones                 list the tones since the last tones, as FREQ TICKS
   time                  print the emulated time of day
-  png:FILE              write a picture of the screen (needs the window front end)
+  png:FILE              write a picture of the screen, 720 x 400 (needs the window front end)
+  png:ROW,COL,ROWS,COLS,SIZE:FILE   a picture of those cells on a SIZE x SIZE square (an icon)
+  gif:FILE              record the screen from here to the next gif: or the end as an
+                        animated GIF, frames timed by the emulated clock (window front end)
 
 Keys in the terminal: the PC keys as they are; Alt-1 .. Alt-0 give F1 .. F10 where the
 terminal keeps a function key for itself. Esc between spins leaves the game.

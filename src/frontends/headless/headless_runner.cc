@@ -41,6 +41,7 @@ std::string ActionName(const Action& action) {
     case Action::Kind::Time: return "time";
     case Action::Kind::Dump: return "dump:" + action.file;
     case Action::Kind::Png: return "png:" + action.file;
+    case Action::Kind::Gif: return "gif:" + action.file;
     default: return "output";
   }
 }
@@ -52,18 +53,52 @@ class HeadlessHost : public pc::Host {
  public:
   // tonesUntil: one past the last `tones` action, counted over all the actions.
   HeadlessHost(ActionStream& actions, uint64_t tonesUntil, uint64_t limitUs, std::ostream& out,
-               std::ostream& err, const PngWriter& png, std::vector<pc::TextScreen>* screens)
+               std::ostream& err, const Pictures& pictures, std::vector<pc::TextScreen>* screens)
       : actions_(actions),
         limitUs_(limitUs),
         tonesUntil_(tonesUntil),
         out_(out),
         err_(err),
-        png_(png),
+        pictures_(pictures),
         screens_(screens) {}
 
   Stop stop() const { return stop_; }
 
+  void Computing(pc::Machine& machine) override { Record(machine); }
+
+  // Ends a gif: recording at the last emulated moment seen and writes it; false when that
+  // failed (the message is written).
+  bool FinishRecording() {
+    if (!gifFile_) return true;
+    const std::string file = std::move(*gifFile_);
+    gifFile_.reset();
+    std::vector<RecordedScreen> frames = std::move(frames_);
+    frames_.clear();
+    if (!pictures_.gif) {
+      err_ << "doralu: gif:" << file
+           << ": pictures need the window front end (built when SDL2 is found)\n";
+      return false;
+    }
+    if (const auto error = pictures_.gif(frames, lastUs_, file)) {
+      err_ << "doralu: gif:" << file << ": " << *error << "\n";
+      return false;
+    }
+    return true;
+  }
+
+  // A gif: recording takes the screen whenever the program has changed it: the program draws
+  // only between idle points, so each change is seen at the next one.
+  void Record(pc::Machine& machine) {
+    lastUs_ = machine.nowUs();
+    if (!gifFile_) return;
+    machine.Snapshot(snapshot_);
+    if (frames_.empty() || !(frames_.back().screen == snapshot_)) {
+      frames_.push_back({snapshot_, lastUs_});
+    }
+  }
+
   void Idle(pc::Machine& machine, const pc::IdleRequest& request) override {
+    Record(machine);
     const bool keyboardRead =
         request.keyRead == pc::KeyRead::Blocking || request.keyRead == pc::KeyRead::NoWait;
     for (;;) {
@@ -148,9 +183,11 @@ class HeadlessHost : public pc::Host {
   void AdvanceTo(pc::Machine& machine, uint64_t us) {
     if (us > limitUs_) {
       machine.AdvanceTo(std::max(limitUs_, machine.nowUs()));
+      lastUs_ = machine.nowUs();
       SwitchOff(Stop::Limit);
     }
     if (us > machine.nowUs()) machine.AdvanceTo(us);
+    lastUs_ = machine.nowUs();
   }
 
   [[noreturn]] void SwitchOff(Stop why) {
@@ -190,15 +227,22 @@ class HeadlessHost : public pc::Host {
         pc::TextScreen screen;
         machine.Snapshot(screen);
         if (screens_) screens_->push_back(screen);
-        if (!png_) {
+        if (!pictures_.png) {
           err_ << "doralu: png:" << action.file
                << ": pictures need the window front end (built when SDL2 is found)\n";
           SwitchOff(Stop::BadAction);
         }
-        if (const auto error = png_(screen, action.file)) {
+        if (const auto error = pictures_.png(screen, action.area, action.file)) {
           err_ << "doralu: png:" << action.file << ": " << *error << "\n";
           SwitchOff(Stop::BadAction);
         }
+        break;
+      }
+      case Action::Kind::Gif: {
+        if (!FinishRecording()) SwitchOff(Stop::BadAction);
+        gifFile_ = action.file;
+        Record(machine);
+        if (screens_) screens_->push_back(frames_.back().screen);
         break;
       }
       case Action::Kind::Tones:
@@ -242,7 +286,11 @@ class HeadlessHost : public pc::Host {
   uint64_t tonesUntil_;
   std::ostream& out_;
   std::ostream& err_;
-  const PngWriter& png_;
+  const Pictures& pictures_;
+  std::optional<std::string> gifFile_;  // the gif: recording under way
+  std::vector<RecordedScreen> frames_;
+  pc::TextScreen snapshot_;
+  uint64_t lastUs_ = 0;
   std::vector<pc::TextScreen>* screens_;
   Stop stop_ = Stop::None;
 };
@@ -296,7 +344,7 @@ std::string ScreenText(const pc::TextScreen& screen) {
 }
 
 int RunHeadless(std::span<const std::string> args, std::ostream& out, std::ostream& err,
-                const Program& program, const PngWriter& png,
+                const Program& program, const Pictures& pictures,
                 std::vector<pc::TextScreen>* screens) {
   std::vector<std::string> all{"--headless"};
   all.insert(all.end(), args.begin(), args.end());
@@ -348,17 +396,20 @@ int RunHeadless(std::span<const std::string> args, std::ostream& out, std::ostre
 
   const double limitUs = std::floor(options.limitSeconds * 1e6);
   HeadlessHost host(stream, tonesUntil,
-                    limitUs >= 1.8e19 ? pc::kNever : static_cast<uint64_t>(limitUs), out, err, png,
-                    screens);
+                    limitUs >= 1.8e19 ? pc::kNever : static_cast<uint64_t>(limitUs), out, err,
+                    pictures, screens);
   try {
     pc::Machine machine(options.machine);
     machine.SetHost(&host);
     const int code = program(machine);
+    host.Record(machine);  // the screen the program left, for a recording
+    if (!host.FinishRecording()) return kExitUsage;
     err << "ended: program";
     if (code != 0) err << " (exit code " << code << ")";
     err << '\n';
     return kExitOk;
   } catch (const pc::PowerOff& off) {
+    if (host.stop() != Stop::BadAction && !host.FinishRecording()) return kExitUsage;
     switch (host.stop()) {
       case Stop::Script: err << "ended: script\n"; return kExitOk;
       case Stop::Limit:

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "frontends/headless/script.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 
@@ -30,23 +31,32 @@ inline constexpr int kExitLimit = 4;    // --limit passed
 // What runs on the machine: the system's program, or a stand-in for tests.
 using Program = std::function<int(pc::Machine&)>;
 
-// Writes a picture of the screen to a file for `png:FILE`; returns an error message or nothing.
-// The window front end provides it when it is built.
-using PngWriter = std::function<std::optional<std::string>(const pc::TextScreen& screen,
-                                                           const std::string& file)>;
+// Pictures of the screen, which the window front end provides when it is built. Each writes a
+// file and returns an error message, or nothing when it worked. png: one picture of the screen
+// or of a part of it; gif: an animation of the screens recorded, each shown from its moment to
+// the next one's, the last until endUs.
+struct Pictures {
+  std::function<std::optional<std::string>(const pc::TextScreen& screen, const PictureArea& area,
+                                           const std::string& file)>
+      png;
+  std::function<std::optional<std::string>(const std::vector<RecordedScreen>& frames,
+                                           uint64_t endUs, const std::string& file)>
+      gif;
+};
 
 struct HeadlessResult {
   int exitStatus = kExitOk;
   std::string out;  // what the output actions printed
   std::string err;  // messages and the "ended: ..." line
-  // The screen at every `screen`, `dump` and `png` action, for checks by cell and attribute.
+  // The screen at every `screen`, `dump`, `png` and `gif` action, for checks by cell and
+  // attribute.
   std::vector<pc::TextScreen> screens;
 };
 
 // Runs with the options and actions of `doralu --headless` (the "--headless" itself may be
 // left out). out and err receive the output as it happens.
 int RunHeadless(std::span<const std::string> args, std::ostream& out, std::ostream& err,
-                const Program& program, const PngWriter& png = {},
+                const Program& program, const Pictures& pictures = {},
                 std::vector<pc::TextScreen>* screens = nullptr);
 
 // The same, collecting the output.

@@ -97,6 +97,34 @@ std::string Quoted(std::string_view text) {
   return out + "'";
 }
 
+// "ROW,COL,ROWS,COLS,SIZE:" before a picture's file name, when it is there.
+std::optional<std::string> ParsePictureArea(std::string_view& rest, PictureArea& area) {
+  const size_t colon = rest.find(':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  const std::string_view numbers = rest.substr(0, colon);
+  if (numbers.empty() || numbers.find_first_not_of("0123456789,") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  int values[5] = {};
+  size_t start = 0;
+  for (int i = 0; i < 5; ++i) {
+    const size_t comma = i < 4 ? numbers.find(',', start) : numbers.size();
+    if (comma == std::string_view::npos ||
+        !ParseInt(numbers.substr(start, comma - start), values[i]))
+      return "png:ROW,COL,ROWS,COLS,SIZE:FILE takes five numbers";
+    start = comma + 1;
+  }
+  if (start != numbers.size() + 1) return "png:ROW,COL,ROWS,COLS,SIZE:FILE takes five numbers";
+  area = {values[0], values[1], values[2], values[3], values[4]};
+  if (area.row < 1 || area.column < 1 || area.rows < 1 || area.columns < 1 ||
+      area.row + area.rows - 1 > 25 || area.column + area.columns - 1 > 80 || area.size < 1 ||
+      area.size > 1024) {
+    return "png:ROW,COL,ROWS,COLS,SIZE:FILE takes cells inside 25 x 80 and a size of 1..1024";
+  }
+  rest = rest.substr(colon + 1);
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool IsOutputAction(const Action& action) {
@@ -105,7 +133,8 @@ bool IsOutputAction(const Action& action) {
     case Action::Kind::Dump:
     case Action::Kind::Tones:
     case Action::Kind::Time:
-    case Action::Kind::Png: return true;
+    case Action::Kind::Png:
+    case Action::Kind::Gif: return true;
     default: return false;
   }
 }
@@ -159,9 +188,17 @@ std::optional<std::string> ParseActions(std::span<const std::string> texts,
       action.kind = Action::Kind::Tones;
     } else if (t == "time") {
       action.kind = Action::Kind::Time;
-    } else if (t.starts_with("dump:") || t.starts_with("png:")) {
-      action.kind = t[0] == 'd' ? Action::Kind::Dump : Action::Kind::Png;
-      action.file = std::string(t.substr(t.find(':') + 1));
+    } else if (t.starts_with("dump:") || t.starts_with("png:") || t.starts_with("gif:")) {
+      action.kind = t[0] == 'd'   ? Action::Kind::Dump
+                    : t[0] == 'p' ? Action::Kind::Png
+                                  : Action::Kind::Gif;
+      std::string_view rest = t.substr(t.find(':') + 1);
+      if (action.kind == Action::Kind::Png) {
+        if (const auto error = ParsePictureArea(rest, action.area)) {
+          return "bad action " + Quoted(t) + ": " + *error;
+        }
+      }
+      action.file = std::string(rest);
       if (action.file.empty()) return "bad action " + Quoted(t) + ": it needs a file name";
     } else if (const auto word = KeyByName(t)) {
       action.kind = Action::Kind::Key;

@@ -9,16 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "frontends/common/pictures.h"
+
 namespace frontends {
 
 struct Action {
-  enum class Kind : uint8_t { Key, Mouse, Wait, Screen, Dump, Tones, Time, Png };
+  enum class Kind : uint8_t { Key, Mouse, Wait, Screen, Dump, Tones, Time, Png, Gif };
   Kind kind = Kind::Key;
   uint16_t keyWord = 0;     // Key
   int row = 1, column = 1;  // Mouse: the text cell, 1-based
   uint8_t buttons = 0;      // Mouse: MouseButton bits
   uint64_t waitUs = 0;      // Wait
-  std::string file;         // Dump, Png
+  std::string file;         // Dump, Png, Gif
+  PictureArea area;         // Png
   bool operator==(const Action&) const = default;
 };
 

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -25,21 +26,63 @@ void Chunk(std::vector<uint8_t>& out, const char type[4], const std::vector<uint
 
 }  // namespace
 
+Picture PictureOf(const Frame& frame, const PictureArea& area) {
+  if (area.rows == 0) return Picture{kFrameWidth, kFrameHeight, frame.pixels};
+  const int x0 = (area.column - 1) * kCellWidth, y0 = (area.row - 1) * kCellHeight;
+  const int w = area.columns * kCellWidth, h = area.rows * kCellHeight;
+  const int side = std::max(w, h);
+  const int padX = (side - w) / 2, padY = (side - h) / 2;
+  // The dot of the black square at (x, y): black outside the cells.
+  auto dot = [&](int x, int y) -> uint32_t {
+    x -= padX;
+    y -= padY;
+    if (x < 0 || y < 0 || x >= w || y >= h) return 0;
+    return frame.at(x0 + x, y0 + y);
+  };
+  Picture out{area.size, area.size, std::vector<uint32_t>(size_t(area.size) * size_t(area.size))};
+  for (int oy = 0; oy < area.size; ++oy) {
+    const int sy0 = oy * side / area.size;
+    const int sy1 = std::max(sy0 + 1, (oy + 1) * side / area.size);
+    for (int ox = 0; ox < area.size; ++ox) {
+      const int sx0 = ox * side / area.size;
+      const int sx1 = std::max(sx0 + 1, (ox + 1) * side / area.size);
+      uint32_t sum[3] = {};
+      for (int y = sy0; y < sy1; ++y) {
+        for (int x = sx0; x < sx1; ++x) {
+          const uint32_t p = dot(x, y);
+          sum[0] += p >> 16 & 0xFF;
+          sum[1] += p >> 8 & 0xFF;
+          sum[2] += p & 0xFF;
+        }
+      }
+      const uint32_t n = uint32_t((sy1 - sy0) * (sx1 - sx0));
+      auto mean = [&](uint32_t total) { return (total + n / 2) / n; };
+      out.pixels[size_t(oy) * size_t(area.size) + size_t(ox)] =
+          mean(sum[0]) << 16 | mean(sum[1]) << 8 | mean(sum[2]);
+    }
+  }
+  return out;
+}
+
 std::vector<uint8_t> EncodePng(const Frame& frame) {
+  return EncodePng(Picture{kFrameWidth, kFrameHeight, frame.pixels});
+}
+
+std::vector<uint8_t> EncodePng(const Picture& picture) {
   std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<uint8_t> header;
-  Put32(header, kFrameWidth);
-  Put32(header, kFrameHeight);
+  Put32(header, uint32_t(picture.width));
+  Put32(header, uint32_t(picture.height));
   header.insert(header.end(),
                 {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter set, no interlace
   Chunk(out, "IHDR", header);
 
   std::vector<uint8_t> raw;
-  raw.reserve(kFrameHeight * (1 + kFrameWidth * 3));
-  for (int y = 0; y < kFrameHeight; ++y) {
+  raw.reserve(size_t(picture.height) * (1 + size_t(picture.width) * 3));
+  for (int y = 0; y < picture.height; ++y) {
     raw.push_back(0);  // filter type None
-    for (int x = 0; x < kFrameWidth; ++x) {
-      const uint32_t p = frame.at(x, y);
+    for (int x = 0; x < picture.width; ++x) {
+      const uint32_t p = picture.at(x, y);
       raw.insert(raw.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
     }
   }
@@ -52,8 +95,8 @@ std::vector<uint8_t> EncodePng(const Frame& frame) {
   return out;
 }
 
-bool WritePng(const std::string& path, const Frame& frame, std::string& error) {
-  const std::vector<uint8_t> bytes = EncodePng(frame);
+bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes,
+                    std::string& error) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) {
     error = "cannot write " + path + ": " + std::strerror(errno);
@@ -70,15 +113,25 @@ bool WritePng(const std::string& path, const Frame& frame, std::string& error) {
   return true;
 }
 
-bool SaveScreenPng(const std::string& path, const pc::TextScreen& screen, uint64_t nowUs,
-                   std::string& error) {
+bool WritePng(const std::string& path, const Frame& frame, std::string& error) {
+  return WriteFileBytes(path, EncodePng(frame), error);
+}
+
+const Font* PcFont(std::string& error) {
   static Font font;
   static bool loaded = false;
-  if (!loaded && !LoadFontFile(kDefaultFontPath, font, error)) return false;
+  if (!loaded && !LoadFontFile(kDefaultFontPath, font, error)) return nullptr;
   loaded = true;
+  return &font;
+}
+
+bool SaveScreenPng(const std::string& path, const pc::TextScreen& screen, uint64_t nowUs,
+                   std::string& error, const PictureArea& area) {
+  const Font* font = PcFont(error);
+  if (!font) return false;
   Frame frame;
-  RenderScreen(screen, font, BlinkPhaseAt(screen.adapter, nowUs), frame);
-  return WritePng(path, frame, error);
+  RenderScreen(screen, *font, BlinkPhaseAt(screen.adapter, nowUs), frame);
+  return WriteFileBytes(path, EncodePng(PictureOf(frame, area)), error);
 }
 
 }  // namespace frontends

@@ -5,6 +5,7 @@
 
 #include "core/program/run_program.h"
 #include "frontends/common/run_window.h"
+#include "frontends/window/gif_writer.h"
 #include "frontends/window/png_writer.h"
 #include "frontends/window/window_host.h"
 #include "pc/machine.h"
@@ -35,10 +36,18 @@ int RunWindow(const Options& options) {
   return status;
 }
 
-std::optional<std::string> WriteScreenPng(const pc::TextScreen& screen, const std::string& file) {
+std::optional<std::string> WriteScreenPng(const pc::TextScreen& screen, const PictureArea& area,
+                                          const std::string& file) {
   std::string error;
   // Pictures show the blinking things in their visible phase.
-  if (!SaveScreenPng(file, screen, 0, error)) return error;
+  if (!SaveScreenPng(file, screen, 0, error, area)) return error;
+  return std::nullopt;
+}
+
+std::optional<std::string> WriteScreenGif(const std::vector<RecordedScreen>& frames, uint64_t endUs,
+                                          const std::string& file) {
+  std::string error;
+  if (!SaveScreenGif(file, frames, endUs, error)) return error;
   return std::nullopt;
 }
 
