@@ -2,9 +2,12 @@
 // How an emulated PC is put together: adapter, mouse, disk directory, clock, injected faults.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace pc {
+
+class HostClock;
 
 // The seven display kinds the system tells apart.
 enum class Adapter : uint8_t {
@@ -40,10 +43,13 @@ struct MachineConfig {
   bool mousePresent = true;     // a mouse driver is installed on INT 33h
   std::string directory = ".";  // host directory that is the current DOS directory
   ClockMode clock = ClockMode::Simulated;
-  uint32_t startSecondsSinceMidnight = 12 * 3600;  // time of day at power-on
-  uint8_t dosMajor = 6, dosMinor = 22;             // INT 21h AH=30h
-  uint16_t memoryKB = 640;                         // BIOS data area 413h
-  bool enhancedKeyboard = true;                    // BIOS data area 496h bit 4
+  // The time of day at power-on. Unset: a live PC takes the host's local time, as DOS read it
+  // from the real-time clock; a simulated one starts at 12:00:00, so runs repeat themselves.
+  std::optional<uint32_t> startSecondsSinceMidnight;
+  HostClock* hostClock = nullptr;       // the clocks a live machine reads; nullptr: the host's own
+  uint8_t dosMajor = 6, dosMinor = 22;  // INT 21h AH=30h
+  uint16_t memoryKB = 640;              // BIOS data area 413h
+  bool enhancedKeyboard = true;         // BIOS data area 496h bit 4
   DiskFaults faults;
 };
 

@@ -10,7 +10,6 @@
 // registered handlers, so a program that saves and restores a vector gets the old service back.
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +24,7 @@
 #include "pc/config.h"
 #include "pc/dos_names.h"
 #include "pc/host.h"
+#include "pc/host_clock.h"
 #include "pc/machine.h"
 #include "pc/regs.h"
 
@@ -102,7 +102,8 @@ struct Memory {
 struct Clock {
   ClockMode mode = ClockMode::Simulated;
   uint64_t us = 0;
-  std::chrono::steady_clock::time_point origin;
+  HostClock* host = nullptr;  // live: the host's clocks
+  uint64_t originUs = 0;      // live: the host's monotonic time at emulated 0
   // Live: false until the program's first idle point. Nothing is shown before it, so until
   // then the clock runs on charged time alone, as a simulated one does: the start-up runs at
   // host speed and the first screen appears at once. From that point on the host's clock
@@ -110,8 +111,9 @@ struct Clock {
   // as a sudden stop of the screen (the first spin's reels standing still).
   bool paced = false;
 
-  void Reset(ClockMode m);
+  void Reset(ClockMode m, HostClock& hostClock);
   void StartPacing();
+  uint64_t HostElapsedUs() const;
   uint64_t Now();
   void Charge(uint64_t spentUs);      // computing time; live: sleeps off what runs ahead
   void ChargeUntil(uint64_t endUs);   // computing that ends at endUs (nothing when past)

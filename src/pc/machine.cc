@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <stdexcept>
-#include <thread>
 #include <utility>
 
 #include "pc/console.h"
@@ -16,23 +15,23 @@ namespace pc {
 
 // --- Clock ---------------------------------------------------------------------------------
 
-void Clock::Reset(ClockMode m) {
+void Clock::Reset(ClockMode m, HostClock& hostClock) {
   mode = m;
   us = 0;
   paced = false;
-  origin = std::chrono::steady_clock::now();
+  host = &hostClock;
+  originUs = host->MonotonicUs();
 }
 
 void Clock::StartPacing() {
   if (paced) return;
   paced = true;
-  origin = std::chrono::steady_clock::now() - std::chrono::microseconds(us);
+  originUs = host->MonotonicUs() - us;
 }
 
-static uint64_t HostElapsedUs(std::chrono::steady_clock::time_point origin) {
-  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
-                                   std::chrono::steady_clock::now() - origin)
-                                   .count());
+uint64_t Clock::HostElapsedUs() const {
+  const uint64_t now = host->MonotonicUs();
+  return now > originUs ? now - originUs : 0;
 }
 
 // Live: emulated time may trail the host's by up to this much, so the few microseconds a sleep
@@ -41,8 +40,8 @@ constexpr uint64_t kLiveLagUs = 5000;
 
 uint64_t Clock::Now() {
   if (mode == ClockMode::Live && paced) {
-    uint64_t host = HostElapsedUs(origin);
-    if (host > us + kLiveLagUs) us = host - kLiveLagUs;
+    uint64_t elapsed = HostElapsedUs();
+    if (elapsed > us + kLiveLagUs) us = elapsed - kLiveLagUs;
   }
   return us;
 }
@@ -55,8 +54,8 @@ void Clock::Charge(uint64_t spentUs) {
   Now();
   us += spentUs;
   // A period PC would still be computing: let the host catch up before going on.
-  uint64_t host = HostElapsedUs(origin);
-  if (us > host + 2000) std::this_thread::sleep_for(std::chrono::microseconds(us - host));
+  uint64_t elapsed = HostElapsedUs();
+  if (us > elapsed + 2000) host->SleepUs(us - elapsed);
 }
 
 void Clock::ChargeUntil(uint64_t endUs) {
@@ -70,7 +69,7 @@ void Clock::WaitUntil(uint64_t wakeAtUs) {
     return;
   }
   uint64_t now = Now();
-  if (wakeAtUs > now) std::this_thread::sleep_for(std::chrono::microseconds(wakeAtUs - now));
+  if (wakeAtUs > now) host->SleepUs(wakeAtUs - now);
   us = std::max(us, wakeAtUs);  // the wait is over for the program even if the host lags
 }
 
@@ -142,7 +141,7 @@ Machine::Machine(MachineConfig config) : devices_(std::make_unique<Devices>()) {
   auto& d = *devices_;
   d.config = config;
   d.mem.Reset();
-  d.clock.Reset(config.clock);
+  d.clock.Reset(config.clock, config.hostClock ? *config.hostClock : SystemHostClock());
   d.video.adapter = config.adapter;
   d.video.egaMemoryKB = config.egaMemoryKB;
   d.timer.Reset();
@@ -159,7 +158,9 @@ Machine::Machine(MachineConfig config) : devices_(std::make_unique<Devices>()) {
 
   // The time of day at power-on, as DOS sets the BIOS count from the real-time clock.
   // Rounded up, so the time of day read back from the count is the configured second.
-  uint64_t startTicks = (uint64_t{config.startSecondsSinceMidnight} * kTicksPerDay + 86399) / 86400;
+  const uint32_t startSeconds = config.startSecondsSinceMidnight.value_or(
+      config.clock == ClockMode::Live ? d.clock.host->LocalSecondsSinceMidnight() : 12 * 3600);
+  uint64_t startTicks = (uint64_t{startSeconds} * kTicksPerDay + 86399) / 86400;
   d.mem.SetDword(bda::kTickCount, static_cast<uint32_t>(startTicks % kTicksPerDay));
   d.console = std::make_unique<Console>(*this);
 }
@@ -328,7 +329,7 @@ void ChargeComputing(Machine& m, uint64_t microseconds) {
   // anywhere else would hold the screen still for as long as the program computes.
   if (d.clock.mode == ClockMode::Live && d.clock.paced && d.host != nullptr) {
     const uint64_t now = d.clock.Now();
-    if (HostElapsedUs(d.clock.origin) + 2000 < now + microseconds) {
+    if (d.clock.HostElapsedUs() + 2000 < now + microseconds) {
       d.host->Idle(m, IdleRequest{now + microseconds, KeyRead::None, true});
       // The computing ends where the host waited to, not that long after the wait.
       d.clock.ChargeUntil(now + microseconds);

@@ -30,15 +30,25 @@ TEST(ParseOptions, AcceptsEveryOptionOfThePc) {
   EXPECT_EQ(o.actions, (std::vector<std::string>{"Esc", "wait:1"}));
 }
 
-TEST(ParseOptions, DefaultsAreAColourVgaWithMouseAtNoonOnALiveClock) {
+TEST(ParseOptions, DefaultsAreAColourVgaWithMouseOnALiveClockAtTheHostsTime) {
   Options o;
   ASSERT_EQ(ParseOptions({}, o), std::nullopt);
   EXPECT_EQ(o.frontEnd, FrontEnd::Terminal);
   EXPECT_EQ(o.machine.adapter, pc::Adapter::Vga);
   EXPECT_TRUE(o.machine.mousePresent);
-  EXPECT_EQ(o.machine.startSecondsSinceMidnight, 12u * 3600);
+  EXPECT_EQ(o.machine.startSecondsSinceMidnight, std::nullopt) << "the host's time of day";
   EXPECT_DOUBLE_EQ(o.limitSeconds, 3600);
   EXPECT_EQ(o.machine.clock, pc::ClockMode::Live);
+}
+
+TEST(ParseOptions, TimeSetsTheTimeOfDayOfALiveGameToo) {
+  for (const char* front : {"--window", "--dir=."}) {
+    Options o;
+    const std::vector<std::string> args = {front, "--time", "23:59:58"};
+    ASSERT_EQ(ParseOptions(args, o), std::nullopt) << front;
+    EXPECT_EQ(o.machine.startSecondsSinceMidnight, 86398u);
+    EXPECT_EQ(o.machine.clock, pc::ClockMode::Live);
+  }
 }
 
 TEST(ParseOptions, TheWindowTakesTheAspectOption) {
@@ -119,7 +129,7 @@ TEST(ParseOptions, RejectsBadInputWithAMessageNamingIt) {
       {{"--headless", "--write-protect", "-2"}, "'-2'"},
       {{"--no-mouse=yes"}, "--no-mouse takes no value"},
       {{"--limit", "5"}, "--limit is only for --headless"},
-      {{"--window", "--time", "10:00:00"}, "--time is only for --headless"},
+      {{"--window", "--write-protect", "1"}, "--write-protect is only for --headless"},
       {{"Esc"}, "'Esc'"},
       {{"--aspect"}, "--aspect is only for --window"},
       {{"--window", "--aspect=yes"}, "--aspect takes no value"},

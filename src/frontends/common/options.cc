@@ -168,10 +168,11 @@ std::optional<std::string> ParseOptions(std::span<const std::string> args, Optio
       options.directoryGiven = true;
     } else if (name == "--time") {
       if (auto e = takeValue("a time of day HH:MM:SS")) return e;
-      if (!ParseTimeOfDay(value, options.machine.startSecondsSinceMidnight)) {
+      uint32_t seconds = 0;
+      if (!ParseTimeOfDay(value, seconds)) {
         return "bad --time " + Quoted(value) + " (HH:MM:SS, 00:00:00 to 23:59:59)";
       }
-      if (headlessOnly.empty()) headlessOnly = name;
+      options.machine.startSecondsSinceMidnight = seconds;
     } else if (name == "--drive-not-ready" || name == "--write-protect" || name == "--disk-full") {
       if (auto e = takeValue("a count")) return e;
       int count = 0;
@@ -226,6 +227,8 @@ std::string UsageText() {
 Options (they set up the emulated PC, not the game):
   --adapter mda|hercules|cga|ega-mono|ega|vga-mono|vga   display adapter (default vga)
   --no-mouse            no mouse driver
+  --time HH:MM:SS       time of day at power-on (default: the host's local time; a
+                        headless run 12:00:00)
   --dir DIR             the emulated current directory, where the setup file ZEL.DAT lives
                         (default $XDG_CONFIG_HOME/doralu, or ~/.config/doralu; a headless
                         run uses a fresh temporary directory; --dir . for this one)
@@ -236,7 +239,6 @@ Window only:
   --aspect              stretch the picture to 4:3, as a PC monitor showed it
 
 Headless only:
-  --time HH:MM:SS       time of day at power-on (default 12:00:00)
   --drive-not-ready N, --write-protect N, --disk-full N
                         the next N disk tests of that kind fail
   --limit SECONDS       emulated seconds before the run gives up, exit 4 (default 3600)
