@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: build play test asan soak fuzz bench bench-micro clean web web-test
+.PHONY: build play test asan soak fuzz bench bench-pc bench-micro clean web web-test
 
 build:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
@@ -26,6 +26,12 @@ asan:
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@bench/run.sh $(BUILD)
+	@JOBS=$(JOBS) bench/pc_speed.sh $(BUILD)
+
+# The emulated PC alone: headless speed and start-up instructions on every adapter, against the
+# previous commit's build (BENCH_BASE_REF=commit or BENCH_BASE_BINARY=path for another).
+bench-pc: build
+	@JOBS=$(JOBS) bench/pc_speed.sh $(BUILD)
 
 bench-micro: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks

@@ -322,7 +322,6 @@ struct Machine::Devices {
   SpeakerState speaker;
   Host* host = nullptr;
   bool inIdle = false;  // inside Host::Idle
-  bool interruptsEnabled = true;
 
   // Who answers an address the vector table holds.
   std::map<uint32_t, std::function<void(Regs&)>> services;

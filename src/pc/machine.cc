@@ -178,30 +178,35 @@ const MachineConfig& Machine::config() const {
   m.devices().mem.Set(linear, value);
 }
 
+// A read of the BIOS data area, kept current from the clock. Out of line: the video memory
+// reads beside it stay leaves.
+[[gnu::noinline]] static uint8_t ReadDataArea(Machine& m, uint32_t linear) {
+  auto& d = m.devices();
+  SyncTicks(m);
+  if (linear >= bda::kTickCount && linear < bda::kTickCount + 4) {
+    // A poll of the tick count that sees no change gives what it saw and then waits for the
+    // next tick, so the next poll sees the change (a wait of n ticks takes n ticks).
+    uint8_t value = d.mem.Get(linear);
+    auto& seen = d.tickByteSeen[linear - bda::kTickCount];
+    if (seen == d.syncedTick) {
+      m.Idle({NextTickUs(m), KeyRead::None});
+      SyncTicks(m);
+    } else {
+      seen = d.syncedTick;
+    }
+    return value;
+  }
+  return d.mem.Get(linear);
+}
+
 uint8_t Machine::ReadByte(uint32_t linear) {
   auto& d = *devices_;
   linear &= 0xFFFFF;
-  if (linear >= 0x400 && linear < 0x500) {
-    SyncTicks(*this);
-    if (linear >= bda::kTickCount && linear < bda::kTickCount + 4) {
-      // A poll of the tick count that sees no change gives what it saw and then waits for the
-      // next tick, so the next poll sees the change (a wait of n ticks takes n ticks).
-      uint8_t value = d.mem.Get(linear);
-      auto& seen = d.tickByteSeen[linear - bda::kTickCount];
-      if (seen == d.syncedTick) {
-        Idle({NextTickUs(*this), KeyRead::None});
-        SyncTicks(*this);
-      } else {
-        seen = d.syncedTick;
-      }
-      return value;
-    }
-    return d.mem.Get(linear);
-  }
   if (linear >= 0xA0000 && linear < 0xC0000) {
     auto at = d.video.Map(linear);
     return at ? d.mem.Get(*at) : 0xFF;
   }
+  if (linear >= 0x400 && linear < 0x500) return ReadDataArea(*this, linear);
   return d.mem.Get(linear);
 }
 
@@ -287,13 +292,6 @@ void Machine::Out(uint16_t port, uint8_t value) {
   ++d.activity;
   const PortWrite write = port < kPortCount ? d.ports[port].write : nullptr;
   if (write != nullptr) write(*this, port, value);
-}
-
-void Machine::DisableInterrupts() {
-  devices_->interruptsEnabled = false;
-}
-void Machine::EnableInterrupts() {
-  devices_->interruptsEnabled = true;
 }
 
 FarPtr Machine::RegisterHandler(std::function<void(Regs&)> handler) {

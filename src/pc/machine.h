@@ -71,9 +71,9 @@ class Machine {
   // rising edge of bit, such as the start of a retrace. False when either limit ran out.
   bool WaitForPortEdge(uint16_t port, uint8_t bit, uint32_t limit);
 
-  // CLI / STI.
-  void DisableInterrupts();
-  void EnableInterrupts();
+  // CLI / STI. The flag is all the machine keeps: no device interrupts the program.
+  void DisableInterrupts() { interruptsEnabled_ = false; }
+  void EnableInterrupts() { interruptsEnabled_ = true; }
 
   // A routine of the program's own that can be put into the vector table (a critical-error
   // handler, an inert Ctrl-Break handler). The returned address is unique to it (16 384 of
@@ -135,6 +135,7 @@ class Machine {
 
  private:
   std::unique_ptr<Devices> devices_;
+  bool interruptsEnabled_ = true;
 };
 
 }  // namespace pc

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# The emulated PC's speed on every adapter, side by side with a reference build: headless
+# emulated seconds per wall second over a long game, and the instructions of the display probe
+# and of the whole start-up (valgrind's callgrind). Prints rows in the layout of bench/run.sh.
+#
+# Usage: bench/pc_speed.sh [BUILD_DIR]
+#   BENCH_BASE_REF=commit   the reference build is this commit (default HEAD~1), built here
+#   BENCH_BASE_BINARY=path  or this doralu binary, already built
+#   BENCH_PC_SPINS=n        spins of the headless game (default 2000)
+set -u
+BUILD=${1:-build}
+GAME=$(realpath "$BUILD/doralu")
+SPINS=${BENCH_PC_SPINS:-2000}
+ADAPTERS=(mda hercules cga ega-mono ega vga-mono vga)
+[ -x "$GAME" ] || { echo "bench: $GAME is missing (make build)" >&2; exit 1; }
+WORK=$(mktemp -d /tmp/doralu_pcbench.XXXXXX)
+SOURCE=$(cd "$(dirname "$0")/.." && pwd)
+cleanup() {
+  [ -d "$WORK/base_src" ] && git -C "$SOURCE" worktree remove --force "$WORK/base_src" 2>/dev/null
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+calc() { awk "BEGIN { printf \"$1\", $2 }"; }
+verdict() { awk "BEGIN { print ($1) ? \"yes\" : \"NO\" }"; }
+row() { printf '| %-34s | %14s | %18s | %9s | %-12s | %-4s |\n' "$@"; }
+
+# --- The reference build ---------------------------------------------------------------------
+BASE=${BENCH_BASE_BINARY:-}
+if [ -z "$BASE" ]; then
+  ref=${BENCH_BASE_REF:-HEAD~1}
+  echo "bench: building the reference $ref..." >&2
+  if git -C "$SOURCE" worktree add --detach "$WORK/base_src" "$ref" >/dev/null 2>&1 &&
+    cmake -S "$WORK/base_src" -B "$WORK/base_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DDORALU_WINDOW=OFF >/dev/null 2>&1 &&
+    cmake --build "$WORK/base_build" -j "${JOBS:-4}" --target doralu >/dev/null 2>&1; then
+    BASE="$WORK/base_build/doralu"
+  else
+    echo "bench: the reference $ref did not build; its columns stay empty" >&2
+  fi
+fi
+reference_label() { [ -n "$BASE" ] && echo "$1" || echo "-"; }
+
+# --- Headless: emulated seconds per wall second, best of three --------------------------------
+keys=()
+for ((i = 1; i <= SPINS; i++)); do
+  keys+=(Space)
+  ((i % 40 == 0)) && keys+=(F10)  # a new game now and then, so nobody wins and every key spins
+done
+printf '%s\n' "${keys[@]}" time >"$WORK/script"
+emu_per_wall() {  # binary adapter -> emulated s per wall s
+  local best=0 i dir start end out
+  for i in 1 2 3; do
+    dir=$(mktemp -d "$WORK/game.XXXXXX")
+    start=$(date +%s.%N)
+    out=$("$1" --headless --adapter "$2" --dir "$dir" --limit 1000000 $(cat "$WORK/script") 2>/dev/null)
+    end=$(date +%s.%N)
+    best=$(awk -v e="$out" -v w="$(calc %.6f "$end - $start")" -v b="$best" 'BEGIN {
+      split(e, t, ":"); r = (t[1] * 3600 + t[2] * 60 + t[3] - 43200) / w; print (r > b) ? r : b }')
+  done
+  calc %.0f "$best"
+}
+
+# --- Instructions: the display probe and the start-up to the first key read ------------------
+instructions() {  # binary adapter -> "probe start-up"
+  command -v valgrind >/dev/null || { echo "- -"; return; }
+  local dir out
+  dir=$(mktemp -d "$WORK/cg.XXXXXX")
+  valgrind --tool=callgrind --callgrind-out-file="$dir/cg.out" "$1" --headless --adapter "$2" \
+    --dir "$dir" Esc >/dev/null 2>&1
+  out=$(callgrind_annotate --inclusive=yes "$dir/cg.out" 2>/dev/null)
+  inclusive() { echo "$out" | grep -m1 "$1" | awk '{ gsub(",", "", $1); print ($1 == ".") ? 0 : $1 }'; }
+  local probe survey start
+  probe=$(inclusive 'display.cc:doralu::ServiceLibrary::ProbeDisplayClass()')
+  survey=$(inclusive 'display.cc:doralu::ServiceLibrary::SurveyVideoSystem(int&')
+  start=$(inclusive 'game_start.cc:doralu::StartGame(doralu::Game&)')
+  echo "$((${probe:-0} + ${survey:-0})) ${start:-0}"
+}
+
+echo "bench: headless speed and start-up instructions on ${#ADAPTERS[@]} adapters..." >&2
+printf '| %-34s | %14s | %18s | %9s | %-12s | %-4s |\n' "Measure" "Value" "Reference build" "Ratio" "Target" "Met"
+printf '|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..36})" "$(printf -- '-%.0s' {1..16})" \
+  "$(printf -- '-%.0s' {1..20})" "$(printf -- '-%.0s' {1..11})" "$(printf -- '-%.0s' {1..14})" "$(printf -- '-%.0s' {1..6})"
+for a in "${ADAPTERS[@]}"; do
+  now=$(emu_per_wall "$GAME" "$a")
+  if [ -n "$BASE" ]; then before=$(emu_per_wall "$BASE" "$a"); else before=-; fi
+  ratio=$([ -n "$BASE" ] && calc %.1f "$now / $before" || echo -)
+  row "Headless $a, emulated s/s" "$now" "$before" "$ratio" ">= 10000 x" "$(verdict "$now >= 10000")"
+done
+for a in "${ADAPTERS[@]}"; do
+  read -r probe start <<<"$(instructions "$GAME" "$a")"
+  if [ -n "$BASE" ]; then read -r probe0 start0 <<<"$(instructions "$BASE" "$a")"; else probe0=-; start0=-; fi
+  if [ "$probe" = - ]; then
+    row "Probe $a, instructions" "-" "-" "-" "<= 60000" "-"
+    continue
+  fi
+  pr=$([ "$probe0" != - ] && calc %.0f "$probe0 / ($probe > 0 ? $probe : 1)" || echo -)
+  sr=$([ "$start0" != - ] && calc %.1f "$start0 / $start" || echo -)
+  row "Probe $a, instructions" "$probe" "$probe0" "1/$pr" "<= 60000" "$(verdict "$probe <= 60000")"
+  row "Start-up $a, instructions" "$start" "$start0" "1/$sr" "-" "-"
+done
+echo
+echo "Reference build: $(reference_label "${BENCH_BASE_BINARY:-${BENCH_BASE_REF:-HEAD~1}}"); headless: a game of $SPINS spins (F10 every 40), best of 3 runs;"
+echo "instructions: valgrind --tool=callgrind, inclusive, to the first key read (display probe: ProbeDisplayClass and SurveyVideoSystem)."
