@@ -527,7 +527,7 @@ uint32_t ColourEdgeWait(uint64_t phase, int reading) {
     v.edgeWaits.reset(static_cast<uint32_t*>(std::calloc(4 * kColourFrameUs, sizeof(uint32_t))));
     if (!v.edgeWaits) throw std::bad_alloc();
   }
-  uint32_t& kept = v.edgeWaits[static_cast<size_t>(reading) * kColourFrameUs + phase];
+  uint32_t& kept = v.edgeWaits[static_cast<size_t>(reading * kColourFrameUs + phase)];
   if (kept == 0) kept = ColourEdgeWait(phase, reading);
   return kept;
 }
@@ -541,7 +541,7 @@ bool StatusPortEdge(Machine& m, uint16_t port, uint8_t bit, uint32_t limit) {
   const uint64_t phase = us % kColourFrameUs;
   const int reading = ColourReadingIndex(v);
   uint32_t kept =
-      v.edgeWaits ? v.edgeWaits[static_cast<size_t>(reading) * kColourFrameUs + phase] : 0;
+      v.edgeWaits ? v.edgeWaits[static_cast<size_t>(reading * kColourFrameUs + phase)] : 0;
   if (kept == 0) kept = KeptColourEdgeWait(v, phase, reading);
   const uint32_t readsClear = (kept >> 16) & 0xFF, readsSet = (kept >> 24) & 0x3F;
   if (kept == 0 || readsClear > limit || readsSet > limit) return PollForEdge(m, port, bit, limit);
