@@ -211,7 +211,10 @@ int Console::OpenForOutput(std::string_view dosName) {
   if (!DiskAccess(machine_, DiskOp::Create)) return 0;
   const std::string& dir = machine_.config().directory;
   const std::optional<HostEntry> entry = FindDosEntry(dir, *name);
-  if (entry && entry->directory) return 0;
+  if (entry && entry->directory) {
+    NoteHostFault(machine_, DirectoryInTheWay(entry->hostPath));
+    return 0;
+  }
   const std::string path = entry ? entry->hostPath : NewHostPath(dir, *name);
   State::OpenFile file;
   file.output = true;

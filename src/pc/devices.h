@@ -339,6 +339,9 @@ struct Machine::Devices {
   uint64_t activity = 0;  // grows with everything the program does but an empty keyboard poll
 
   std::unique_ptr<Console> console;
+
+  // What the host refused that the program can see only as a DOS error (see hostFaults).
+  std::vector<std::string> hostFaults;
 };
 
 // Wiring: each service registers its handler at its ROM address and sets its vector.
@@ -402,6 +405,9 @@ bool DiskAccess(Machine& m, DiskOp op);
 // The host refused a write with errno error: for a protected directory, a write-protect
 // critical error; true when the handler asks to retry.
 bool RetryRefusedWrite(Machine& m, int error);
+
+// Notes, once, what the host refused in terms the program cannot give (Machine::hostFaults).
+void NoteHostFault(Machine& m, std::string fault);
 
 // Speaker.
 void StartTone(Machine& m, uint32_t frequencyHz, uint32_t durationTicks, uint64_t durationUs);

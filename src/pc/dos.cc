@@ -182,7 +182,10 @@ void OpenFile(Machine& m, Regs& r, OpenKind kind) {
   bool failed = false;
   uint16_t err = DiskErrorCode(m, create ? DiskOp::Create : DiskOp::Read, failed);
   if (failed) return Fail(r, err);
-  if (entry && entry->directory) return Fail(r, kAccessDenied);
+  if (entry && entry->directory) {
+    if (create) NoteHostFault(m, DirectoryInTheWay(entry->hostPath));
+    return Fail(r, kAccessDenied);
+  }
   uint16_t handle = FreeHandle(dos);
   if (!handle) return Fail(r, kTooManyFiles);
   const std::string path = entry ? entry->hostPath : NewHostPath(m.config().directory, *name);

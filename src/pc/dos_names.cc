@@ -187,6 +187,10 @@ std::optional<HostEntry> DosSearch::Next() {
   return std::nullopt;
 }
 
+std::string DirectoryInTheWay(const std::string& hostPath) {
+  return hostPath + " is a directory, so no file can be written in its place: rename or remove it";
+}
+
 bool DirectoryPresent(const std::string& directory) {
   std::error_code ec;
   return fs::is_directory(directory, ec);

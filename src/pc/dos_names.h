@@ -68,6 +68,9 @@ class DosSearch {
   std::unordered_set<std::string> given_;  // DOS names given under a host name of other case
 };
 
+// The host fault of a directory standing where a file is to be written.
+std::string DirectoryInTheWay(const std::string& hostPath);
+
 // Whether the host lets us create files in the directory.
 bool DirectoryWritable(const std::string& directory);
 // The host directory is there (a drive with its disk in).

@@ -456,6 +456,17 @@ const std::vector<Tone>& Machine::tones() const {
   return devices_->speaker.log;
 }
 
+const std::vector<std::string>& Machine::hostFaults() const {
+  return devices_->hostFaults;
+}
+
+void NoteHostFault(Machine& m, std::string fault) {
+  auto& faults = m.devices().hostFaults;
+  // A program that asks again after every refusal meets the same fault each time.
+  if (faults.size() >= 8 || std::find(faults.begin(), faults.end(), fault) != faults.end()) return;
+  faults.push_back(std::move(fault));
+}
+
 void Machine::Idle(const IdleRequest& request) {
   auto& d = *devices_;
   d.clock.StartPacing();

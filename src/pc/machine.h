@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "pc/config.h"
@@ -122,6 +123,10 @@ class Machine {
   // order (at least the last 1024), for a headless runner that checks what was played.
   std::optional<Tone> CurrentTone() const;
   const std::vector<Tone>& tones() const;
+  // What the host refused that the program could see only as a DOS error, such as a directory
+  // standing where a file is to be written (which the program takes for a write-protected
+  // disk): for a front end to say on standard error when the program has ended.
+  const std::vector<std::string>& hostFaults() const;
 
   // For the devices: an idle point (see Host::Idle). The program polled a source that is
   // unchanged until wakeAtUs, or found the keyboard empty. Without a host the clock just moves

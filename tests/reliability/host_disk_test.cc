@@ -164,6 +164,10 @@ TEST(HostDisk, ADirectoryNamedZelDatAsksForTheWayToBeClearedThenTheGameStarts) {
     EXPECT_EQ(RowText(box, 9, 14, static_cast<int>(kWriteProtect.size())), kWriteProtect);
   }
   EXPECT_TRUE(fs::is_directory(dir.path() / "ZEL.DAT")) << "the directory is left alone";
+  // The box can only say "write protect"; the real cause is told once the program has ended.
+  EXPECT_EQ(stuck.err, "ended: script\ndoralu: " + (dir.path() / "ZEL.DAT").string() +
+                           " is a directory, so no file can be written in its place: rename or "
+                           "remove it\n");
 
   fs::remove(dir.path() / "ZEL.DAT");
   const frontends::HeadlessResult started =

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/program/run_program.h"
+#include "frontends/common/host_faults.h"
 #include "frontends/terminal/run_terminal.h"
 #include "frontends/terminal/terminal_host.h"
 #include "pc/machine.h"
@@ -19,8 +20,8 @@ int RunTerminal(const Options& options) {
     return 1;
   }
   int status = 0;
+  pc::Machine machine(options.machine);
   try {
-    pc::Machine machine(options.machine);
     machine.SetHost(&host);
     status = doralu::RunProgram(machine);
   } catch (const pc::PowerOff& off) {
@@ -34,7 +35,9 @@ int RunTerminal(const Options& options) {
     std::fputs("doralu: the program failed\n", stderr);
     return 3;
   }
+  machine.SetHost(nullptr);
   host.Close();
+  PrintHostFaults(machine);
   if (host.lost()) {
     std::fputs("doralu: the terminal went away\n", stderr);
     return 1;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/program/run_program.h"
+#include "frontends/common/host_faults.h"
 #include "frontends/common/run_window.h"
 #include "frontends/window/gif_writer.h"
 #include "frontends/window/png_writer.h"
@@ -33,6 +34,7 @@ int RunWindow(const Options& options) {
   }
   machine.SetHost(nullptr);
   host->Close();
+  PrintHostFaults(machine);
   return status;
 }
 
