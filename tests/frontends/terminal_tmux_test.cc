@@ -70,7 +70,7 @@ class TerminalInTmux : public testing::Test {
   static constexpr const char* kUnsetTerminalVariables =
       "-u TMUX -u TERM_PROGRAM -u TERM_PROGRAM_VERSION -u COLORTERM -u XTERM_VERSION "
       "-u VTE_VERSION -u KONSOLE_VERSION -u KITTY_WINDOW_ID -u ALACRITTY_WINDOW_ID "
-      "-u ALACRITTY_LOG -u WT_SESSION -u MLTERM -u DORALU_COLORS";
+      "-u ALACRITTY_LOG -u WT_SESSION -u MLTERM -u STY -u DORALU_COLORS";
 
   // Starts the game in a pane of the given size; the shell around it records how it ended.
   void Start(int width = 80, int height = 25, const std::string& env = "TERM=xterm-256color",

@@ -48,15 +48,16 @@ ColourChoice ChooseColourLevel(const DescribedColours& described,
         std::string("DORALU_COLORS=") + forced + " is not one of direct, 256, 16, 8 and mono";
     return choice;
   }
-  const char* colorterm = environment("COLORTERM");
+  // Inside GNU screen the variables come from the terminal outside it, but screen converts the
+  // colours by the TERM it sets: only that counts there.
+  const bool outsideSays = !Set(environment, "STY");
+  const char* colorterm = outsideSays ? environment("COLORTERM") : nullptr;
   const std::string_view ct = colorterm != nullptr ? colorterm : "";
+  bool known256 = false;
+  for (const char* name : kKnown256) known256 = known256 || (outsideSays && Set(environment, name));
   if (described.direct || described.colours >= 0x1000000 || ct == "truecolor" || ct == "24bit") {
     choice.level = ColourLevel::Direct;
-    return choice;
-  }
-  bool known256 = described.colours >= 256;
-  for (const char* name : kKnown256) known256 = known256 || Set(environment, name);
-  if (known256) {
+  } else if (described.colours >= 256 || known256) {
     choice.level = ColourLevel::Colors256;
   } else if (described.colours >= 16) {
     choice.level = ColourLevel::Colors16;

@@ -137,9 +137,8 @@ bool TerminalHost::Describe(std::string& error) {
   // Nothing is drawn yet: a terminal that cannot place the cursor would show only its last row.
   const std::string cup = Capability("cup");
   if (cup.empty()) {
-    error = std::string("the terminal TERM=") + term +
-            " cannot place the cursor (no cup in its description), so the game cannot be "
-            "drawn (try another terminal, or --window)";
+    error = std::string("TERM=") + term +
+            " cannot place the cursor (no cup): try another terminal or --window";
     return false;
   }
   const int colours = tigetnum(const_cast<char*>("colors"));
