@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: build play test asan soak fuzz bench bench-pc bench-micro clean web web-test
+.PHONY: build play test asan soak fuzz bench bench-pc bench-micro terminals clean web web-test
 
 build:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
@@ -39,6 +39,12 @@ bench-micro: build
 
 clean:
 	rm -rf $(BUILD)
+
+# The game in real terminals under Xvfb (tools/terminals/run.py): one table of colour level,
+# Alt-digits, mouse, solid blocks and exit; TERMINALS= picks some by id (xterm tmux ...).
+TERMINALS ?=
+terminals: build
+	@tools/terminals/run.py --build $(BUILD) $(TERMINALS)
 
 # The long soak: 100 000 spins and 1 000 visits to the Setup menu and the statistics window
 # over every display class, with the scores checked at every spin and the memory watched.
