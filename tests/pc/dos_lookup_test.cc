@@ -39,19 +39,6 @@ int RunWhereTheDirectoryCannotBeListed(const fs::path& dir, const std::function<
   return WEXITSTATUS(status);
 }
 
-Regs CallWithName(Machine& m, uint16_t ax, const std::string& text, FarPtr at, uint16_t cx = 0) {
-  for (size_t i = 0; i <= text.size(); ++i)
-    m.Poke(at.segment, static_cast<uint16_t>(at.offset + i),
-           i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
-  Regs r;
-  r.ax = ax;
-  r.cx = cx;
-  r.ds = at.segment;
-  r.dx = at.offset;
-  m.Interrupt(0x21, r);
-  return r;
-}
-
 TEST(DosLookup, AnExistingFileIsReachedWithoutReadingTheDirectory) {
   doralu::testing::TempDir dir;
   dir.Write("ZEL.DAT", "\"On\"\r\n");

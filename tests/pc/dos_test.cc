@@ -40,16 +40,7 @@ class DosTest : public ::testing::Test {
   }
   // A DOS call with DS:DX at a copy of text.
   Regs CallWithName(uint16_t ax, const std::string& text, uint16_t cx = 0) {
-    for (size_t i = 0; i <= text.size(); ++i)
-      m_->Poke(name_.segment, static_cast<uint16_t>(name_.offset + i),
-               i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
-    Regs r;
-    r.ax = ax;
-    r.cx = cx;
-    r.ds = name_.segment;
-    r.dx = name_.offset;
-    m_->Interrupt(0x21, r);
-    return r;
+    return testing::CallWithName(*m_, ax, text, name_, cx);
   }
   std::string DtaName() {
     std::string s;

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "pc/host.h"
@@ -38,6 +39,21 @@ inline Regs Call(Machine& m, uint8_t vector, uint16_t ax, uint16_t bx = 0, uint1
   r.cx = cx;
   r.dx = dx;
   m.Interrupt(vector, r);
+  return r;
+}
+
+// A DOS call with DS:DX at a copy of text, put at the buffer at.
+inline Regs CallWithName(Machine& m, uint16_t ax, const std::string& text, FarPtr at,
+                         uint16_t cx = 0) {
+  for (size_t i = 0; i <= text.size(); ++i)
+    m.Poke(at.segment, static_cast<uint16_t>(at.offset + i),
+           i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
+  Regs r;
+  r.ax = ax;
+  r.cx = cx;
+  r.ds = at.segment;
+  r.dx = at.offset;
+  m.Interrupt(0x21, r);
   return r;
 }
 
