@@ -1,20 +1,51 @@
 # Thin wrapper over CMake: `make play` runs the game, `make test` runs every test, `make asan`
-# runs every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# runs every test again under AddressSanitizer and UndefinedBehaviorSanitizer, `make install`
+# and `make uninstall` put the game under PREFIX (DESTDIR honoured), `make deb` packages it.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+PREFIX ?= /usr/local
 
-.PHONY: build play test asan soak fuzz bench bench-pc bench-micro terminals clean web web-test
+.PHONY: build game play test install uninstall deb asan soak fuzz bench bench-pc bench-micro \
+        terminals clean web web-test
 
 build:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-play: build
+# The game and its icons alone: GoogleTest is needed only for the tests.
+game:
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target game
+
+play: game
 	./$(BUILD)/doralu $(ARGS)
 
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+
+install: game
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# Removes what make install put there: the same install into a scratch directory lists it.
+uninstall: game
+	rm -rf $(BUILD)/uninstall-list
+	DESTDIR="$(CURDIR)/$(BUILD)/uninstall-list" cmake --install $(BUILD) --prefix "$(PREFIX)" >/dev/null
+	cd $(BUILD)/uninstall-list && find . ! -type d | while read -r f; do \
+	  echo "Removing $(DESTDIR)/$${f#./}"; rm -f "$(DESTDIR)/$${f#./}"; done
+	if [ -d "$(DESTDIR)$(PREFIX)/share/doc/doralu" ]; then \
+	  find "$(DESTDIR)$(PREFIX)/share/doc/doralu" -depth -type d -empty -delete; fi
+	rm -rf $(BUILD)/uninstall-list
+
+# A Debian package in build-deb/package/, built without the tests, laid out under /usr with
+# the programs in /usr/games.
+DEB_BUILD ?= build-deb
+deb:
+	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DCMAKE_INSTALL_BINDIR=games -DDORALU_DEB=ON -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
+	cmake --build $(DEB_BUILD) -j $(JOBS) --target game
+	cd $(DEB_BUILD) && cpack -G DEB
+	@ls $(DEB_BUILD)/package/*.deb
 
 # Any sanitizer report fails the test that caused it; leaks are reported when a test program ends.
 asan:

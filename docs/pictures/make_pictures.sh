@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Remakes the README's pictures with the headless runner's png: action (needs the window front
-# end built, that is SDL2 and the console-data font): the cabinet, the Setup menu with a
-# pull-down open, and a winner display. Simulated time and a fixed time of day make every run
+# Remakes the README's pictures with the headless runner's png: and gif: actions (needs the
+# window front end built, that is SDL2, giflib and the console-data font): a spin and a visit
+# to the Setup menu as an animation, the cabinet, the Setup menu with a pull-down open, and a
+# winner display. Simulated time and a fixed time of day make every run
 # the same, so the winning spin is found once and then pictured.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -12,6 +13,8 @@ trap 'rm -rf "$dir"' EXIT
 run() { "$doralu" --headless --dir "$dir" --time 12:00:00 --limit 100000 "$@"; }
 
 run wait:3 Enter wait:3 >/dev/null  # creates ZEL.DAT with the standard settings
+run wait:3 "gif:$out/play.gif" wait:1 Space wait:3.5 F2 wait:1.2 b wait:1.2 Down wait:0.8 Down \
+  wait:0.8 Right wait:1.2 Esc wait:0.8 Esc wait:1.5 >/dev/null
 run wait:3 "png:$out/cabinet.png" >/dev/null
 run wait:3 F2 wait:1 b wait:1 Down wait:0.5 "png:$out/setup_menu.png" >/dev/null
 
