@@ -73,14 +73,16 @@ class TerminalInTmux : public testing::Test {
       "-u ALACRITTY_LOG -u WT_SESSION -u MLTERM -u STY -u DORALU_COLORS";
 
   // Starts the game in a pane of the given size; the shell around it records how it ended.
+  // wrapper: a command the game runs under (prlimit).
   void Start(int width = 80, int height = 25, const std::string& env = "TERM=xterm-256color",
-             const std::string& options = "") {
+             const std::string& options = "", const std::string& wrapper = "") {
     // The shell stays out of the way of Ctrl-C (a handler of its own resets to the default
     // action in the game) and keeps the pane open after the game.
-    const std::string command = "trap : INT; env " + std::string(kUnsetTerminalVariables) +
-                                " LC_ALL=C.UTF-8 " + env + " " + DoraluBinary() + " --dir " +
-                                dir_.path().string() + " " + options + " 2>" + (dir_ / "stderr") +
-                                "; echo $? >" + (dir_ / "status") + "; exec sleep 600";
+    const std::string command = "trap : INT; " + wrapper + " env " +
+                                std::string(kUnsetTerminalVariables) + " LC_ALL=C.UTF-8 " + env +
+                                " " + DoraluBinary() + " --dir " + dir_.path().string() + " " +
+                                options + " 2>" + (dir_ / "stderr") + "; echo $? >" +
+                                (dir_ / "status") + "; exec sleep 600";
     Tmux("new-session -d -s game -x " + std::to_string(width) + " -y " + std::to_string(height) +
          " '" + command + "'");
   }
@@ -496,6 +498,47 @@ TEST_F(TerminalInTmux, CtrlZHandsTheTerminalBackAndFgTakesItAgain) {
   EXPECT_TRUE(WaitFor([&] { return Modes() == running; })) << Modes() << " against " << running;
   Keys("Escape");
   ASSERT_TRUE(WaitFor([&] { return Screen().find("F2=Setup") == std::string::npos; })) << Screen();
+  EXPECT_EQ(Modes(), kModesOff);
+}
+
+// Cells go out only when they change: nothing while the game waits, every row again after a
+// resize.
+TEST_F(TerminalInTmux, NothingIsSentWhileTheScreenStaysAndAllAgainAfterAResize) {
+  Start();
+  ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
+  ASSERT_TRUE(WaitForStill());
+  const std::string out = dir_ / "output";
+  Tmux("pipe-pane -O -t game 'cat >" + out + "'");
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_EQ(ReadFile(out), "") << "sent again though nothing changed";
+  Tmux("resize-window -t game -x 100 -y 30");
+  EXPECT_TRUE(WaitFor([&] { return ReadFile(out).find("\x1b[25;1H") != std::string::npos; }));
+  const std::string redraw = ReadFile(out);
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_NE(redraw.find("\x1b[" + std::to_string(row) + ";1H"), std::string::npos) << row;
+  }
+  Keys("Escape");
+  EXPECT_EQ(WaitForExit(), 0);
+}
+
+// Past the file-size limit a save fails like any failed write, into the disk-error box, and the
+// game goes on (SIGXFSZ would end it).
+TEST_F(TerminalInTmux, ASavePastTheFileSizeLimitShowsTheDiskErrorBox) {
+  Start(80, 25, "TERM=xterm-256color", "", "prlimit --fsize=0");
+  ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
+  // Sound off, then Save.
+  for (const char* key : {"F2", "s", "Down", "Enter", "v", "Enter"}) {
+    Keys(key);
+    std::this_thread::sleep_for(200ms);
+  }
+  ASSERT_TRUE(WaitForText("Disk Full, try another, press any key when ready...")) << Screen();
+  // Each retry fails the same way, and the box comes back.
+  Keys("Enter");
+  std::this_thread::sleep_for(500ms);
+  EXPECT_TRUE(WaitForText("Disk Full, try another")) << Screen();
+  EXPECT_EQ(Trimmed(ReadFile(dir_ / "status")), "") << "the game ended";
+  Keys("C-c");
+  EXPECT_EQ(WaitForExit(), 128 + SIGINT);
   EXPECT_EQ(Modes(), kModesOff);
 }
 
