@@ -187,6 +187,8 @@ TEST_F(TerminalInTmux, StartsInPcColoursAndSpinsWithVisibleMotion) {
       10s);
   EXPECT_GE(states.size(), 4u) << before;
   ASSERT_TRUE(WaitForStill()) << "the reels never stopped";
+  // Standard error, the same terminal, is left alone while the game has the screen.
+  EXPECT_EQ(ReadFile(dir_ / "stderr"), "");
   Keys("Escape");
   EXPECT_EQ(WaitForExit(), 0);
 }
