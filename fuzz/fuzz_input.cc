@@ -14,6 +14,7 @@
 
 #include "frontends/common/key_words.h"
 #include "frontends/headless/headless_runner.h"
+#include "fuzz_dir.h"
 
 namespace {
 
@@ -52,8 +53,7 @@ std::vector<std::string> Actions(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  std::string pattern = (std::filesystem::temp_directory_path() / "fuzz_input_XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) abort();
+  const std::string pattern = fuzz::ProcessDir().Fresh();
   std::ofstream(pattern + "/ZEL.DAT", std::ios::binary) << kSetupFile;
 
   std::vector<std::string> args = {"--adapter", kAdapters[data[0] % 7], "--dir", pattern, "--limit",
@@ -67,6 +67,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fprintf(stderr, "run failed (%d): %s\n", run.exitStatus, run.err.c_str());
     abort();
   }
-  std::filesystem::remove_all(pattern);
   return 0;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "frontends/headless/headless_runner.h"
+#include "fuzz_dir.h"
 
 namespace {
 
@@ -48,8 +49,7 @@ std::string StartAndSave(const std::string& dir, const char* adapter) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const char* adapter = kAdapters[data[0] % 7];
-  std::string pattern = (std::filesystem::temp_directory_path() / "fuzz_setup_XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) abort();
+  const std::string pattern = fuzz::ProcessDir().Fresh();
   std::ofstream(pattern + "/ZEL.DAT", std::ios::binary)
       .write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
 
@@ -59,6 +59,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fprintf(stderr, "the saved file does not read back to the same values\n");
     abort();
   }
-  std::filesystem::remove_all(pattern);
   return 0;
 }

@@ -27,6 +27,7 @@
 #include "pc/host_clock.h"
 #include "pc/machine.h"
 #include "pc/regs.h"
+#include "pc/zeroed_pages.h"
 
 namespace pc {
 
@@ -71,16 +72,8 @@ inline constexpr uint16_t kPspSegment = 0x1FF0;
 struct Memory {
   // Zeroed pages as the host hands them out: only the pages the program touches (low memory,
   // the BIOS data area, its data segment, video memory) take host memory, not the whole 1 MiB.
-  struct Free {
-    void operator()(void* p) const { std::free(p); }
-  };
-  std::unique_ptr<uint8_t[], Free> ram = Zeroed();
-  static std::unique_ptr<uint8_t[], Free> Zeroed() {
-    auto* p = static_cast<uint8_t*>(std::calloc(1 << 20, 1));
-    if (p == nullptr) throw std::bad_alloc();
-    return std::unique_ptr<uint8_t[], Free>(p);
-  }
-  void Reset() { ram = Zeroed(); }
+  ZeroedPages<uint8_t> ram = MakeZeroedPages<uint8_t>(1 << 20);
+  void Reset() { ram = MakeZeroedPages<uint8_t>(1 << 20); }
   uint8_t Get(uint32_t a) const { return ram[a & 0xFFFFF]; }
   void Set(uint32_t a, uint8_t v) { ram[a & 0xFFFFF] = v; }
   uint16_t GetWord(uint32_t a) const { return static_cast<uint16_t>(Get(a) | (Get(a + 1) << 8)); }
@@ -184,7 +177,7 @@ struct Video {
   };
   std::array<Window, 2> window{};
   // The retrace guard's waits on the colour status port, kept as they are worked out (video.cc).
-  std::unique_ptr<uint32_t[], Memory::Free> edgeWaits;
+  ZeroedPages<uint32_t> edgeWaits;
 
   bool mono() const { return IsMonochrome(adapter); }
   bool ega() const { return adapter == Adapter::Ega || adapter == Adapter::EgaMono; }

@@ -10,8 +10,6 @@
 // registers are left out: the system never uses them.
 
 #include <algorithm>
-#include <cstdlib>
-#include <new>
 
 #include "pc/devices.h"
 
@@ -523,10 +521,7 @@ uint32_t ColourEdgeWait(uint64_t phase, int reading) {
 // The kept wait for this phase and last reading, worked out on first use. Out of line, so the
 // guard's usual path, a look-up, stays a leaf without registers to save.
 [[gnu::noinline]] uint32_t KeptColourEdgeWait(Video& v, uint64_t phase, int reading) {
-  if (!v.edgeWaits) {
-    v.edgeWaits.reset(static_cast<uint32_t*>(std::calloc(4 * kColourFrameUs, sizeof(uint32_t))));
-    if (!v.edgeWaits) throw std::bad_alloc();
-  }
+  if (!v.edgeWaits) v.edgeWaits = MakeZeroedPages<uint32_t>(4 * kColourFrameUs);
   uint32_t& kept = v.edgeWaits[static_cast<size_t>(reading * kColourFrameUs + phase)];
   if (kept == 0) kept = ColourEdgeWait(phase, reading);
   return kept;
