@@ -6,8 +6,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 PREFIX ?= /usr/local
 
-.PHONY: build game play test install uninstall deb asan soak fuzz bench bench-pc bench-micro \
-        terminals clean web web-test
+.PHONY: build game play test install uninstall deb asan soak fuzz fuzz-build fuzz-long bench \
+        bench-pc bench-micro terminals clean web web-test
 
 build:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
@@ -89,10 +89,19 @@ soak: build
 # fuzz/corpus/ (copied, so the inputs it finds stay in the build directory).
 FUZZ_RUNS ?= 5000
 FUZZ_BUILD ?= build-fuzz
-fuzz:
+fuzz-build:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DDORALU_FUZZ=ON -DDORALU_WINDOW=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_setup_file fuzz_input
+
+# Each fuzzer in turn on every core for FUZZ_SECONDS (FUZZ_JOBS processes), growing a corpus
+# of its own in $(FUZZ_BUILD)/corpus_long; prints inputs run, coverage and findings.
+FUZZ_SECONDS ?= 600
+fuzz-long: fuzz-build
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(or $(FUZZ_JOBS),$(shell nproc)) \
+	  fuzz/run_long.sh $(FUZZ_BUILD)
+
+fuzz: fuzz-build
 	@for t in setup_file input; do \
 	  rm -rf $(FUZZ_BUILD)/corpus/$$t && mkdir -p $(FUZZ_BUILD)/corpus/$$t && \
 	  cp fuzz/corpus/$$t/* $(FUZZ_BUILD)/corpus/$$t/ || exit 1; \
