@@ -4,6 +4,7 @@
 
 #include "cabinet/cabinet.h"
 
+#include <cstddef>
 #include <string>
 
 #include "cabinet/cabinet_colors.h"

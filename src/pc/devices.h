@@ -10,6 +10,7 @@
 // registered handlers, so a program that saves and restores a vector gets the old service back.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -363,7 +364,10 @@ void RegisterPorts(Machine& m, uint16_t first, uint16_t last, PortRead read, Por
 void ChargeComputing(Machine& m, uint64_t microseconds);
 
 // Video helpers for the keyboard, mouse and console.
-uint32_t VideoBase(Machine& m);  // linear address of page 0 of the current mode
+uint32_t VideoBase(const Machine::Devices& d);  // linear address of page 0 of the current mode
+inline uint32_t VideoBase(Machine& m) {
+  return VideoBase(m.devices());
+}
 void VideoSetMode(Machine& m, uint8_t mode);
 inline void VideoChanged(Machine& m) {
   auto& d = m.devices();
@@ -372,7 +376,10 @@ inline void VideoChanged(Machine& m) {
 }
 // The character and attribute (high byte) at linear address a, read through the adapter's
 // memory map without the access counting or retrace effects of a program's read.
-uint16_t VideoReadCell(Machine& m, uint32_t a);
+uint16_t VideoReadCell(const Machine::Devices& d, uint32_t a);
+inline uint16_t VideoReadCell(Machine& m, uint32_t a) {
+  return VideoReadCell(m.devices(), a);
+}
 // The next moment after now at which the status port's byte differs from what it gives now: the
 // edges of the display's lines and horizontal blanking are the only moments it can change (a
 // Hercules frame edge is seen at the next line edge). 0 when the port is not the card's and

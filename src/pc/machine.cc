@@ -360,13 +360,13 @@ void Machine::Snapshot(TextScreen& out) const {
   auto& d = *devices_;
   const auto& mem = d.mem;
   int columns = std::clamp<int>(mem.GetWord(bda::kColumns), 1, kColumns);
-  uint32_t base = VideoBase(const_cast<Machine&>(*this)) + mem.GetWord(bda::kPageOffset);
+  uint32_t base = VideoBase(d) + mem.GetWord(bda::kPageOffset);
   for (int r = 0; r < kRows; ++r) {
     for (int c = 0; c < kColumns; ++c) {
       Cell cell{0x20, 0x07};
       if (c < columns) {
         uint32_t a = base + static_cast<uint32_t>(r * columns + c) * 2;
-        const uint16_t word = VideoReadCell(const_cast<Machine&>(*this), a);
+        const uint16_t word = VideoReadCell(d, a);
         cell.ch = static_cast<uint8_t>(word & 0xFF);
         cell.attr = static_cast<uint8_t>(word >> 8);
       } else {
@@ -422,9 +422,9 @@ void Machine::MoveMouse(int x, int y, uint8_t buttons) {
   MouseHostMove(*this, x, y, buttons);
 }
 
-double Machine::secondsSinceMidnight() const {
+double Machine::secondsSinceMidnight() {
   auto& d = *devices_;
-  SyncTicks(const_cast<Machine&>(*this));
+  SyncTicks(*this);
   // The count gives whole ticks; the clock gives how far into the current tick we are.
   uint64_t now = d.clock.Now();
   uint64_t start = TickStartUs(TickIndexAt(now));

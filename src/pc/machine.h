@@ -111,8 +111,9 @@ class Machine {
   // Pointer position in the driver's virtual coordinates (8 x 8 per text cell) and the buttons
   // now held (MouseButton bits). Every press and release edge updates the press counts.
   void MoveMouse(int x, int y, uint8_t buttons);
-  // Emulated time of day in seconds since midnight, with fractions.
-  double secondsSinceMidnight() const;
+  // Emulated time of day in seconds since midnight, with fractions. Like a BIOS read of the
+  // time, it folds the elapsed ticks into the tick count first (and notes a midnight passed).
+  double secondsSinceMidnight();
 
   // Ctrl-Break: the BIOS empties the type-ahead buffer, calls INT 1Bh and stores key word 0000h.
   void PressCtrlBreak();

@@ -288,14 +288,13 @@ void Video::ResolveMap() {
   }
 }
 
-uint16_t VideoReadCell(Machine& m, uint32_t a) {
-  auto& d = m.devices();
+uint16_t VideoReadCell(const Machine::Devices& d, uint32_t a) {
   auto ch = d.video.Map(a), at = d.video.Map(a + 1);
   return static_cast<uint16_t>((ch ? d.mem.Get(*ch) : 0xFF) | ((at ? d.mem.Get(*at) : 0xFF) << 8));
 }
 
-uint32_t VideoBase(Machine& m) {
-  return m.devices().mem.Get(bda::kVideoMode) == 7 ? 0xB0000 : 0xB8000;
+uint32_t VideoBase(const Machine::Devices& d) {
+  return d.mem.Get(bda::kVideoMode) == 7 ? 0xB0000 : 0xB8000;
 }
 
 // Blank cells, white on black, on every page the BIOS knows. The pages lie in one window of

@@ -1,4 +1,6 @@
 // The display probe and the direct output operations on text video memory.
+#include <cstddef>
+
 #include "services/big_font.h"
 #include "services/screen_access.h"
 #include "services/service_library.h"

@@ -1,6 +1,7 @@
 // The one-line field editor and the yes/no prompt. While a field is edited its screen cells
 // hold the text; the caller's string is updated only when an ending key is pressed.
 #include <algorithm>
+#include <cstddef>
 
 #include "services/screen_access.h"
 #include "services/service_library.h"

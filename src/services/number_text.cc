@@ -5,6 +5,7 @@
 // whole number, or a small fraction with many leading zeros), the text is a mantissa, "E" or
 // "D", a sign and at least two exponent digits.
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <string>

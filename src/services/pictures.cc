@@ -1,5 +1,6 @@
 // Number pictures: a number text laid out by a picture such as "$$###.##" or "########".
 #include <algorithm>
+#include <cstddef>
 
 #include "services/screen_access.h"
 #include "services/service_library.h"

@@ -1,6 +1,8 @@
 // Video memory addressing, the snow-free guard and small DOS helpers shared by the library.
 #include "services/screen_access.h"
 
+#include <cstddef>
+
 namespace doralu {
 
 pc::Regs ServiceAccess::VideoMode(pc::Machine& m) {

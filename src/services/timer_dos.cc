@@ -2,6 +2,7 @@
 // the file and drive tests. The drive tests put a critical-error handler of their own on
 // INT 24h for the length of one DOS call, so DOS never stops the program with its prompt.
 #include <algorithm>
+#include <cstddef>
 
 #include "services/screen_access.h"
 #include "services/service_library.h"

@@ -1,6 +1,7 @@
 // Rectangles of screen cells: clearing, saving and restoring, a window onto a list of lines,
 // and moving a rectangle's contents by whole cells (the reels turn through this).
 #include <algorithm>
+#include <cstddef>
 
 #include "services/screen_access.h"
 #include "services/service_library.h"

@@ -1,5 +1,7 @@
 #include "setup_file/setup_fields.h"
 
+#include <cstddef>
+
 namespace doralu {
 
 std::optional<std::string> SetupFieldReader::Next() {

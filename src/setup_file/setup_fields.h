@@ -2,6 +2,7 @@
 // Fields of the setup file: how a line is cut into fields when the file is read, and how a
 // field is written so that the reader gets its text back.
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>

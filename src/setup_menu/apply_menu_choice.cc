@@ -7,6 +7,7 @@
 #include "setup_menu/apply_menu_choice.h"
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 #include "core/state/game_state.h"

@@ -7,6 +7,7 @@
 #include "setup_menu/setup_menu.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <span>
 
 #include "core/state/game_state.h"

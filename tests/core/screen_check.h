@@ -2,6 +2,7 @@
 // What the core's scenarios share besides the screen checks, the temporary directory and the
 // headless run: the reel clicks among the tones, and the setup file of the colour defaults.
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <string_view>

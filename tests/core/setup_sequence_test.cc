@@ -1,6 +1,7 @@
 // What closing the Setup menu does to the running game, through the headless runner.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 

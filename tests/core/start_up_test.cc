@@ -1,6 +1,7 @@
 // Whole start-ups and main-loop keys through the headless runner, in simulated time.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>

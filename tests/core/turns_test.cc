@@ -1,6 +1,7 @@
 // How the main loop passes the turn, through the headless runner.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 

@@ -1,4 +1,5 @@
 // The field editor and the yes/no prompt driven by scripted keys.
+#include <cstddef>
 #include <vector>
 
 #include "fixture.h"

@@ -1,4 +1,6 @@
 // Number pictures as tables of cases.
+#include <cstddef>
+
 #include "fixture.h"
 
 namespace doralu::testing {

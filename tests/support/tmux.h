@@ -2,6 +2,7 @@
 // Driving a real terminal through tmux: a shell command's output, files the pane's shell
 // writes, and the pane's modes with nothing switched on.
 
+#include <cstddef>
 #include <cstdio>
 #include <fstream>
 #include <iterator>

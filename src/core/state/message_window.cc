@@ -6,6 +6,7 @@
 #include "core/state/message_window.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <span>
 #include <string>
 #include <vector>

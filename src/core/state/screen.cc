@@ -1,5 +1,6 @@
 #include "core/state/screen.h"
 
+#include <cstddef>
 #include <string>
 
 #include "core/state/game_state.h"

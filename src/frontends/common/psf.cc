@@ -8,6 +8,7 @@
 
 #include "frontends/common/psf.h"
 
+#include <cstddef>
 #include <map>
 
 #include "frontends/common/cp437.h"

@@ -5,6 +5,7 @@
 // reverse, underline, invisible), which are not colours at all.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace frontends {

@@ -1,6 +1,7 @@
 #include "frontends/terminal/key_decoder.h"
 
 #include <array>
+#include <cstddef>
 #include <vector>
 
 #include "frontends/common/cp437.h"
