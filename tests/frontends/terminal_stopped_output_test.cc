@@ -13,6 +13,7 @@
 #include <utmp.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <string>

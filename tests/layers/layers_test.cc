@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,29 @@ TEST(Layers, SourceTreeIncludesOnlyWhatIsBelow) {
   ASSERT_GE(table.size(), 10u);
   findings = CheckTree(src, table);
   EXPECT_TRUE(findings.empty()) << Lines(findings);
+}
+
+// size_t comes from <cstddef>: a file that names it includes that header itself, instead of
+// leaning on another header to bring it along.
+TEST(Hygiene, EveryFileUsingSizeTIncludesCstddef) {
+  const char* source = std::getenv("DORALU_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  static const std::regex kSizeT(R"(\bsize_t\b)");
+  std::vector<std::string> missing;
+  for (const char* folder : {"src", "tests", "bench", "fuzz"}) {
+    for (const fs::directory_entry& entry :
+         fs::recursive_directory_iterator(fs::path(source) / folder)) {
+      const fs::path ext = entry.path().extension();
+      if (!entry.is_regular_file() || (ext != ".cc" && ext != ".h")) continue;
+      std::ifstream in(entry.path());
+      const std::string text{std::istreambuf_iterator<char>(in), {}};
+      if (std::regex_search(text, kSizeT) && text.find("#include <cstddef>") == std::string::npos) {
+        missing.push_back(fs::relative(entry.path(), source).generic_string() +
+                          ": uses size_t without #include <cstddef>");
+      }
+    }
+  }
+  EXPECT_TRUE(missing.empty()) << Lines(missing);
 }
 
 // A small tree of three layers, low <- mid <- top, with "side" beside mid.

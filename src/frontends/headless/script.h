@@ -1,6 +1,7 @@
 #pragma once
 // The headless runner's script: keys, mouse moves, waits and output actions, in order.
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <iosfwd>

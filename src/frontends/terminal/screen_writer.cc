@@ -1,5 +1,7 @@
 #include "frontends/terminal/screen_writer.h"
 
+#include <cstddef>
+
 #include "frontends/common/cp437.h"
 #include "frontends/terminal/colors.h"
 
