@@ -10,6 +10,7 @@
 // registers are left out: the system never uses them.
 
 #include <algorithm>
+#include <cstddef>
 
 #include "pc/devices.h"
 
