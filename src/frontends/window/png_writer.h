@@ -2,6 +2,7 @@
 // Pictures of the emulated screen as PNG files: the same rasteriser as the window, written
 // with zlib (8-bit RGB, no interlace).
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
