@@ -1,5 +1,6 @@
 #include "pc/zeroed_pages.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 
