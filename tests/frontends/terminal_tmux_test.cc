@@ -213,6 +213,11 @@ TEST_F(TerminalInTmux, SetupMenuByKeysAndByMouse) {
   Raw("\x1b[<0;" + x + ";" + y + "M");
   Raw("\x1b[<0;" + x + ";" + y + "m");
   ASSERT_TRUE(WaitForText("Magenta")) << Screen();
+  Keys("Escape");
+  ASSERT_TRUE(WaitFor([&] { return Screen().find("Magenta") == std::string::npos; }));
+  // A click as quick as a touchpad's tap: press and release in one read.
+  Raw("\x1b[<0;" + x + ";" + y + "M\x1b[<0;" + x + ";" + y + "m");
+  ASSERT_TRUE(WaitForText("Magenta")) << Screen();
   EXPECT_NE(Row(6).find("Red"), std::string::npos) << Screen();
   EXPECT_EQ(Modes().substr(0, 11).substr(2, 1), "1") << "mouse reporting on in the menu";
   Keys("Escape");

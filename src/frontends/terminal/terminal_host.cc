@@ -32,6 +32,7 @@ constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 constexpr auto kFrameInterval = std::chrono::microseconds(16667);  // about 60 a second
 constexpr auto kBellInterval = std::chrono::milliseconds(400);
+constexpr auto kShortestClick = std::chrono::milliseconds(40);
 constexpr uint64_t kBellToneUs = 38000;  // tones this long ring the bell; clicks do not
 
 // A terminfo string capability without its padding marks ("$<5>"), or "" when absent.
@@ -286,6 +287,14 @@ bool TerminalHost::PumpInput(pc::Machine& machine) {
     if (d.event.kind != TerminalEvent::Kind::Nothing && !tooSmall_) {
       Deliver(machine, d.event);
       delivered = true;
+      // A button change is the program's to see before the next one: a quick click (a
+      // touchpad's tap) comes as press and release in one read, and the menu looks for a
+      // button still held. What follows waits a moment, as long as a short click lasts.
+      if (d.event.kind == TerminalEvent::Kind::Mouse &&
+          d.event.mouse.action != MouseReport::Action::Motion) {
+        buttonHeldUntil_ = Clock::now() + kShortestClick;
+        break;
+      }
     }
   }
   return delivered;
@@ -368,7 +377,9 @@ void TerminalHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
     if (TakeResumed()) Resume();
     if (TakeResized()) CheckSize();
     // Input waits for the program's next poll (a paused game drops it).
-    if (pc::TakesInput(request) || tooSmall_) delivered |= PumpInput(machine);
+    const bool clickHeld = Clock::now() < buttonHeldUntil_;
+    const bool takesInput = pc::TakesInput(request) && !clickHeld;
+    if (takesInput || tooSmall_) delivered |= PumpInput(machine);
     if (lost_) throw pc::PowerOff{1};
     // A program that blocks on the keyboard shows nothing more until a key comes: its last
     // frame goes out now rather than at the next frame time.
@@ -382,8 +393,12 @@ void TerminalHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
     if (request.wakeAtUs <= nowUs) return;
     if (!first && !keyboardRead && request.wakeAtUs == pc::kNever) return;
     const bool forever = request.wakeAtUs == pc::kNever;
-    WaitForInput(Clock::now() + std::chrono::microseconds(forever ? 0 : request.wakeAtUs - nowUs),
-                 forever, machine.screenVersion() != shownVersion_, pc::TakesInput(request));
+    auto deadline =
+        Clock::now() + std::chrono::microseconds(forever ? 0 : request.wakeAtUs - nowUs);
+    const bool clickPending = clickHeld && !input_.empty();
+    if (clickPending) deadline = forever ? buttonHeldUntil_ : std::min(deadline, buttonHeldUntil_);
+    WaitForInput(deadline, forever && !clickPending, machine.screenVersion() != shownVersion_,
+                 takesInput);
   }
 }
 

@@ -65,6 +65,7 @@ class TerminalHost : public pc::Host {
   Clock::time_point lastInputAt_{};
   std::vector<KnownSequence> terminalKeys_;  // from the terminal's description
   uint8_t heldButtons_ = 0;
+  Clock::time_point buttonHeldUntil_{};  // the input after a button change waits until then
   int mouseRow_ = 0, mouseColumn_ = 0;
 
   bool shownValid_ = false;  // the terminal shows the emulated screen of shownVersion_
