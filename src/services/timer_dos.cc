@@ -14,6 +14,26 @@ namespace {
 using SA = ServiceAccess;
 
 constexpr uint16_t kFileExists = 0x50;  // DOS error: create-new found the file there
+constexpr uint8_t kCtrlBreakVector = 0x1B;
+constexpr uint8_t kCriticalErrorVector = 0x24;
+
+// Puts one of the library's handlers on an interrupt vector for as long as it lives (one key
+// wait, one DOS call), then gives the vector back what it held, on every way out.
+class HandlerOnVector {
+ public:
+  HandlerOnVector(pc::Machine& m, uint8_t vector, uint16_t segment, uint16_t offset)
+      : m_(m), vector_(vector), saved_(SA::GetVector(m, vector)) {
+    SA::SetVector(m, vector, {segment, offset});
+  }
+  ~HandlerOnVector() { SA::SetVector(m_, vector_, saved_); }
+  HandlerOnVector(const HandlerOnVector&) = delete;
+  HandlerOnVector& operator=(const HandlerOnVector&) = delete;
+
+ private:
+  pc::Machine& m_;
+  uint8_t vector_;
+  pc::FarPtr saved_;
+};
 
 uint32_t TickCount(pc::Machine& m) {
   pc::Regs r;
@@ -131,8 +151,7 @@ void ServiceLibrary::WaitKey(int cursorShape, int page, int row, int column, int
                              int& scanCode, int& charCode) {
   pc::Machine& m = machine_;
   SA::RegisterHandlers(*this);
-  pc::FarPtr savedBreak = SA::GetVector(m, 0x1B);
-  SA::SetVector(m, 0x1B, {ctrlBreakHandlerSeg_, ctrlBreakHandlerOff_});
+  const HandlerOnVector ctrlBreak(m, kCtrlBreakVector, ctrlBreakHandlerSeg_, ctrlBreakHandlerOff_);
 
   bool enhanced = m.Peek(0x40, 0x96) & 0x10;
   uint16_t readFn = enhanced ? 0x1000 : 0x0000;
@@ -163,7 +182,6 @@ void ServiceLibrary::WaitKey(int cursorShape, int page, int row, int column, int
   shiftFlags = shift.al();
   scanCode = key.ah();
   charCode = key.al();
-  SA::SetVector(m, 0x1B, savedBreak);
 }
 
 void ServiceLibrary::GetEquipment(int& printers, int& gamePort, int& serialPorts, int& floppyDrives,
@@ -215,12 +233,11 @@ bool ServiceLibrary::DriveReady(std::string_view drive) {
   pc::Machine& m = machine_;
   SA::RegisterHandlers(*this);
   driveReadyResult_ = -1;
-  pc::FarPtr saved = SA::GetVector(m, 0x24);
-  SA::SetVector(m, 0x24, {driveReadyHandlerSeg_, driveReadyHandlerOff_});
+  const HandlerOnVector criticalError(m, kCriticalErrorVector, driveReadyHandlerSeg_,
+                                      driveReadyHandlerOff_);
   SA::PutName(*this, OnDrive(drive.substr(0, std::min<size_t>(drive.size(), 1)), "*.*"));
   SA::SetDta(m, driveReadyDta_);
   FindFirst(m, nameBuffer_, 0);  // found or not does not matter, only a critical error does
-  SA::SetVector(m, 0x24, saved);
   return driveReadyResult_ != 0;
 }
 
@@ -228,8 +245,8 @@ bool ServiceLibrary::DriveWritable(std::string_view drive) {
   pc::Machine& m = machine_;
   SA::RegisterHandlers(*this);
   driveWritableResult_ = -1;
-  pc::FarPtr saved = SA::GetVector(m, 0x24);
-  SA::SetVector(m, 0x24, {driveWritableHandlerSeg_, driveWritableHandlerOff_});
+  const HandlerOnVector criticalError(m, kCriticalErrorVector, driveWritableHandlerSeg_,
+                                      driveWritableHandlerOff_);
   std::string_view letter = drive.substr(0, std::min<size_t>(drive.size(), 1));
 
   // A file of the user's, or a link planted there, may already carry the probe name: the probe
@@ -262,7 +279,6 @@ bool ServiceLibrary::DriveWritable(std::string_view drive) {
     Dos(m, del);
   }
   if (!made) driveWritableResult_ = 0;  // no free name, or the drive failed
-  SA::SetVector(m, 0x24, saved);
   return driveWritableResult_ != 0;
 }
 
@@ -306,8 +322,8 @@ void ServiceLibrary::CallInterrupt(int& error, int interruptNumber, int& es, int
   SA::RegisterHandlers(*this);
   error = 0;
   callInterruptCode_ = 0;
-  pc::FarPtr saved = SA::GetVector(m, 0x24);
-  SA::SetVector(m, 0x24, {callInterruptHandlerSeg_, callInterruptHandlerOff_});
+  const HandlerOnVector criticalError(m, kCriticalErrorVector, callInterruptHandlerSeg_,
+                                      callInterruptHandlerOff_);
 
   auto byte = [](int v) { return static_cast<uint8_t>(v & 0xFF); };
   pc::Regs r;
@@ -332,7 +348,6 @@ void ServiceLibrary::CallInterrupt(int& error, int interruptNumber, int& es, int
   ah = r.ah(), al = r.al(), bh = r.bh(), bl = r.bl();
   ch = r.ch(), cl = r.cl(), dh = r.dh(), dl = r.dl();
   si = r.si, es = r.es, di = r.di;
-  SA::SetVector(m, 0x24, saved);
 }
 
 void ServiceLibrary::FillSequence(std::span<int> array, int start, int count) {

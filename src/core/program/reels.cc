@@ -38,15 +38,14 @@ void PullHandle(Game& game) {
 
 // Steps the cell of reel r into the window, colouring each digit on colour displays.
 void StepReel(Game& game, int r, bool colorDisplay) {
-  game.reelColumn = static_cast<int16_t>(kReelColumns[r]);
-  game.cellCode = game.ReelStrip[r][game.reelPos[r]];
-  if (game.cellCode != kBlank && colorDisplay) {
+  const int cellCode = game.ReelStrip[r][game.reelPos[r]];
+  if (cellCode != kBlank && colorDisplay) {
     // Colours cycle 15, 14, ..., 5 and round again.
     game.reelColor[r] = static_cast<int16_t>(game.reelColor[r] - 1);
     if (game.reelColor[r] == 4) game.reelColor[r] = 15;
     game.drawColor = game.reelColor[r];
   }
-  DrawReelCell(game);
+  DrawReelCell(game, kReelColumns[r], cellCode, game.drawColor);
   game.reelPos[r] = static_cast<int16_t>(game.reelPos[r] + 1);
 }
 
@@ -123,9 +122,8 @@ void SlowDown(Game& game, int lastStep) {
       static_cast<int16_t>(RoundHalfEven(game.slowdownIncrement + game.spinStep * 0.5));
 }
 
-void DrawReelCell(Game& game) {
-  game.lib.ScrollArea(0, game.entryRow, game.reelColumn, 3, 4, game.scrollDir, 1, game.cellCode,
-                      game.drawColor);
+void DrawReelCell(Game& game, int reelColumn, int cellCode, int drawColor) {
+  game.lib.ScrollArea(0, game.entryRow, reelColumn, 3, 4, game.scrollDir, 1, cellCode, drawColor);
   if (SoundOn(game.CurrentSetup[kSoundSetup])) game.lib.Sound(5000, 0.027);
 }
 

@@ -141,8 +141,6 @@ struct Game {
   int16_t fullTurnFlag = 0;
   int16_t entryRow = 0;
   int16_t scrollDir = 0;
-  int16_t reelColumn = 0;
-  int16_t cellCode = 0;
   int16_t slowdownLoops = 0;
   int16_t slowdownIncrement = 0;
 
