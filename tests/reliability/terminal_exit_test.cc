@@ -138,6 +138,23 @@ TEST_F(TerminalExit, NAtThePlayAgainPromptAndSignalsRestoreTheLineSettingsToo) {
   }
 }
 
+// A directory in ZEL.DAT's place holds the game at the Door Open/Write Protect box, which asks
+// again after every key; Ctrl-C ends it, the terminal comes back, and standard error says what
+// stood in the way, which the box could not.
+TEST_F(TerminalExit, CtrlCAtTheEndlessDiskBoxNamesWhatStoodInTheWay) {
+  std::filesystem::remove(dir_ / "ZEL.DAT");
+  std::filesystem::create_directory(dir_ / "ZEL.DAT");
+  Start("box");
+  ASSERT_TRUE(
+      WaitFor([&] { return Screen().find("Door Open/Write Protect") != std::string::npos; }, 40s))
+      << Screen();
+  Keys("C-c");
+  ExpectHandedBack(128 + SIGINT);
+  EXPECT_EQ(ReadFile(dir_ / "stderr"),
+            "doralu: " + (dir_ / "ZEL.DAT") +
+                " is a directory, so no file can be written in its place: rename or remove it\n");
+}
+
 TEST_F(TerminalExit, ALostTerminalEndsTheGame) {
   Start("lost");
   ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();

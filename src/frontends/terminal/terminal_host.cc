@@ -370,6 +370,13 @@ void TerminalHost::WaitForInput(Clock::time_point deadline, bool forever, bool u
 }
 
 void TerminalHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
+  // A fault the program met is said even when a signal ends it (from the endless disk box).
+  if (machine.hostFaults().size() != faultsSaid_) {
+    faultsSaid_ = machine.hostFaults().size();
+    std::string farewell;
+    for (const std::string& fault : machine.hostFaults()) farewell += "doralu: " + fault + "\n";
+    SetTerminalFarewell(farewell);
+  }
   const bool keyboardRead =
       request.keyRead == pc::KeyRead::Blocking || request.keyRead == pc::KeyRead::NoWait;
   bool delivered = false;

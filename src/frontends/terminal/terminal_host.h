@@ -59,6 +59,7 @@ class TerminalHost : public pc::Host {
   int height_ = 0, width_ = 0;  // the terminal's size
   bool tooSmall_ = false;
   bool lost_ = false;
+  size_t faultsSaid_ = 0;  // host faults handed to the signal clean-up
   std::chrono::milliseconds escapeDelay_{25};
 
   std::string input_;  // bytes not yet decoded

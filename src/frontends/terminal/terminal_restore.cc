@@ -21,6 +21,9 @@ namespace {
 constexpr size_t kUndoCapacity = 512;
 char gUndo[kUndoCapacity];
 std::atomic<size_t> gUndoLength{0};
+constexpr size_t kFarewellCapacity = 2048;
+char gFarewell[kFarewellCapacity];
+std::atomic<size_t> gFarewellLength{0};
 termios gSaved;
 bool gSavedTaken = false;  // gSaved holds the settings from before the front end changed any
 std::atomic<bool> gArmed{false};
@@ -70,7 +73,11 @@ void Wake() {
 }
 
 void OnEndingSignal(int sig) {
+  const bool armed = gArmed;
   RestoreTerminalNow();
+  if (armed) {
+    [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, gFarewell, gFarewellLength);
+  }
   signal(sig, SIG_DFL);
   raise(sig);
 }
@@ -154,6 +161,13 @@ void SetTerminalUndo(const std::string& undo) {
   gUndoLength = 0;
   std::memcpy(gUndo, undo.data(), n);
   gUndoLength = n;
+}
+
+void SetTerminalFarewell(const std::string& text) {
+  const size_t n = text.size() < kFarewellCapacity ? text.size() : kFarewellCapacity;
+  gFarewellLength = 0;
+  std::memcpy(gFarewell, text.data(), n);
+  gFarewellLength = n;
 }
 
 void RestoreTerminalNow() {

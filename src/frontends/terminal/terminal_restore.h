@@ -23,6 +23,10 @@ void ArmTerminalRestore(const std::string& undo);
 // Replaces the bytes that switch the modes off (the cursor shape, once it has been set).
 void SetTerminalUndo(const std::string& undo);
 
+// What a signal that ends the program says on standard error once the terminal is handed back
+// (the host faults the program met, which the normal end prints itself).
+void SetTerminalFarewell(const std::string& text);
+
 // Writes the undo bytes, restores the saved settings and drops pending input. Safe from a
 // signal handler; does nothing once disarmed.
 void RestoreTerminalNow();
