@@ -5,6 +5,7 @@
 // terminal while it waits, so an idle game costs next to no processor time.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
