@@ -97,7 +97,7 @@ struct Clock {
   ClockMode mode = ClockMode::Simulated;
   uint64_t us = 0;
   HostClock* host = nullptr;  // live: the host's clocks
-  uint64_t originUs = 0;      // live: the host's monotonic time at emulated 0
+  int64_t originUs = 0;       // live: the host's monotonic time at emulated 0
   // Live: false until the program's first idle point. Nothing is shown before it, so until
   // then the clock runs on charged time alone, as a simulated one does: the start-up runs at
   // host speed and the first screen appears at once. From that point on the host's clock

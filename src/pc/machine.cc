@@ -20,18 +20,20 @@ void Clock::Reset(ClockMode m, HostClock& hostClock) {
   us = 0;
   paced = false;
   host = &hostClock;
-  originUs = host->MonotonicUs();
+  originUs = static_cast<int64_t>(host->MonotonicUs());
 }
 
 void Clock::StartPacing() {
   if (paced) return;
   paced = true;
-  originUs = host->MonotonicUs() - us;
+  // Signed: the host's clock may have run for less than the start-up's emulated time (a web
+  // page's starts at 0 when the page loads).
+  originUs = static_cast<int64_t>(host->MonotonicUs()) - static_cast<int64_t>(us);
 }
 
 uint64_t Clock::HostElapsedUs() const {
-  const uint64_t now = host->MonotonicUs();
-  return now > originUs ? now - originUs : 0;
+  const int64_t elapsed = static_cast<int64_t>(host->MonotonicUs()) - originUs;
+  return elapsed > 0 ? static_cast<uint64_t>(elapsed) : 0;
 }
 
 // Live: emulated time may trail the host's by up to this much, so the few microseconds a sleep

@@ -70,5 +70,33 @@ TEST(LiveTimeOfDay, ARealMidnightRestartsTheCountOnceAndTheTimeGoesOn) {
   m.SetHost(nullptr);
 }
 
+// A web page's monotonic clock starts near 0 when the page loads, so it can have run for less
+// than the emulated time the start-up computed before the first idle point.
+class YoungHostClock final : public HostClock {
+ public:
+  uint64_t MonotonicUs() override { return nowUs_; }
+  void SleepUs(uint64_t us) override { nowUs_ += us; }
+  uint32_t LocalSecondsSinceMidnight() override { return 12 * 3600; }
+
+ private:
+  uint64_t nowUs_ = 1000;
+};
+
+TEST(LiveClock, FollowsAHostClockYoungerThanTheStartUpsComputing) {
+  YoungHostClock clock;
+  MachineConfig config;
+  config.clock = ClockMode::Live;
+  config.hostClock = &clock;
+  Machine m(config);
+  SleepingHost host(clock);
+  m.SetHost(&host);
+  m.Spend(200'000);  // before the first idle point: charged time alone
+  const uint64_t start = m.nowUs();
+  m.Idle({start + 50'000, KeyRead::None});
+  clock.SleepUs(100'000);
+  EXPECT_GE(m.nowUs(), start + 100'000) << "the emulated clock follows the host's again";
+  m.SetHost(nullptr);
+}
+
 }  // namespace
 }  // namespace pc::testing
