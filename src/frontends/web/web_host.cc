@@ -75,32 +75,22 @@ WebHost::WebHost(const Font& font, std::string directory)
 }
 
 void WebHost::Present(pc::Machine& machine) {
-  bool changed = presents_ == 0;
-  const uint64_t version = machine.screenVersion();
-  if (version != shownVersion_) {
-    machine.Snapshot(screen_);
-    shownVersion_ = version;
-    changed = true;
-  }
-  const BlinkPhase phase = BlinkPhaseAt(screen_.adapter, machine.nowUs());
-  if (VisiblePhase(screen_, phase) != VisiblePhase(screen_, shownPhase_)) changed = true;
-  if (!changed) return;
-  RenderScreen(screen_, font_, phase, frame_);
-  shownPhase_ = phase;
-  for (size_t i = 0; i < frame_.pixels.size(); ++i) {
-    const uint32_t p = frame_.pixels[i];
+  if (!shown_.Update(machine, font_, presents_ == 0)) return;
+  const Frame& frame = shown_.frame();
+  for (size_t i = 0; i < frame.pixels.size(); ++i) {
+    const uint32_t p = frame.pixels[i];
     rgba_[i * 4] = uint8_t(p >> 16);
     rgba_[i * 4 + 1] = uint8_t(p >> 8);
     rgba_[i * 4 + 2] = uint8_t(p);
     rgba_[i * 4 + 3] = 0xFF;
   }
+  const pc::TextScreen& screen = shown_.screen();
   for (int row = 0; row < pc::kRows; ++row)
     for (int col = 0; col < pc::kColumns; ++col) {
-      cells_[(row * pc::kColumns + col) * 2] = screen_.cells[row][col].ch;
-      cells_[(row * pc::kColumns + col) * 2 + 1] = screen_.cells[row][col].attr;
+      cells_[size_t(row * pc::kColumns + col) * 2] = screen.cells[row][col].ch;
+      cells_[size_t(row * pc::kColumns + col) * 2 + 1] = screen.cells[row][col].attr;
     }
-  const BlinkPhase visible = VisiblePhase(screen_, phase);
-  WebShowFrame(rgba_.data(), cells_.data(), visible.textOn, visible.cursorOn);
+  WebShowFrame(rgba_.data(), cells_.data(), shown_.phase().textOn, shown_.phase().cursorOn);
   ++presents_;
   lastPresentUs_ = machine.nowUs();
 }
@@ -203,10 +193,9 @@ void WebHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
 
     uint64_t deadline =
         takesInput ? std::min(request.wakeAtUs, keyboard_.NextRepeatUs()) : request.wakeAtUs;
-    if (!frameDue && machine.screenVersion() != shownVersion_)
+    if (!frameDue && shown_.Stale(machine))
       deadline = std::min(deadline, lastPresentUs_ + kFrameUs);
-    if (ScreenBlinks(screen_))
-      deadline = std::min(deadline, NextBlinkChangeUs(screen_.adapter, now));
+    deadline = std::min(deadline, shown_.NextBlinkUs(now));
     if (AudioActive(now)) deadline = std::min(deadline, now + kAudioTopUpUs);
     if (deadline <= now) continue;
     // Events already queued would end a wait for them at once: without input, only time.

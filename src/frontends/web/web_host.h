@@ -15,6 +15,7 @@
 
 #include "frontends/common/live_keyboard.h"
 #include "frontends/common/raster.h"
+#include "frontends/common/shown_screen.h"
 #include "frontends/common/tone_synth.h"
 #include "pc/host.h"
 
@@ -44,12 +45,9 @@ class WebHost : public pc::Host {
   std::string directory_;
   std::string savedSignature_;  // of the folder as last written back
 
-  Frame frame_;
+  ShownScreen shown_;
   std::vector<uint8_t> rgba_;   // the frame as the canvas takes it
   std::vector<uint8_t> cells_;  // what the canvas shows, character and attribute per cell
-  pc::TextScreen screen_;
-  uint64_t shownVersion_ = UINT64_MAX;
-  BlinkPhase shownPhase_;
   uint64_t presents_ = 0;
   uint64_t lastPresentUs_ = 0;  // emulated time of the last picture
 

@@ -133,19 +133,8 @@ void WindowHost::Close() {
 
 void WindowHost::Present(pc::Machine& machine, bool force) {
   if (!texture_) return;
-  bool changed = force || dirty_;
-  const uint64_t version = machine.screenVersion();
-  if (version != shownVersion_) {
-    machine.Snapshot(screen_);
-    shownVersion_ = version;
-    changed = true;
-  }
-  const BlinkPhase phase = BlinkPhaseAt(screen_.adapter, machine.nowUs());
-  if (VisiblePhase(screen_, phase) != VisiblePhase(screen_, shownPhase_)) changed = true;
-  if (!changed) return;
-  RenderScreen(screen_, font_, phase, frame_);
-  shownPhase_ = phase;
-  SDL_UpdateTexture(texture_, nullptr, frame_.pixels.data(), kFrameWidth * 4);
+  if (!shown_.Update(machine, font_, force || dirty_)) return;
+  SDL_UpdateTexture(texture_, nullptr, shown_.frame().pixels.data(), kFrameWidth * 4);
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   const Rect r = FitPicture(w, h, aspect43_);
@@ -309,10 +298,9 @@ void WindowHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
 
     uint64_t deadline =
         takesInput ? std::min(request.wakeAtUs, keyboard_.NextRepeatUs()) : request.wakeAtUs;
-    if (!frameDue && machine.screenVersion() != shownVersion_)
+    if (!frameDue && shown_.Stale(machine))
       deadline = std::min(deadline, lastPresentUs_ + kFrameUs);
-    if (ScreenBlinks(screen_))
-      deadline = std::min(deadline, NextBlinkChangeUs(screen_.adapter, now));
+    deadline = std::min(deadline, shown_.NextBlinkUs(now));
     if (AudioActive(now)) deadline = std::min(deadline, now + kAudioTopUpUs);
     if (deadline <= now) continue;
     const uint64_t waitMs = std::min<uint64_t>((deadline - now + 999) / 1000, kMaxWaitMs);

@@ -16,6 +16,7 @@
 #include "frontends/common/live_keyboard.h"
 #include "frontends/common/present_log.h"
 #include "frontends/common/raster.h"
+#include "frontends/common/shown_screen.h"
 #include "frontends/common/tone_synth.h"
 #include "frontends/window/keymap.h"
 #include "frontends/window/psf_font.h"
@@ -43,7 +44,7 @@ class WindowHost : public pc::Host {
   void Present(pc::Machine& machine, bool force = false);
   // The last picture shown, as the rasteriser drew it, and the window's pixels read back at
   // the picture's place, scaled down to 720 x 400 (for tests under the dummy video driver).
-  const Frame& shownFrame() const { return frame_; }
+  const Frame& shownFrame() const { return shown_.frame(); }
   bool ReadBack(Frame& out);
   // Where the picture sits in the window, in window coordinates.
   Rect pictureRect() const;
@@ -76,10 +77,7 @@ class WindowHost : public pc::Host {
   int audioRate_ = 48000;
 
   const pc::Machine* machine_ = nullptr;  // the one that idles here, for the time of its tones
-  Frame frame_;
-  pc::TextScreen screen_;
-  uint64_t shownVersion_ = UINT64_MAX;
-  BlinkPhase shownPhase_;
+  ShownScreen shown_;
   bool dirty_ = true;  // window exposed or resized
   uint64_t presents_ = 0;
   uint64_t lastPresentUs_ = 0;  // emulated time of the last picture
