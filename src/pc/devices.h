@@ -75,8 +75,9 @@ struct Memory {
   // the BIOS data area, its data segment, video memory) take host memory, not the whole 1 MiB.
   ZeroedPages<uint8_t> ram = MakeZeroedPages<uint8_t>(1 << 20);
   void Reset() { ram = MakeZeroedPages<uint8_t>(1 << 20); }
-  uint8_t Get(uint32_t a) const { return ram[a & 0xFFFFF]; }
-  void Set(uint32_t a, uint8_t v) { ram[a & 0xFFFFF] = v; }
+  // Through the raw pointer: the address is masked to the 1 MiB, which always exists.
+  uint8_t Get(uint32_t a) const { return ram.get()[a & 0xFFFFF]; }
+  void Set(uint32_t a, uint8_t v) { ram.get()[a & 0xFFFFF] = v; }
   uint16_t GetWord(uint32_t a) const { return static_cast<uint16_t>(Get(a) | (Get(a + 1) << 8)); }
   void SetWord(uint32_t a, uint16_t v) {
     Set(a, LowByte(v));
@@ -189,10 +190,16 @@ struct Video {
   // Where a video address lands in the adapter's memory (mirrors folded in), or nullopt where
   // the card has none.
   std::optional<uint32_t> Map(uint32_t linear) const {
-    if (linear < 0xB0000 || linear >= 0xC0000) return std::nullopt;
-    const Window& w = window[(linear >> 15) & 1];
-    if (!w.present) return std::nullopt;
-    return w.base + (linear & w.mask);
+    const uint32_t at = MapOrAbsent(linear);
+    if (at == kAbsent) return std::nullopt;
+    return at;
+  }
+  // The same for the memory access path, without the optional: kAbsent where there is none.
+  static constexpr uint32_t kAbsent = UINT32_MAX;
+  uint32_t MapOrAbsent(uint32_t linear) const {
+    if (linear < 0xB0000 || linear >= 0xC0000) return kAbsent;
+    const Window& w = window.data()[(linear >> 15) & 1];
+    return w.present ? w.base + (linear & w.mask) : kAbsent;
   }
 };
 

@@ -205,8 +205,8 @@ uint8_t Machine::ReadByte(uint32_t linear) {
   auto& d = *devices_;
   linear &= 0xFFFFF;
   if (linear >= 0xA0000 && linear < 0xC0000) {
-    auto at = d.video.Map(linear);
-    return at ? d.mem.Get(*at) : 0xFF;
+    const uint32_t at = d.video.MapOrAbsent(linear);
+    return at != Video::kAbsent ? d.mem.Get(at) : 0xFF;
   }
   if (linear >= 0x400 && linear < 0x500) return ReadDataArea(*this, linear);
   return d.mem.Get(linear);
@@ -221,9 +221,9 @@ void Machine::WriteByte(uint32_t linear, uint8_t value) {
   auto& d = *devices_;
   linear &= 0xFFFFF;
   if (linear >= 0xA0000 && linear < 0xC0000) {
-    auto at = d.video.Map(linear);
-    if (!at) return;
-    d.mem.Set(*at, value);
+    const uint32_t at = d.video.MapOrAbsent(linear);
+    if (at == Video::kAbsent) return;
+    d.mem.Set(at, value);
     ++d.activity;
     VideoChanged(*this);
     return;

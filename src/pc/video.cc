@@ -498,16 +498,17 @@ int ColourReadingIndex(const Video& v) {
   return 1 + (v.statusValue & status::kBlank) + ((v.statusValue >> 3) & 1);
 }
 
+constexpr uint32_t kMostReadings = 63;
+
 // A kept wait: its length in us (bits 0-15), the readings of each of its two loops (bits 16-23
 // and 24-29) and the index of its last reading (bits 30-31); 0 when not worked out yet.
 uint32_t ColourEdgeWait(uint64_t phase, int reading) {
   int last = kColourReadings[reading];
   uint64_t us = phase;
   uint32_t readsClear = 0, readsSet = 0;
-  constexpr uint32_t kMost = 63;
-  const bool clear =
-      PollOwnStatus(last, us, status::kBlank, 0, kMost, readsClear, ColourStatus, NextColourChange);
-  const bool set = PollOwnStatus(last, us, status::kBlank, status::kBlank, kMost, readsSet,
+  const bool clear = PollOwnStatus(last, us, status::kBlank, 0, kMostReadings, readsClear,
+                                   ColourStatus, NextColourChange);
+  const bool set = PollOwnStatus(last, us, status::kBlank, status::kBlank, kMostReadings, readsSet,
                                  ColourStatus, NextColourChange);
   int lastIndex = 0;
   for (int k = 1; k < 4; ++k) {
@@ -527,19 +528,19 @@ uint32_t ColourEdgeWait(uint64_t phase, int reading) {
   return kept;
 }
 
-bool StatusPortEdge(Machine& m, uint16_t port, uint8_t bit, uint32_t limit) {
+// The edge wait of a colour card's own status port (registered only there).
+bool ColourStatusEdge(Machine& m, uint16_t port, uint8_t bit, uint32_t limit) {
   auto& d = m.devices();
   auto& v = d.video;
-  if (v.mono() || port != port::kColourStatus || bit != status::kBlank)
-    return PollForEdge(m, port, bit, limit);
+  // The kept waits hold loops of at most kMostReadings readings each.
+  if (bit != status::kBlank || limit < kMostReadings) return PollForEdge(m, port, bit, limit);
   uint64_t& us = d.clock.us;
   const uint64_t phase = us % kColourFrameUs;
   const int reading = ColourReadingIndex(v);
   uint32_t kept =
       v.edgeWaits ? v.edgeWaits[static_cast<size_t>(reading * kColourFrameUs + phase)] : 0;
   if (kept == 0) kept = KeptColourEdgeWait(v, phase, reading);
-  const uint32_t readsClear = (kept >> 16) & 0xFF, readsSet = (kept >> 24) & 0x3F;
-  if (kept == 0 || readsClear > limit || readsSet > limit) return PollForEdge(m, port, bit, limit);
+  if (kept == 0) return PollForEdge(m, port, bit, limit);
   us += kept & 0xFFFF;
   v.statusPort = port;
   v.statusValue = static_cast<uint8_t>(kColourReadings[kept >> 30]);
@@ -579,8 +580,12 @@ void InstallVideo(Machine& m) {
   m.devices().video.ResolveMap();
   // Both status ports answer on every card (the one the card lacks reads FFh), so a reading of
   // either is the last status reading when the other is polled next.
-  for (uint16_t status : {port::kMonoStatus, port::kColourStatus})
-    RegisterPorts(m, status, status, StatusPortRead, nullptr, {StatusPortPoll, StatusPortEdge});
+  // A colour card's retrace waits are kept (ColourStatusEdge); other edge waits are two polls.
+  const bool colour = !m.devices().video.mono();
+  RegisterPorts(m, port::kMonoStatus, port::kMonoStatus, StatusPortRead, nullptr,
+                {StatusPortPoll, nullptr});
+  RegisterPorts(m, port::kColourStatus, port::kColourStatus, StatusPortRead, nullptr,
+                {StatusPortPoll, colour ? ColourStatusEdge : nullptr});
   RegisterPorts(m, port::kMonoMode, port::kMonoMode, nullptr, ModePortWrite);
   RegisterPorts(m, port::kHerculesConfig, port::kHerculesConfig, nullptr, ModePortWrite);
   RegisterPorts(m, port::kColourMode, port::kColourSelect, nullptr, ModePortWrite);
