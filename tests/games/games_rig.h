@@ -102,9 +102,4 @@ struct GameRig : MachineRig<ScriptedHost> {
   }
 };
 
-// One cell of the screen as it stands now, character and attribute.
-inline void ExpectCell(const GameRig& rig, int row, int column, int ch, int attr) {
-  expectCell(Snapshot(rig.machine), row, column, ch, attr);
-}
-
 }  // namespace doralu::testing

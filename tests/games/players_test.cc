@@ -12,11 +12,11 @@ namespace {
 void ExpectBox(GameRig& rig, int p, bool highlighted, int attr) {
   SCOPED_TRACE("player " + std::to_string(p));
   const int top = 3 * p + 2, bottom = 3 * p + 4;
-  ExpectCell(rig, top, 1, highlighted ? 0xC9 : 0xDA, attr);
-  ExpectCell(rig, top, 10, highlighted ? 0xBB : 0xBF, attr);
-  ExpectCell(rig, bottom, 1, highlighted ? 0xC8 : 0xC0, attr);
-  ExpectCell(rig, bottom, 10, highlighted ? 0xBC : 0xD9, attr);
-  ExpectCell(rig, top + 1, 1, highlighted ? 0xBA : 0xB3, attr);
+  expectCell(rig.Screen(), top, 1, highlighted ? 0xC9 : 0xDA, attr);
+  expectCell(rig.Screen(), top, 10, highlighted ? 0xBB : 0xBF, attr);
+  expectCell(rig.Screen(), bottom, 1, highlighted ? 0xC8 : 0xC0, attr);
+  expectCell(rig.Screen(), bottom, 10, highlighted ? 0xBC : 0xD9, attr);
+  expectCell(rig.Screen(), top + 1, 1, highlighted ? 0xBA : 0xB3, attr);
 }
 
 TEST(DrawPlayerBoxes, HighlightsPlayerOneAndDrawsTheOthersPlain) {
@@ -53,7 +53,7 @@ TEST(MovePlayerHighlight, MovesTheDoubleBoxAndRemovesTheComputersLabel) {
   MovePlayerHighlight(rig.game, BOX_DOUBLE, 0x74);
   ExpectBox(rig, 1, true, 0x74);
   ExpectBox(rig, 2, false, 0x70);
-  for (int c = 2; c <= 9; ++c) ExpectCell(rig, 11, c, ' ', 0x70);
+  for (int c = 2; c <= 9; ++c) expectCell(rig.Screen(), 11, c, ' ', 0x70);
 }
 
 TEST(AskPlayAgainstComputer, TheAnswerDecidesThePlayers) {
@@ -80,8 +80,8 @@ TEST(AskPlayAgainstComputer, TheAnswerDecidesThePlayers) {
     EXPECT_EQ(rig.game.CurrentSetup[kPlayersSetup], c.setupPlayers);
     EXPECT_EQ(rig.game.playAgainstComputer == "Y", c.computer);
     EXPECT_EQ(rig.TextAt(6, 28, 26), "Play against me? (yes/no) ");
-    ExpectCell(rig, 5, 26, 0xDA, 0x4F);
-    ExpectCell(rig, 7, 56, 0xD9, 0x4F);
+    expectCell(rig.Screen(), 5, 26, 0xDA, 0x4F);
+    expectCell(rig.Screen(), 7, 56, 0xD9, 0x4F);
     // The menu line chosen: One while asking and after a no, Two after a yes.
     EXPECT_EQ(rig.CellAt(6, 59).attr, c.computer ? 0x40 : 0x6F);
     if (c.computer) {

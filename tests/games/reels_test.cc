@@ -68,7 +68,7 @@ TEST(SpinReels, ColoursTheDigitsAndStartsAtFifteenAfterAFullTurn) {
   for (int r = 1; r <= 3; ++r) {
     const int expected = ColorAfterDigits(14, rig.game.stopCount[r] / 3);
     EXPECT_EQ(rig.game.reelColor[r], expected) << "reel " << r;
-    ExpectCell(rig, 13, 8 + 10 * r, rig.CellAt(13, 8 + 10 * r).ch, expected);
+    expectCell(rig.Screen(), 13, 8 + 10 * r, rig.CellAt(13, 8 + 10 * r).ch, expected);
   }
   SpinReels(rig.game);
   for (int r = 1; r <= 3; ++r) {
@@ -131,7 +131,7 @@ TEST(SpinReels, OtherReelSetsPullTheHandleButTurnNoReel) {
   SpinReels(rig.game);
   EXPECT_EQ(rig.game.stopCount[1], 0);
   EXPECT_EQ(rig.host.tones.size(), 2u);
-  ExpectCell(rig, 13, 18, 'A', 0x0F);
+  expectCell(rig.Screen(), 13, 18, 'A', 0x0F);
   EXPECT_EQ(rig.game.reelPos[1], 5);
   // The handle is back at rest and the pulled handle's cells are blanked.
   EXPECT_EQ(rig.CellAt(22, 72).ch, ' ');

@@ -150,7 +150,7 @@ TEST(InitScores, StartsEveryPlayerAndShowsTheScoreRightAligned) {
       EXPECT_EQ(rig.game.PlayerScores[p],
                 NumberValue(c.game == std::string("Two") ? c.points : "0"));
       EXPECT_EQ(rig.TextAt(3 * p + 3, 2, 8), c.shown) << "player " << p;
-      ExpectCell(rig, 3 * p + 3, 9, '0', 0x70);
+      expectCell(rig.Screen(), 3 * p + 3, 9, '0', 0x70);
     }
     EXPECT_EQ(rig.TextAt(15, 2, 8), "        ");  // no fourth player
   }

@@ -72,14 +72,14 @@ TEST(ShowStatistics, GameOneShowsMoneyInTheFittingPicture) {
     EXPECT_EQ(rig.CellAt(2, 30).attr, 0x7F);
     EXPECT_EQ(rig.TextAt(4, 17, 48),
               std::string("Player      Spins       Action       ") + c.label);
-    ExpectCell(rig, 3, 12, 0xDA, 0x4F);
-    ExpectCell(rig, n + 7, 69, 0xD9, 0x4F);
-    ExpectCell(rig, 4, 70, rig.CellAt(4, 70).ch, 0x08);
-    ExpectCell(rig, n + 8, 71, rig.CellAt(n + 8, 71).ch, 0x08);
-    ExpectCell(rig, n + 8, 13, rig.CellAt(n + 8, 13).ch, 0x08);
+    expectCell(rig.Screen(), 3, 12, 0xDA, 0x4F);
+    expectCell(rig.Screen(), n + 7, 69, 0xD9, 0x4F);
+    expectCell(rig.Screen(), 4, 70, rig.CellAt(4, 70).ch, 0x08);
+    expectCell(rig.Screen(), n + 8, 71, rig.CellAt(n + 8, 71).ch, 0x08);
+    expectCell(rig.Screen(), n + 8, 13, rig.CellAt(n + 8, 13).ch, 0x08);
     for (const Row& row : c.rows) {
       const int r = row.player + 5;
-      ExpectCell(rig, r, 19, '0' + row.player, 0x4F);
+      expectCell(rig.Screen(), r, 19, '0' + row.player, 0x4F);
       const std::string spins = row.spins;
       EXPECT_EQ(rig.TextAt(r, row.spinsColumn, static_cast<int>(spins.size())), spins);
       EXPECT_EQ(rig.TextAt(r, row.actionColumn, static_cast<int>(std::string(row.action).size())),
@@ -98,8 +98,8 @@ TEST(ShowStatistics, GameTwoShowsTheAveragePointsPerSpin) {
   LookIn(rig);
   EXPECT_EQ(rig.TextAt(2, 28, 25), "Stats - Num Reel Game Two");
   EXPECT_EQ(rig.TextAt(4, 21, 39), "Player      Spins      Avg./points/spin");
-  ExpectCell(rig, 3, 18, 0xDA, 0x4F);
-  ExpectCell(rig, 12, 62, 0xD9, 0x4F);
+  expectCell(rig.Screen(), 3, 18, 0xDA, 0x4F);
+  expectCell(rig.Screen(), 12, 62, 0xD9, 0x4F);
   struct Row {
     int column;
     const char* average;
@@ -115,7 +115,7 @@ TEST(ShowStatistics, GameTwoShowsTheAveragePointsPerSpin) {
     SCOPED_TRACE(p);
     const std::string average = rows[p - 1].average;
     EXPECT_EQ(rig.TextAt(p + 5, rows[p - 1].column, static_cast<int>(average.size())), average);
-    ExpectCell(rig, p + 5, 23, '0' + p, 0x4F);
+    expectCell(rig.Screen(), p + 5, 23, '0' + p, 0x4F);
   }
 }
 
@@ -127,7 +127,7 @@ TEST(ShowStatistics, OtherReelSetsShowOnlyTheGameTime) {
   EXPECT_NE(rig.CellAt(3, 12).ch, 0xDA);
   EXPECT_NE(rig.CellAt(3, 18).ch, 0xDA);
   EXPECT_NE(rig.TextAt(2, 28, 5), "Stats");
-  ExpectCell(rig, 12, 18, 0xDA, 0x4F);
+  expectCell(rig.Screen(), 12, 18, 0xDA, 0x4F);
   EXPECT_EQ(rig.TextAt(16, 18, 45), "Game time 00:00:00 hours, minutes and seconds");
   EXPECT_EQ(rig.TextAt(13, 23, 35), "Press ESCape key to return to game.");
 }
@@ -191,7 +191,7 @@ TEST(ShowStatistics, GameEndMarksTheWinnerAndAsksToPlayAgain) {
       EXPECT_EQ(rig.game.playAgainAnswer, c.answer);
       EXPECT_TRUE(rig.host.keys.empty());
       EXPECT_EQ(rig.TextAt(14, 20, 39), "Would you like to play again? (yes/no) ");
-      ExpectCell(rig, 7, std::string(which) == "One" ? 17 : 21, 0xFB, 0x4F);
+      expectCell(rig.Screen(), 7, std::string(which) == "One" ? 17 : 21, 0xFB, 0x4F);
       EXPECT_NE(rig.CellAt(6, std::string(which) == "One" ? 17 : 21).ch, 0xFB);
     }
   }

@@ -43,7 +43,7 @@ TEST(WinnerDisplay, RunsToTheEndWithTheWinnersRingsAndWon) {
       rig.game.playerCount = 3;
       show(rig.game);
       EXPECT_EQ(rig.game.winnerDisplayKey, "\x1B");
-      for (int c = 39; c <= 41; ++c) ExpectCell(rig, 13, c, "won"[c - 39], 15);
+      for (int c = 39; c <= 41; ++c) expectCell(rig.Screen(), 13, c, "won"[c - 39], 15);
       for (int k = 1; k <= 12; ++k) {
         ForRing(rig, k, [&](int row, int column, pc::Cell cell) {
           EXPECT_EQ(cell.ch, w.symbol) << "row " << row << " column " << column;
@@ -51,8 +51,8 @@ TEST(WinnerDisplay, RunsToTheEndWithTheWinnersRingsAndWon) {
         });
       }
       // Inside ring 1 only "won" was written.
-      ExpectCell(rig, 13, 37, ' ', rig.CellAt(13, 37).attr);
-      ExpectCell(rig, 13, 43, ' ', rig.CellAt(13, 43).attr);
+      expectCell(rig.Screen(), 13, 37, ' ', rig.CellAt(13, 37).attr);
+      expectCell(rig.Screen(), 13, 43, ' ', rig.CellAt(13, 43).attr);
     }
   }
 }

@@ -61,14 +61,14 @@ TEST(PrintAtCursor, WritesAtTheCursorWithoutMovingIt) {
   lab.PutCell(3, 11, 'y', 0x1F);
   lab.SetCursor(3, 10);
   lab.lib.PrintAtCursor("ab", KEEP_ATTRIBUTES);
-  EXPECT_TRUE(CellIs(lab, 3, 10, 'a', 0x1F));
-  EXPECT_TRUE(CellIs(lab, 3, 11, 'b', 0x1F));
+  expectCell(lab.Page(), 3, 10, 'a', 0x1F);
+  expectCell(lab.Page(), 3, 11, 'b', 0x1F);
 
   lab.SetCursor(4, 79);
   lab.lib.PrintAtCursor("XYZ", 0x4E);
-  EXPECT_TRUE(CellIs(lab, 4, 79, 'X', 0x4E));
-  EXPECT_TRUE(CellIs(lab, 4, 80, 'Y', 0x4E));
-  EXPECT_TRUE(CellIs(lab, 5, 1, 'Z', 0x4E));  // a long text goes on in the next row
+  expectCell(lab.Page(), 4, 79, 'X', 0x4E);
+  expectCell(lab.Page(), 4, 80, 'Y', 0x4E);
+  expectCell(lab.Page(), 5, 1, 'Z', 0x4E);  // a long text goes on in the next row
 
   pc::TextScreen screen;
   lab.machine.Snapshot(screen);
@@ -81,7 +81,7 @@ TEST(PrintAtCursor, EmptyTextWritesNothing) {
   lab.PutCell(2, 2, 'q', 0x21);
   lab.SetCursor(2, 2);
   lab.lib.PrintAtCursor("", 0x70);
-  EXPECT_TRUE(CellIs(lab, 2, 2, 'q', 0x21));
+  expectCell(lab.Page(), 2, 2, 'q', 0x21);
 }
 
 // The plain form writes page 0's memory at the active page's cursor; the mouse-safe form
@@ -91,24 +91,24 @@ TEST(PrintAtCursor, PageHandling) {
   lab.SetActivePage(1);
   lab.SetCursor(6, 7, 1);
   lab.lib.PrintAtCursor("p", 0x17);
-  EXPECT_TRUE(CellIs(lab, 6, 7, 'p', 0x17, 0));
+  expectCell(lab.Page(0), 6, 7, 'p', 0x17);
   lab.lib.PrintAtCursorMouseSafe("q", 0x17);
-  EXPECT_TRUE(CellIs(lab, 6, 7, 'q', 0x17, 1));
-  EXPECT_TRUE(CellIs(lab, 6, 7, 'p', 0x17, 0));
+  expectCell(lab.Page(1), 6, 7, 'q', 0x17);
+  expectCell(lab.Page(0), 6, 7, 'p', 0x17);
 }
 
 TEST(PrintAt, WritesEveryByteWithTheAttributeAndIgnoresBadPages) {
   Lab lab;
   std::string text("a\0b", 3);
   lab.lib.PrintAt(text, 2, 10, 80, KEEP_ATTRIBUTES);  // 255 is just an attribute here
-  EXPECT_TRUE(CellIs(lab, 10, 80, 'a', 0xFF, 2));
-  EXPECT_TRUE(CellIs(lab, 11, 1, 0, 0xFF, 2));
-  EXPECT_TRUE(CellIs(lab, 11, 2, 'b', 0xFF, 2));
+  expectCell(lab.Page(2), 10, 80, 'a', 0xFF);
+  expectCell(lab.Page(2), 11, 1, 0, 0xFF);
+  expectCell(lab.Page(2), 11, 2, 'b', 0xFF);
 
   lab.PutCell(1, 1, 'k', 0x07);
   lab.lib.PrintAt("zz", 4, 1, 1, 0x70);
   lab.lib.PrintAt("zz", -1, 1, 1, 0x70);
-  EXPECT_TRUE(CellIs(lab, 1, 1, 'k', 0x07));
+  expectCell(lab.Page(), 1, 1, 'k', 0x07);
   EXPECT_EQ(lab.CellAt(1, 1, 4).ch, 0x20);
 }
 
@@ -116,15 +116,15 @@ TEST(SetAttributeRun, RunsOnIntoTheNextRowAndLeavesCharacters) {
   Lab lab;
   lab.Pattern(1, 3);
   lab.lib.SetAttributeRun(0, 1, 79, 0x5A, 3);
-  EXPECT_TRUE(CellIs(lab, 1, 78, 'A' + 79 % 26, 1));
-  EXPECT_TRUE(CellIs(lab, 1, 79, 'A' + 80 % 26, 0x5A));
-  EXPECT_TRUE(CellIs(lab, 1, 80, 'A' + 81 % 26, 0x5A));
-  EXPECT_TRUE(CellIs(lab, 2, 1, 'A' + 3 % 26, 0x5A));
-  EXPECT_TRUE(CellIs(lab, 2, 2, 'A' + 4 % 26, 2));
+  expectCell(lab.Page(), 1, 78, 'A' + 79 % 26, 1);
+  expectCell(lab.Page(), 1, 79, 'A' + 80 % 26, 0x5A);
+  expectCell(lab.Page(), 1, 80, 'A' + 81 % 26, 0x5A);
+  expectCell(lab.Page(), 2, 1, 'A' + 3 % 26, 0x5A);
+  expectCell(lab.Page(), 2, 2, 'A' + 4 % 26, 2);
 
   lab.lib.SetAttributeRun(0, 3, 1, 0x5A, 0);
   lab.lib.SetAttributeRun(4, 3, 1, 0x5A, 5);
-  EXPECT_TRUE(CellIs(lab, 3, 1, 'A' + 4 % 26, 3));
+  expectCell(lab.Page(), 3, 1, 'A' + 4 % 26, 3);
 }
 
 TEST(FillAreaAttribute, PaintsTheRectangleOnTheChosenPage) {
@@ -134,7 +134,7 @@ TEST(FillAreaAttribute, PaintsTheRectangleOnTheChosenPage) {
   for (int r = 1; r <= 5; ++r)
     for (int c = 2; c <= 6; ++c) {
       bool inside = r >= 2 && r <= 4 && c >= 3 && c <= 5;
-      EXPECT_TRUE(CellIs(lab, r, c, 'A' + (r + c) % 26, inside ? 0x4F : r));
+      expectCell(lab.Page(), r, c, 'A' + (r + c) % 26, inside ? 0x4F : r);
     }
 
   lab.SetActivePage(2);
@@ -163,16 +163,16 @@ TEST(DrawBoxOutline, EachStyleAndAnyOtherCharacter) {
     Lab lab;
     lab.PutCell(6, 12, 'i', 0x07);
     lab.lib.DrawBoxOutline(5, 10, 8, 14, c.style, 0x1E);
-    EXPECT_TRUE(CellIs(lab, 5, 10, c.tl, 0x1E));
-    EXPECT_TRUE(CellIs(lab, 5, 12, c.h, 0x1E));
-    EXPECT_TRUE(CellIs(lab, 5, 14, c.tr, 0x1E));
-    EXPECT_TRUE(CellIs(lab, 7, 10, c.v, 0x1E));
-    EXPECT_TRUE(CellIs(lab, 7, 14, c.v, 0x1E));
-    EXPECT_TRUE(CellIs(lab, 8, 10, c.bl, 0x1E));
-    EXPECT_TRUE(CellIs(lab, 8, 11, c.h, 0x1E));
-    EXPECT_TRUE(CellIs(lab, 8, 14, c.br, 0x1E));
-    EXPECT_TRUE(CellIs(lab, 6, 12, 'i', 0x07));  // inside untouched
-    EXPECT_TRUE(CellIs(lab, 8, 15, ' ', 0x07));
+    expectCell(lab.Page(), 5, 10, c.tl, 0x1E);
+    expectCell(lab.Page(), 5, 12, c.h, 0x1E);
+    expectCell(lab.Page(), 5, 14, c.tr, 0x1E);
+    expectCell(lab.Page(), 7, 10, c.v, 0x1E);
+    expectCell(lab.Page(), 7, 14, c.v, 0x1E);
+    expectCell(lab.Page(), 8, 10, c.bl, 0x1E);
+    expectCell(lab.Page(), 8, 11, c.h, 0x1E);
+    expectCell(lab.Page(), 8, 14, c.br, 0x1E);
+    expectCell(lab.Page(), 6, 12, 'i', 0x07);  // inside untouched
+    expectCell(lab.Page(), 8, 15, ' ', 0x07);
   }
 }
 
@@ -180,8 +180,8 @@ TEST(DrawBoxOutline, KeepsAttributesWith255) {
   Lab lab;
   lab.lib.FillAreaAttribute(1, 1, 3, 3, 0x2C);
   lab.lib.DrawBoxOutline(1, 1, 3, 3, BOX_DOUBLE, KEEP_ATTRIBUTES);
-  EXPECT_TRUE(CellIs(lab, 1, 1, 0xC9, 0x2C));
-  EXPECT_TRUE(CellIs(lab, 3, 3, 0xBC, 0x2C));
+  expectCell(lab.Page(), 1, 1, 0xC9, 0x2C);
+  expectCell(lab.Page(), 3, 3, 0xBC, 0x2C);
 }
 
 TEST(DrawFilledBox, OrdersCornersAndClearsTheInside) {
@@ -192,26 +192,26 @@ TEST(DrawFilledBox, OrdersCornersAndClearsTheInside) {
   b.lib.DrawFilledBox(0x70, BOX_SINGLE, 0x1F, 0, 8, 20, 12, 30);
   for (int r = 7; r <= 13; ++r)
     for (int c = 19; c <= 31; ++c) EXPECT_EQ(a.CellAt(r, c), b.CellAt(r, c)) << r << "," << c;
-  EXPECT_TRUE(CellIs(a, 8, 20, 0xDA, 0x1F));
-  EXPECT_TRUE(CellIs(a, 8, 25, 0xC4, 0x1F));
-  EXPECT_TRUE(CellIs(a, 8, 30, 0xBF, 0x1F));
-  EXPECT_TRUE(CellIs(a, 10, 20, 0xB3, 0x1F));
-  EXPECT_TRUE(CellIs(a, 10, 21, ' ', 0x70));
-  EXPECT_TRUE(CellIs(a, 10, 29, ' ', 0x70));
-  EXPECT_TRUE(CellIs(a, 12, 20, 0xC0, 0x1F));
-  EXPECT_TRUE(CellIs(a, 12, 30, 0xD9, 0x1F));
-  EXPECT_TRUE(CellIs(a, 13, 25, 'A' + 38 % 26, 13));
+  expectCell(a.Page(), 8, 20, 0xDA, 0x1F);
+  expectCell(a.Page(), 8, 25, 0xC4, 0x1F);
+  expectCell(a.Page(), 8, 30, 0xBF, 0x1F);
+  expectCell(a.Page(), 10, 20, 0xB3, 0x1F);
+  expectCell(a.Page(), 10, 21, ' ', 0x70);
+  expectCell(a.Page(), 10, 29, ' ', 0x70);
+  expectCell(a.Page(), 12, 20, 0xC0, 0x1F);
+  expectCell(a.Page(), 12, 30, 0xD9, 0x1F);
+  expectCell(a.Page(), 13, 25, 'A' + 38 % 26, 13);
 }
 
 TEST(DrawFilledBox, OneRowDrawsOnlyTheTopLine) {
   Lab lab;
   lab.Pattern(1, 25);
   lab.lib.DrawFilledBox(0x70, BOX_DOUBLE, 0x1F, 1, 5, 1, 5, 4);
-  EXPECT_TRUE(CellIs(lab, 5, 1, 0xC9, 0x1F, 1));
-  EXPECT_TRUE(CellIs(lab, 5, 2, 0xCD, 0x1F, 1));
-  EXPECT_TRUE(CellIs(lab, 5, 4, 0xBB, 0x1F, 1));
-  EXPECT_TRUE(CellIs(lab, 6, 1, ' ', 0x07, 1));
-  EXPECT_TRUE(CellIs(lab, 5, 1, 'A' + 6 % 26, 5));  // page 0 untouched
+  expectCell(lab.Page(1), 5, 1, 0xC9, 0x1F);
+  expectCell(lab.Page(1), 5, 2, 0xCD, 0x1F);
+  expectCell(lab.Page(1), 5, 4, 0xBB, 0x1F);
+  expectCell(lab.Page(1), 6, 1, ' ', 0x07);
+  expectCell(lab.Page(), 5, 1, 'A' + 6 % 26, 5);  // page 0 untouched
 }
 
 TEST(BigFont, CapitalsAsDrawn) {
@@ -264,28 +264,28 @@ TEST(DrawBigText, AdvancesByWidthPlusOneAndReportsTheLastColumn) {
   int column = 19;
   lab.lib.DrawBigText(0, 5, column, 0x0E, "AB");
   EXPECT_EQ(column, 26);
-  EXPECT_TRUE(CellIs(lab, 5, 19, 0xC9, 0x0E));
-  EXPECT_TRUE(CellIs(lab, 5, 22, ' ', 0x0E));  // the spacing column is painted too
-  EXPECT_TRUE(CellIs(lab, 5, 23, 0xCB, 0x0E));
-  EXPECT_TRUE(CellIs(lab, 8, 26, ' ', 0x0E));
-  EXPECT_TRUE(CellIs(lab, 9, 19, ' ', 0x0E));  // the fifth row
-  EXPECT_TRUE(CellIs(lab, 5, 27, 'A' + 32 % 26, 5));
-  EXPECT_TRUE(CellIs(lab, 10, 19, 'A' + 29 % 26, 10));
+  expectCell(lab.Page(), 5, 19, 0xC9, 0x0E);
+  expectCell(lab.Page(), 5, 22, ' ', 0x0E);  // the spacing column is painted too
+  expectCell(lab.Page(), 5, 23, 0xCB, 0x0E);
+  expectCell(lab.Page(), 8, 26, ' ', 0x0E);
+  expectCell(lab.Page(), 9, 19, ' ', 0x0E);  // the fifth row
+  expectCell(lab.Page(), 5, 27, 'A' + 32 % 26, 5);
+  expectCell(lab.Page(), 10, 19, 'A' + 29 % 26, 10);
 
   column = 10;
   lab.lib.DrawBigText(0, 12, column, 0x0E, "[I");  // no glyph: one column, nothing drawn
   EXPECT_EQ(column, 12);
-  EXPECT_TRUE(CellIs(lab, 12, 10, 'A' + 22 % 26, 12));
-  EXPECT_TRUE(CellIs(lab, 12, 11, 0xCB, 0x0E));
+  expectCell(lab.Page(), 12, 10, 'A' + 22 % 26, 12);
+  expectCell(lab.Page(), 12, 11, 0xCB, 0x0E);
 }
 
 TEST(DrawBigText, WrapsFiveRowsDownPastColumn77) {
   Lab lab;
   int column = 76;
   lab.lib.DrawBigText(0, 1, column, 0x0B, "AB");
-  EXPECT_TRUE(CellIs(lab, 1, 76, 0xC9, 0x0B));
-  EXPECT_TRUE(CellIs(lab, 1, 78, 0xBB, 0x0B));  // drawn whole
-  EXPECT_TRUE(CellIs(lab, 6, 1, 0xCB, 0x0B));   // next glyph at column 1, five rows down
+  expectCell(lab.Page(), 1, 76, 0xC9, 0x0B);
+  expectCell(lab.Page(), 1, 78, 0xBB, 0x0B);  // drawn whole
+  expectCell(lab.Page(), 6, 1, 0xCB, 0x0B);   // next glyph at column 1, five rows down
   EXPECT_EQ(column, 4);
 }
 
@@ -322,15 +322,15 @@ TEST(AddressingGroups, PortRuleAndEquipmentRuleDecidedOnce) {
   Lab mono(WithAdapter(pc::Adapter::Mda));
   mono.lib.PrintAt("m", 0, 1, 1, 0x07);
   mono.lib.ClearArea(2, 1, 2, 1, 0x70);
-  EXPECT_TRUE(CellIs(mono, 1, 1, 'm', 0x07, 0, 0xB000));
-  EXPECT_TRUE(CellIs(mono, 2, 1, ' ', 0x70, 0, 0xB000));
+  expectCell(mono.Page(0, 0xB000), 1, 1, 'm', 0x07);
+  expectCell(mono.Page(0, 0xB000), 2, 1, ' ', 0x70);
 
   Lab lab;
   lab.lib.PrintAt("c", 0, 1, 1, 0x07);  // decides B800h
   uint16_t equipment = lab.machine.PeekWord(0x40, 0x10);
   lab.machine.PokeWord(0x40, 0x10, static_cast<uint16_t>(equipment | 0x30));
   lab.lib.PrintAt("d", 0, 1, 2, 0x07);
-  EXPECT_TRUE(CellIs(lab, 1, 2, 'd', 0x07));
+  expectCell(lab.Page(), 1, 2, 'd', 0x07);
 
   // A fresh library on a colour card whose equipment word says monochrome writes to B000h with
   // the fixed group; the BIOS group still follows the CRT port.
@@ -338,7 +338,7 @@ TEST(AddressingGroups, PortRuleAndEquipmentRuleDecidedOnce) {
   fresh.PrintAt("e", 0, 3, 1, 0x07);
   EXPECT_NE(lab.CellAt(3, 1).ch, 'e');
   fresh.ClearArea(4, 1, 4, 1, 0x21);
-  EXPECT_TRUE(CellIs(lab, 4, 1, ' ', 0x21));
+  expectCell(lab.Page(), 4, 1, ' ', 0x21);
 }
 
 // On a CGA each guarded access waits for a retrace, which costs emulated time; the BIOS
@@ -363,8 +363,8 @@ TEST(SnowGuard, WaitsForRetraceOnlyWhereTheRuleSays) {
     uint64_t t2 = lab.machine.nowUs();
     EXPECT_EQ(t1 > t0, c.biosGroupWaits);
     EXPECT_EQ(t2 > t1, c.fixedGroupWaits);
-    EXPECT_TRUE(CellIs(lab, 2, 80, ' ', 0x1E, 0, seg));
-    EXPECT_TRUE(CellIs(lab, 4, 80, 'g', 0x2F, 0, seg));
+    expectCell(lab.Page(0, seg), 2, 80, ' ', 0x1E);
+    expectCell(lab.Page(0, seg), 4, 80, 'g', 0x2F);
   }
 }
 
@@ -374,8 +374,8 @@ TEST(SnowGuard, AStatusPortThatNeverChangesDoesNotHang) {
   Lab lab;
   lab.machine.PokeWord(0x40, 0x63, 0x0300);  // status port 306h reads FFh
   lab.lib.PrintAt("ok", 0, 2, 3, 0x1A);
-  EXPECT_TRUE(CellIs(lab, 2, 3, 'o', 0x1A));
-  EXPECT_TRUE(CellIs(lab, 2, 4, 'k', 0x1A));
+  expectCell(lab.Page(), 2, 3, 'o', 0x1A);
+  expectCell(lab.Page(), 2, 4, 'k', 0x1A);
 }
 
 }  // namespace

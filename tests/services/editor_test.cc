@@ -102,7 +102,7 @@ TEST(EditField, KeysEditTheCellsAndTheEndingKeyCopiesThemBack) {
     EXPECT_EQ(used, c.used);
     EXPECT_EQ(exit, c.exit);
     for (size_t i = 0; i < c.result.size(); ++i)
-      EXPECT_TRUE(CellIs(lab, 10, 20 + static_cast<int>(i), c.result[i], 0x1F));
+      expectCell(lab.Page(), 10, 20 + static_cast<int>(i), c.result[i], 0x1F);
   }
 }
 
@@ -133,7 +133,7 @@ TEST(EditField, EditsInTheEditingColourAndHidesTheCursorAtTheEnd) {
   ASSERT_FALSE(seenAttrs.empty());
   EXPECT_EQ(seenAttrs[0], 0x4E);
   EXPECT_TRUE(cursorShown);  // on the second cell while waiting for Enter
-  EXPECT_TRUE(CellIs(lab, 3, 5, 'a', 0x0F));
+  expectCell(lab.Page(), 3, 5, 'a', 0x0F);
   pc::TextScreen s;
   lab.machine.Snapshot(s);
   EXPECT_FALSE(s.cursorVisible);
@@ -175,9 +175,9 @@ TEST(AskYesNo, TakesYOrNAndReportsTheEndingKey) {
     lab.lib.AskYesNo(answer, "Play? ", exit, 0x1E, 0x70, 12, 30);
     EXPECT_EQ(answer[0], c.result);
     EXPECT_EQ(exit, c.exit);
-    EXPECT_TRUE(CellIs(lab, 12, 30, 'P', 0x1E));
-    EXPECT_TRUE(CellIs(lab, 12, 35, ' ', 0x1E));
-    EXPECT_TRUE(CellIs(lab, 12, 36, c.result, 0x1E));  // written again in the question colour
+    expectCell(lab.Page(), 12, 30, 'P', 0x1E);
+    expectCell(lab.Page(), 12, 35, ' ', 0x1E);
+    expectCell(lab.Page(), 12, 36, c.result, 0x1E);  // written again in the question colour
   }
 }
 

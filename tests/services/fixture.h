@@ -10,6 +10,7 @@
 #include "pc/machine.h"
 #include "pc/regs.h"
 #include "services/service_library.h"
+#include "support/screen.h"
 #include "support/temp_dir.h"
 
 namespace doralu::testing {
@@ -43,6 +44,15 @@ struct Lab {
     uint32_t a = (static_cast<uint32_t>(segment) << 4) + static_cast<uint32_t>(page) * 0x1000 +
                  static_cast<uint32_t>((row - 1) * 160 + (col - 1) * 2);
     return {machine.ReadByte(a), machine.ReadByte(a + 1)};
+  }
+  // A page of video memory as a screen, for the 1-based checks of support/screen.h.
+  pc::TextScreen Page(int page = 0, uint16_t segment = 0xB800) {
+    pc::TextScreen screen;
+    for (int r = 1; r <= pc::kRows; ++r) {
+      for (int c = 1; c <= pc::kColumns; ++c)
+        screen.cells[r - 1][c - 1] = CellAt(r, c, page, segment);
+    }
+    return screen;
   }
   void PutCell(int row, int col, uint8_t ch, uint8_t attr, int page = 0,
                uint16_t segment = 0xB800) {
@@ -94,17 +104,6 @@ inline pc::MachineConfig WithAdapter(pc::Adapter a) {
   pc::MachineConfig c;
   c.adapter = a;
   return c;
-}
-
-// Character and attribute of a cell, as one assertion: EXPECT_TRUE(CellIs(lab, 3, 4, 'x', 0x1F)).
-inline ::testing::AssertionResult CellIs(Lab& lab, int row, int col, int ch, int attr, int page = 0,
-                                         uint16_t segment = 0xB800) {
-  pc::Cell c = lab.CellAt(row, col, page, segment);
-  if (c.ch == static_cast<uint8_t>(ch) && c.attr == static_cast<uint8_t>(attr))
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "cell " << row << "," << col << " holds " << std::hex << int(c.ch) << "/" << int(c.attr)
-         << ", expected " << ch << "/" << attr;
 }
 
 }  // namespace doralu::testing

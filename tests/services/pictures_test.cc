@@ -78,8 +78,8 @@ TEST(PrintNumberAt, WritesThePictureAtThePosition) {
     EXPECT_EQ(result, 0);
     std::string shown = c.shown;
     for (size_t i = 0; i < shown.size(); ++i)
-      EXPECT_TRUE(CellIs(lab, 6, 2 + static_cast<int>(i), shown[i], 0x1E));
-    EXPECT_TRUE(CellIs(lab, 6, 2 + static_cast<int>(shown.size()), ' ', 0x07));
+      expectCell(lab.Page(), 6, 2 + static_cast<int>(i), shown[i], 0x1E);
+    expectCell(lab.Page(), 6, 2 + static_cast<int>(shown.size()), ' ', 0x07);
   }
 }
 
@@ -98,7 +98,7 @@ TEST(PrintNumberAt, RejectsBadInputsAndWritesNothing) {
     int result = -1;
     lab.lib.PrintNumberAt(0, 1, 1, 0x1E, '*', c.number, c.picture, result);
     EXPECT_EQ(result, c.result);
-    EXPECT_TRUE(CellIs(lab, 1, 1, ' ', 0x07));
+    expectCell(lab.Page(), 1, 1, ' ', 0x07);
   }
 }
 
@@ -107,9 +107,9 @@ TEST(PrintNumberAt, FillCharacterAndPage) {
   int result = -1;
   lab.lib.PrintNumberAt(2, 4, 10, 0x30, '.', " 9", "####", result);
   EXPECT_EQ(result, 0);
-  EXPECT_TRUE(CellIs(lab, 4, 10, '.', 0x30, 2));
-  EXPECT_TRUE(CellIs(lab, 4, 13, '9', 0x30, 2));
-  EXPECT_TRUE(CellIs(lab, 4, 10, ' ', 0x07, 0));
+  expectCell(lab.Page(2), 4, 10, '.', 0x30);
+  expectCell(lab.Page(2), 4, 13, '9', 0x30);
+  expectCell(lab.Page(0), 4, 10, ' ', 0x07);
 }
 
 }  // namespace

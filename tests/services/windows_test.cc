@@ -15,10 +15,10 @@ TEST(ClearArea, BlanksAndColoursOrKeepsColours) {
   lab.Pattern(1, 25);
   lab.lib.ClearArea(3, 4, 4, 6, 0x1F);
   lab.lib.ClearArea(6, 4, 6, 6, KEEP_ATTRIBUTES);
-  EXPECT_TRUE(CellIs(lab, 3, 4, ' ', 0x1F));
-  EXPECT_TRUE(CellIs(lab, 4, 6, ' ', 0x1F));
-  EXPECT_TRUE(CellIs(lab, 4, 7, PatternChar(4, 7), 4));
-  EXPECT_TRUE(CellIs(lab, 6, 5, ' ', 6));
+  expectCell(lab.Page(), 3, 4, ' ', 0x1F);
+  expectCell(lab.Page(), 4, 6, ' ', 0x1F);
+  expectCell(lab.Page(), 4, 7, PatternChar(4, 7), 4);
+  expectCell(lab.Page(), 6, 5, ' ', 6);
 }
 
 TEST(SaveArea, RoundTripBringsBackCharactersAndAttributes) {
@@ -33,7 +33,7 @@ TEST(SaveArea, RoundTripBringsBackCharactersAndAttributes) {
   for (int r = 4; r <= 9; ++r)
     for (int c = 10; c <= 21; ++c) {
       bool inside = r >= 5 && r <= 8 && c >= 11 && c <= 20;
-      EXPECT_TRUE(CellIs(lab, r, c, inside ? PatternChar(r, c) : ' ', inside ? r : 0x70));
+      expectCell(lab.Page(), r, c, inside ? PatternChar(r, c) : ' ', inside ? r : 0x70);
     }
 }
 
@@ -46,10 +46,10 @@ TEST(SaveArea, RestoresABandFromAPositionInsideTheBuffer) {
   lab.lib.SaveAreaMouseSafe(1, 1, 25, 80, image);
   lab.lib.ClearArea(1, 1, 25, 80, 0x07);
   lab.lib.RestoreAreaMouseSafe(2, 1, 7, 80, std::span<const uint16_t>(image).subspan(80));
-  EXPECT_TRUE(CellIs(lab, 1, 1, ' ', 0x07));
-  EXPECT_TRUE(CellIs(lab, 2, 1, PatternChar(2, 1), 2));
-  EXPECT_TRUE(CellIs(lab, 7, 80, PatternChar(7, 80), 7));
-  EXPECT_TRUE(CellIs(lab, 8, 1, ' ', 0x07));
+  expectCell(lab.Page(), 1, 1, ' ', 0x07);
+  expectCell(lab.Page(), 2, 1, PatternChar(2, 1), 2);
+  expectCell(lab.Page(), 7, 80, PatternChar(7, 80), 7);
+  expectCell(lab.Page(), 8, 1, ' ', 0x07);
 }
 
 // A buffer smaller than the rectangle takes what fits; nothing is written past its end.
@@ -62,8 +62,8 @@ TEST(SaveArea, StopsAtTheEndOfAShortBuffer) {
   EXPECT_EQ(storage[6], 0xBEEF);
   lab.lib.ClearArea(1, 1, 2, 80, 0x07);
   lab.lib.RestoreArea(1, 1, 2, 80, std::span<const uint16_t>(storage).first(6));
-  EXPECT_TRUE(CellIs(lab, 1, 6, PatternChar(1, 6), 1));
-  EXPECT_TRUE(CellIs(lab, 1, 7, ' ', 0x07));
+  expectCell(lab.Page(), 1, 6, PatternChar(1, 6), 1);
+  expectCell(lab.Page(), 1, 7, ' ', 0x07);
 }
 
 TEST(ShowTextWindow, ShowsASliceOfEachLinePaddedWithBlanks) {
@@ -72,18 +72,18 @@ TEST(ShowTextWindow, ShowsASliceOfEachLinePaddedWithBlanks) {
   std::vector<std::string> lines = {"ignored", "abcdefg", "xyz"};
   lab.SetCursor(10, 20);
   lab.lib.ShowTextWindow(std::span<const std::string>(lines).subspan(1), 2, 5, 10, 0x1E);
-  EXPECT_TRUE(CellIs(lab, 10, 20, 'e', 0x1E));
-  EXPECT_TRUE(CellIs(lab, 10, 22, 'g', 0x1E));
-  EXPECT_TRUE(CellIs(lab, 10, 23, ' ', 0x1E));
-  EXPECT_TRUE(CellIs(lab, 10, 29, ' ', 0x1E));
-  EXPECT_TRUE(CellIs(lab, 10, 30, PatternChar(10, 30), 10));
-  for (int c = 20; c <= 29; ++c) EXPECT_TRUE(CellIs(lab, 11, c, ' ', 0x1E));
-  EXPECT_TRUE(CellIs(lab, 12, 20, PatternChar(12, 20), 12));
+  expectCell(lab.Page(), 10, 20, 'e', 0x1E);
+  expectCell(lab.Page(), 10, 22, 'g', 0x1E);
+  expectCell(lab.Page(), 10, 23, ' ', 0x1E);
+  expectCell(lab.Page(), 10, 29, ' ', 0x1E);
+  expectCell(lab.Page(), 10, 30, PatternChar(10, 30), 10);
+  for (int c = 20; c <= 29; ++c) expectCell(lab.Page(), 11, c, ' ', 0x1E);
+  expectCell(lab.Page(), 12, 20, PatternChar(12, 20), 12);
 
   lab.SetCursor(15, 1);
   lab.lib.ShowTextWindow(lines, 1, 1, 3, KEEP_ATTRIBUTES);
-  EXPECT_TRUE(CellIs(lab, 15, 1, 'i', 15));
-  EXPECT_TRUE(CellIs(lab, 15, 3, 'n', 15));
+  expectCell(lab.Page(), 15, 1, 'i', 15);
+  expectCell(lab.Page(), 15, 3, 'n', 15);
 }
 
 TEST(ShowTextWindow, RowsPastTheListShowBlanks) {
@@ -92,9 +92,9 @@ TEST(ShowTextWindow, RowsPastTheListShowBlanks) {
   std::vector<std::string> lines = {"one"};
   lab.SetCursor(3, 1);
   lab.lib.ShowTextWindow(lines, 3, 1, 4, 0x70);
-  EXPECT_TRUE(CellIs(lab, 3, 1, 'o', 0x70));
-  EXPECT_TRUE(CellIs(lab, 5, 4, ' ', 0x70));
-  EXPECT_TRUE(CellIs(lab, 6, 1, PatternChar(6, 1), 6));
+  expectCell(lab.Page(), 3, 1, 'o', 0x70);
+  expectCell(lab.Page(), 5, 4, ' ', 0x70);
+  expectCell(lab.Page(), 6, 1, PatternChar(6, 1), 6);
 }
 
 // The moves of ScrollArea, as tables of what each cell holds afterwards: "F" is the fill cell,
@@ -199,11 +199,11 @@ TEST(ScrollArea, MovesAndFillsInEachDirection) {
                        0x4E);
     for (const Expect& e : c.cells) {
       if (e.fromRow == 0) {
-        EXPECT_TRUE(CellIs(lab, e.row, e.col, 0xB0, 0x4E));
+        expectCell(lab.Page(), e.row, e.col, 0xB0, 0x4E);
       } else if (e.fromRow < 0) {
-        EXPECT_TRUE(CellIs(lab, e.row, e.col, PatternChar(e.row, e.col), e.row));
+        expectCell(lab.Page(), e.row, e.col, PatternChar(e.row, e.col), e.row);
       } else {
-        EXPECT_TRUE(CellIs(lab, e.row, e.col, PatternChar(e.fromRow, e.fromCol), e.fromRow));
+        expectCell(lab.Page(), e.row, e.col, PatternChar(e.fromRow, e.fromCol), e.fromRow);
       }
     }
   }

@@ -85,25 +85,25 @@ TEST(HelpPages, PagingKeys) {
 TEST(HelpPages, BoxAndHintLine) {
   MenuFixture f;
   f.Then([&] {
-    expectCell(f, 6, 6, 0xDA, kWindowFrame);
-    expectCell(f, 13, 65, 0xD9, kWindowFrame);
-    expectCell(f, 9, 6, 0xB3, kWindowFrame);
-    expectAttr(f, 12, 64, kWindowText);
-    expectCell(f, 12, 65, 0xB3, kWindowFrame);
-    expectCell(f, 7, 8, 'P', kWindowText);
-    expectCell(f, 7, 33, 0x1B, kWindowText);  // "(<-)" of line 1
+    expectCell(f.Screen(), 6, 6, 0xDA, kWindowFrame);
+    expectCell(f.Screen(), 13, 65, 0xD9, kWindowFrame);
+    expectCell(f.Screen(), 9, 6, 0xB3, kWindowFrame);
+    expectAttr(f.Screen(), 12, 64, kWindowText);
+    expectCell(f.Screen(), 12, 65, 0xB3, kWindowFrame);
+    expectCell(f.Screen(), 7, 8, 'P', kWindowText);
+    expectCell(f.Screen(), 7, 33, 0x1B, kWindowText);  // "(<-)" of line 1
     EXPECT_EQ(f.TextAt(15, 9, static_cast<int>(HELP_HINT.size())), std::string(HELP_HINT));
-    expectAttr(f, 15, 9, 15);
-    expectAttr(f, 15, 62, 15);
+    expectAttr(f.Screen(), 15, 9, 15);
+    expectAttr(f.Screen(), 15, 62, 15);
   });
   f.Key(kKeyDown);
   f.Then([&] {
     // Blanked as soon as the page scrolls, its attributes kept.
-    expectCell(f, 15, 9, ' ', 15);
-    expectCell(f, 15, 62, ' ', 15);
+    expectCell(f.Screen(), 15, 9, ' ', 15);
+    expectCell(f.Screen(), 15, 62, ' ', 15);
   });
   f.Key(kKeyHome);
-  f.Then([&] { expectCell(f, 15, 9, 'U', 15); });
+  f.Then([&] { expectCell(f.Screen(), 15, 9, 'U', 15); });
   f.Key(kKeyEsc);
   EXPECT_TRUE(ShowHelpPage(f.game, 2));
 }
@@ -114,7 +114,7 @@ TEST(HelpPages, SoundPageIsNotPaged) {
   f.Keys({kKeyDown, kKeyPgDn, kKeyEnd});
   f.Then([&] {
     ExpectBoxShows(f, page, 1, 6);
-    expectCell(f, 15, 9, ' ', 0x7F);  // no hint line: the cleared screen
+    expectCell(f.Screen(), 15, 9, ' ', 0x7F);  // no hint line: the cleared screen
   });
   f.Key(kKeyEsc);
   EXPECT_FALSE(ShowHelpPage(f.game, 1));
@@ -138,8 +138,8 @@ TEST(HelpPages, NoticePageCoversTheSetupWindow) {
       expected.resize(NOTICE_LINE_WIDTH, ' ');
       EXPECT_EQ(f.TextAt(4 + n, 7, NOTICE_LINE_WIDTH), expected) << "line " << n;
     }
-    expectAttr(f, 5, 7, 0x07);
-    expectAttr(f, 21, 74, 0x07);
+    expectAttr(f.Screen(), 5, 7, 0x07);
+    expectAttr(f.Screen(), 21, 74, 0x07);
   });
   f.Key(kKeyEsc);
   ShowNoticePage(f.game);

@@ -71,7 +71,7 @@ TEST(MenuDialogues, HelpAndNoticePagesCloseBackToTheBar) {
   f.Keys({CharKey('F'), kKeyEnd, kKeyEnter});  // Registration
   f.Then([&] { EXPECT_EQ(f.TextAt(5, 7, 68), std::string(68, ' ')); });
   f.Key(kKeyEsc);
-  f.Then([&] { expectCell(f, 5, 7, ' ', 0x00); });
+  f.Then([&] { expectCell(f.Screen(), 5, 7, ' ', 0x00); });
   f.Key(kKeyEsc);
   ASSERT_TRUE(f.RunSetupMenu());
 }

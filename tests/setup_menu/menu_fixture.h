@@ -147,12 +147,4 @@ class MenuFixture : public MachineRig<ScriptHost> {
   }
 };
 
-// One cell of the screen as it stands now.
-inline void expectCell(const MenuFixture& f, int row, int column, int ch, int attr) {
-  expectCell(f.Screen(), row, column, ch, attr);
-}
-inline void expectAttr(const MenuFixture& f, int row, int column, int attr) {
-  expectAttr(f.Screen(), row, column, attr);
-}
-
 }  // namespace doralu::testing

@@ -42,12 +42,12 @@ std::vector<int> HighlightedChoices(const MenuFixture& f, int menu) {
 
 void ExpectPullDownOpen(const MenuFixture& f, int menu) {
   const MenuGeometry& g = kMenus[menu];
-  expectAttr(f, 4, g.left, kSelectedTitle);
-  expectAttr(f, 4, g.left + g.titleLength - 1, kSelectedTitle);
-  expectCell(f, 5, g.left, 218, kFrame);
-  expectCell(f, 5, g.right(), 191, kFrame);
-  expectCell(f, g.bottom(), g.left, 192, kFrame);
-  expectCell(f, g.bottom(), g.right(), 217, kFrame);
+  expectAttr(f.Screen(), 4, g.left, kSelectedTitle);
+  expectAttr(f.Screen(), 4, g.left + g.titleLength - 1, kSelectedTitle);
+  expectCell(f.Screen(), 5, g.left, 218, kFrame);
+  expectCell(f.Screen(), 5, g.right(), 191, kFrame);
+  expectCell(f.Screen(), g.bottom(), g.left, 192, kFrame);
+  expectCell(f.Screen(), g.bottom(), g.right(), 217, kFrame);
 }
 
 void ExpectBarOnly(const MenuFixture& f) {
@@ -73,7 +73,7 @@ TEST(SetupWindow, FrameBarAndHotLettersOnColour) {
       {4, 34, 'R', kHot},  {4, 42, 'e', kBar},  {4, 43, 'f', kHot},  {4, 54, 'v', kHot},
       {4, 58, 'P', kHot},  {4, 67, 'H', kHot},  {4, 70, 'p', kBar},  {4, 76, ' ', kBar},
   };
-  for (const Expected& e : cells) expectCell(f, e.row, e.column, e.ch, e.attr);
+  for (const Expected& e : cells) expectCell(f.Screen(), e.row, e.column, e.ch, e.attr);
   pc::TextScreen screen;
   f.machine.Snapshot(screen);
   EXPECT_FALSE(screen.cursorVisible);
@@ -83,14 +83,14 @@ TEST(SetupWindow, MonochromeAttributes) {
   MenuFixture f({.adapter = pc::Adapter::Mda});
   f.Key(CharKey('B'));
   f.Then([&] {
-    expectCell(f, 3, 4, 0xD5, 0x07);
-    expectCell(f, 12, 40, ' ', 0x07);
-    expectCell(f, 4, 8, 'o', 0x70);
-    expectCell(f, 4, 7, 'S', 0x70);  // no EGA: hot letters in the bar's own attribute
-    expectAttr(f, 4, 14, 0x7F);      // the selected title
-    expectCell(f, 5, 14, 218, 0x0F);
+    expectCell(f.Screen(), 3, 4, 0xD5, 0x07);
+    expectCell(f.Screen(), 12, 40, ' ', 0x07);
+    expectCell(f.Screen(), 4, 8, 'o', 0x70);
+    expectCell(f.Screen(), 4, 7, 'S', 0x70);  // no EGA: hot letters in the bar's own attribute
+    expectAttr(f.Screen(), 4, 14, 0x7F);      // the selected title
+    expectCell(f.Screen(), 5, 14, 218, 0x0F);
     // Every colour choice is unavailable on a monochrome display.
-    expectCell(f, 7, 16, 'B', 0x07);
+    expectCell(f.Screen(), 7, 16, 'B', 0x07);
   });
   f.Keys({kKeyEsc, kKeyEsc});
   ASSERT_TRUE(f.RunSetupMenu());
@@ -107,8 +107,8 @@ TEST(SetupMenu, HotLetterOpensEachMenuWithItsFirstChoiceHighlighted) {
       // The highlight spans the whole interior ("Up" and "Book" are refused choices).
       const MenuGeometry& g = kMenus[menu];
       const int attr = (menu == 4 || menu == 5) ? kUnavailableHighlight : kHighlight;
-      expectAttr(f, 6, g.left + 1, attr);
-      expectAttr(f, 6, g.right() - 1, attr);
+      expectAttr(f.Screen(), 6, g.left + 1, attr);
+      expectAttr(f.Screen(), 6, g.right() - 1, attr);
     });
     f.Key(kKeyEsc);
     f.Then([&] { ExpectBarOnly(f); });
@@ -122,20 +122,20 @@ TEST(SetupMenu, PullDownContents) {
   f.Key(CharKey('S'));
   f.Then([&] {
     EXPECT_EQ(f.TextAt(6, 7, 10), "\xB3 On     \xB3");
-    expectAttr(f, 7, 9, kText);        // "Off"
-    expectCell(f, 8, 7, 195, kFrame);  // separator
-    expectCell(f, 8, 10, 196, kFrame);
-    expectCell(f, 8, 16, 180, kFrame);
+    expectAttr(f.Screen(), 7, 9, kText);        // "Off"
+    expectCell(f.Screen(), 8, 7, 195, kFrame);  // separator
+    expectCell(f.Screen(), 8, 10, 196, kFrame);
+    expectCell(f.Screen(), 8, 16, 180, kFrame);
     EXPECT_EQ(f.TextAt(12, 9, 4), "1000");
-    expectAttr(f, 12, 9, kUnavailable);  // 1000..50000 are refused
-    expectAttr(f, 11, 9, kText);         // 500 is not
+    expectAttr(f.Screen(), 12, 9, kUnavailable);  // 1000..50000 are refused
+    expectAttr(f.Screen(), 11, 9, kText);         // 500 is not
     EXPECT_EQ(f.TextAt(18, 9, 6), "Game 2");
   });
   f.Keys({kKeyEsc, CharKey('H')});
   f.Then([&] {
-    expectAttr(f, 9, 69, kUnavailable);   // Reels
-    expectAttr(f, 15, 69, kUnavailable);  // Ref.
-    expectAttr(f, 16, 69, kText);         // Save
+    expectAttr(f.Screen(), 9, 69, kUnavailable);   // Reels
+    expectAttr(f.Screen(), 15, 69, kUnavailable);  // Ref.
+    expectAttr(f.Screen(), 16, 69, kText);         // Save
   });
   f.Keys({kKeyEsc, kKeyEsc});
   ASSERT_TRUE(f.RunSetupMenu());
@@ -153,7 +153,7 @@ TEST(SetupMenu, LeftAndRightWrapAroundTheBar) {
     ExpectPullDownOpen(f, 0);
     // The Help pull-down and its title are gone.
     EXPECT_NE(f.CellAt(5, 67).ch, 218);
-    expectAttr(f, 4, 67, kHot);
+    expectAttr(f.Screen(), 4, 67, kHot);
     EXPECT_EQ(HighlightedChoices(f, 0), std::vector<int>{1});
   });
   f.Key(kKeyLeft);
@@ -208,8 +208,8 @@ TEST(SetupMenu, HighlightOfAnUnavailableChoiceUsesItsOwnAttribute) {
   MenuFixture f;
   f.Keys({CharKey('P'), kKeyEnd});  // "Six"
   f.Then([&] {
-    expectAttr(f, 11, 60, kUnavailableHighlight);
-    expectAttr(f, 6, 60, kText);  // "One" back to plain
+    expectAttr(f.Screen(), 11, 60, kUnavailableHighlight);
+    expectAttr(f.Screen(), 6, 60, kText);  // "One" back to plain
   });
   f.Keys({kKeyEsc, kKeyEsc});
   ASSERT_TRUE(f.RunSetupMenu());
@@ -330,14 +330,14 @@ TEST(SetupMenu, HiLiteTogglesItsMarkAndKeepsThePullDownOpen) {
   MenuFixture f;
   f.Keys({CharKey('B'), kKeyEnd, kKeyEnter});
   f.Then([&] {
-    expectCell(f, 14, 24, 0xFB, kHighlight);
+    expectCell(f.Screen(), 14, 24, 0xFB, kHighlight);
     EXPECT_EQ(f.CellAt(5, 14).ch, 218);
     EXPECT_EQ(f.game.bellColor, 12);
     EXPECT_EQ(f.game.CurrentSetup[kBellsSetup], "Red \xFB");
   });
   f.Key(kKeyEnter);
   f.Then([&] {
-    expectCell(f, 14, 24, ' ', kHighlight);
+    expectCell(f.Screen(), 14, 24, ' ', kHighlight);
     EXPECT_EQ(f.game.bellColor, 4);
     EXPECT_EQ(f.game.CurrentSetup[kBellsSetup], "Red");
   });
@@ -347,8 +347,8 @@ TEST(SetupMenu, HiLiteTogglesItsMarkAndKeepsThePullDownOpen) {
   // Reopened, the mark stands in the plain text attribute.
   f.Key(CharKey('B'));
   f.Then([&] {
-    expectCell(f, 14, 24, 0xFB, kText);
-    expectAttr(f, 6, 16, kHighlight);
+    expectCell(f.Screen(), 14, 24, 0xFB, kText);
+    expectAttr(f.Screen(), 6, 16, kHighlight);
   });
   f.Keys({kKeyEsc, kKeyEsc});
   ASSERT_TRUE(f.RunSetupMenu());
@@ -363,8 +363,8 @@ TEST(SetupMenu, CurrentColourWithHiLiteOnIsRefused) {
   PrepareColorMarks(f.game);
   f.Keys({CharKey('T'), kKeyDown});
   f.Then([&] {
-    expectAttr(f, 7, 23, kUnavailableHighlight);
-    expectAttr(f, 6, 23, kText);
+    expectAttr(f.Screen(), 7, 23, kUnavailableHighlight);
+    expectAttr(f.Screen(), 6, 23, kText);
   });
   f.Keys({kKeyEnter, kKeyEsc, kKeyEsc});
   ASSERT_TRUE(f.RunSetupMenu());
@@ -389,8 +389,8 @@ TEST(SetupMenu, WhiteTrimShowsTheHiLiteMark) {
   f.game.trimColor = 15;
   f.Key(CharKey('i'));
   f.Then([&] {
-    expectCell(f, 14, 38, 0xFB, kText);
-    expectCell(f, 14, 24, ' ', 0x00);  // the Bells pull-down is not open
+    expectCell(f.Screen(), 14, 38, 0xFB, kText);
+    expectCell(f.Screen(), 14, 24, ' ', 0x00);  // the Bells pull-down is not open
   });
   f.Keys({kKeyEsc, kKeyEsc});
   ASSERT_TRUE(f.RunSetupMenu());
@@ -414,14 +414,14 @@ TEST(SetupMenu, SaveListingShowsTheValues) {
     for (const Listed& l : listed) {
       const std::string text = l.text;
       EXPECT_EQ(f.TextAt(l.row, 62, static_cast<int>(text.size())), text) << "row " << l.row;
-      expectAttr(f, l.row, 62, kUnavailable);
+      expectAttr(f.Screen(), l.row, 62, kUnavailable);
     }
     EXPECT_EQ(f.TextAt(7, 54, 7), "Sound -");
-    expectCell(f, 7, 72, 179, kFrame);
+    expectCell(f.Screen(), 7, 72, 179, kFrame);
     // A value longer than the pull-down (possible from an edited setup file) stops short of
     // its frame.
     EXPECT_EQ(f.TextAt(13, 62, 10), "Downwardly");
-    expectCell(f, 13, 72, 179, kFrame);
+    expectCell(f.Screen(), 13, 72, 179, kFrame);
   });
   f.Keys({kKeyEsc, kKeyEsc});
   ASSERT_TRUE(f.RunSetupMenu());

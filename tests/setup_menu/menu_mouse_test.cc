@@ -42,7 +42,7 @@ TEST(MenuMouse, ClickOnATitleOpensItsPullDown) {
   MenuFixture f(WithMouse());
   f.Mouse(4, 16, pc::kLeftButton);
   f.Then([&] {
-    expectCell(f, 5, 14, 218, 0x4F);
+    expectCell(f.Screen(), 5, 14, 218, 0x4F);
     EXPECT_TRUE(Highlighted(f, 15, 9).empty()) << "no choice highlighted while pressed";
   });
   f.Mouse(4, 16, 0);
@@ -51,7 +51,7 @@ TEST(MenuMouse, ClickOnATitleOpensItsPullDown) {
   f.Mouse(4, 57, pc::kLeftButton);
   f.Mouse(4, 57, 0);
   f.Then([&] {
-    expectCell(f, 5, 58, 218, 0x4F);
+    expectCell(f.Screen(), 5, 58, 218, 0x4F);
     EXPECT_NE(f.CellAt(5, 14).ch, 218);
     EXPECT_EQ(Highlighted(f, 59, 6), std::vector<int>{1});
   });
@@ -126,7 +126,7 @@ TEST(MenuMouse, HiLiteMarkWrittenUnderThePointerStays) {
   f.Mouse(14, 24, 0);  // Hi-Lite, released on the very cell of its mark
   f.Mouse(12, 40, 0);  // the pointer moves away again
   f.Then([&] {
-    expectCell(f, 14, 24, 0xFB, kHighlight);
+    expectCell(f.Screen(), 14, 24, 0xFB, kHighlight);
     EXPECT_EQ(f.game.hiLiteFlags[1], 8);
   });
   f.Keys({kKeyEsc, kKeyEsc});
@@ -157,12 +157,12 @@ TEST(MenuMouse, RightButtonClosesThePullDownThenLeaves) {
 TEST(MenuMouse, DraggingOverRefusedChoicesAndBackToTheBar) {
   MenuFixture f(WithMouse());
   f.Mouse(4, 60, pc::kLeftButton);
-  f.Mouse(10, 60, pc::kLeftButton);              // "Five"
-  f.Then([&] { expectAttr(f, 10, 62, 0x67); });  // beside the pointer
-  f.Mouse(10, 60, 0);                            // refused
+  f.Mouse(10, 60, pc::kLeftButton);                       // "Five"
+  f.Then([&] { expectAttr(f.Screen(), 10, 62, 0x67); });  // beside the pointer
+  f.Mouse(10, 60, 0);                                     // refused
   f.Then([&] {
     EXPECT_EQ(f.host.tones.size(), 2u);
-    expectCell(f, 5, 58, 218, 0x4F);
+    expectCell(f.Screen(), 5, 58, 218, 0x4F);
   });
   f.Keys({kKeyEsc, kKeyEsc});
   ASSERT_TRUE(f.RunSetupMenu());

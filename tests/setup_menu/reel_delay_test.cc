@@ -86,26 +86,26 @@ TEST(EnterReelDelay, BoxesAndField) {
   MenuFixture f;
   f.game.reelDelay = 250;
   f.Then([&] {
-    expectCell(f, 8, 43, 0xDA, 0x4F);
-    expectCell(f, 12, 76, 0xD9, 0x4F);
-    expectAttr(f, 10, 75, 0x44);
+    expectCell(f.Screen(), 8, 43, 0xDA, 0x4F);
+    expectCell(f.Screen(), 12, 76, 0xD9, 0x4F);
+    expectAttr(f.Screen(), 10, 75, 0x44);
     EXPECT_EQ(f.TextAt(9, 44, 30), "To slow the reels down enter a");
     EXPECT_EQ(f.TextAt(10, 44, 31), "value from 0 to 10000. 0 is the");
     EXPECT_EQ(f.TextAt(11, 44, 30), "fastest. 10000 is the slowest.");
-    expectAttr(f, 9, 44, 0x40);
-    expectCell(f, 13, 43, 0xDA, 0x4F);
-    expectCell(f, 15, 76, 0xD9, 0x4F);
+    expectAttr(f.Screen(), 9, 44, 0x40);
+    expectCell(f.Screen(), 13, 43, 0xDA, 0x4F);
+    expectCell(f.Screen(), 15, 76, 0xD9, 0x4F);
     EXPECT_EQ(f.TextAt(14, 44, 24), "Enter reel delay value: ");
-    expectAttr(f, 14, 44, 0x40);
+    expectAttr(f.Screen(), 14, 44, 0x40);
     // The field while it is edited: the digits, then blanks, in the frame attribute.
     EXPECT_EQ(f.TextAt(14, 68, 5), "250  ");
-    expectAttr(f, 14, 68, 0x4F);
-    expectAttr(f, 14, 72, 0x4F);
-    expectAttr(f, 14, 73, 0x44);
+    expectAttr(f.Screen(), 14, 68, 0x4F);
+    expectAttr(f.Screen(), 14, 72, 0x4F);
+    expectAttr(f.Screen(), 14, 73, 0x44);
   });
   f.Key(kKeyEnter);
   EnterReelDelay(f.game);
-  expectAttr(f, 14, 68, 0x40);  // closed in the text attribute
+  expectAttr(f.Screen(), 14, 68, 0x40);  // closed in the text attribute
   EXPECT_EQ(f.TextAt(14, 68, 5), "250  ");
 }
 

@@ -42,6 +42,11 @@ inline void expectText(const pc::TextScreen& screen, int row, int column, std::s
   }
 }
 
+// The character at (row, column).
+inline uint8_t CharAt(const pc::TextScreen& screen, int row, int column) {
+  return screen.cells[row - 1][column - 1].ch;
+}
+
 // The characters of count cells from (row, column).
 inline std::string RowText(const pc::TextScreen& screen, int row, int column, int count) {
   std::string text;
