@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Measures the whole game from outside and prints one table: idle cost in tmux, the pace of live
-# spins against the emulated pace, headless throughput, output volume of a spin, start-up time
-# and peak memory against a minimal ncurses program. Each figure is taken side by side with its
-# reference in this one run. Usage: bench/run.sh [BUILD_DIR]   (make bench runs it)
+# Measures the whole program from outside and prints one table. Every figure stands beside a
+# reference that does not follow from it: the emulated period PC's own spins for the pace, the
+# bytes of the cells that changed for the output, a 60-a-second monitor for the frames, a
+# minimal ncurses program for start-up and memory, a run a tenth as long for the memory of a long
+# script. The last column says how each row fails. Usage: bench/run.sh [BUILD_DIR]
 set -u
 BUILD=${1:-build}
 GAME=$(realpath "$BUILD/doralu")
 PROBE=$(realpath "$BUILD/bench/pty_probe")
 MINIMAL=$(realpath "$BUILD/bench/min_curses")
+TOOLS=$(dirname "$(realpath "$0")")/tools
 SPINS=${BENCH_SPINS:-20}
+EMULATED_SPINS=${BENCH_EMULATED_SPINS:-200}
 IDLE_SECONDS=${BENCH_IDLE_SECONDS:-10}
 THROUGHPUT_SPINS=${BENCH_THROUGHPUT_SPINS:-10000}
 STARTS=${BENCH_STARTS:-9}
@@ -16,18 +19,37 @@ for f in "$GAME" "$PROBE" "$MINIMAL"; do
   [ -x "$f" ] || { echo "bench: $f is missing (make bench builds it)" >&2; exit 1; }
 done
 command -v tmux >/dev/null || { echo "bench: tmux is needed for the idle figures" >&2; exit 1; }
+WINDOW=yes
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "bench: no $tool, so no window figures" >&2; WINDOW=; }
+done
+[ -x "$BUILD/doralu-window" ] || { echo "bench: no doralu-window, so no window figures" >&2; WINDOW=; }
 
 export TERM=xterm-256color LC_ALL=C.UTF-8
 WORK=$(mktemp -d /tmp/doralu_bench.XXXXXX)
 TMUX_SOCKET=doralu_bench_$$
 tmx() { tmux -L "$TMUX_SOCKET" -f /dev/null "$@"; }
-cleanup() { tmx kill-server 2>/dev/null; rm -rf "$WORK"; }
+XVFB_PID=
+cleanup() {
+  tmx kill-server 2>/dev/null
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  rm -rf "$WORK"
+}
 trap cleanup EXIT
 
 # key=value lines of the probe -> a value
 get() { sed -n "s/^$2=//p" "$1" | tail -1; }
 calc() { awk "BEGIN { printf \"$1\", $2 }"; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# numbers, one a line -> "MIN MEDIAN MAX SHARE_OUTSIDE_1.5-2.5_IN_PERCENT"
+spread() {
+  sort -g | awk '{ v[NR] = $1; if ($1 < 1.5 || $1 > 2.5) out++ }
+    END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+          printf "%.3f %.3f %.3f %.0f\n", v[1], m, v[NR], 100 * out / NR }'
+}
+# Processor time of a process and its threads so far, in nanoseconds.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f", s }'; }
+percent_of_core() { calc "%.2f" "100 * ($2 - $1) / ($3 * 1e9)"; }  # ns0 ns1 seconds
 
 # Game directories with an existing ZEL.DAT: the defaults, and variants of one line each.
 mkdir -p "$WORK/default"
@@ -47,15 +69,14 @@ grep -q '"Off"' "$WORK/soundoff/ZEL.DAT" && grep -q '" 1".$' "$WORK/delay1/ZEL.D
   grep -q '"50000"' "$WORK/long/ZEL.DAT" || { echo "bench: unexpected ZEL.DAT layout" >&2; exit 1; }
 
 rows=()
-row() { rows+=("$(printf '| %-34s | %14s | %18s | %9s | %-12s | %-4s |' "$@")"); }
+row() { rows+=("$(printf '| %-32s | %21s | %22s | %6s | %-22s | %-4s | %s |' "$@")"); }
 verdict() { awk "BEGIN { print ($1) ? \"yes\" : \"NO\" }"; }
 
-# --- Idle cost: the live terminal program in tmux, processor time over IDLE_SECONDS ----------
-ticks() { awk '{ sub(/^.*\) /, ""); split($0, f, " "); print f[12] + f[13] }' "/proc/$1/stat"; }
-idle_cost() {  # menu(0/1) -> percent of one core
+# --- Idle cost of the shipped terminal front end in tmux ------------------------------------
+idle_terminal() {  # menu(0/1) -> percent of one core
   tmx new-session -d -s idle -x 80 -y 25 "exec $GAME --dir $WORK/long"
   sleep 2
-  local pid
+  local pid t0 t1
   pid=$(tmx display -p -t idle '#{pane_pid}')
   if [ "$(cat "/proc/$pid/comm" 2>/dev/null)" != doralu ]; then
     echo "bench: the tmux pane does not run the game" >&2
@@ -63,70 +84,147 @@ idle_cost() {  # menu(0/1) -> percent of one core
     return
   fi
   if [ "$1" = 1 ]; then tmx send-keys -t idle F2; sleep 1; fi
-  local t0 t1 hz
-  hz=$(getconf CLK_TCK)
-  t0=$(ticks "$pid")
+  t0=$(cpu_ns "$pid")
   sleep "$IDLE_SECONDS"
-  t1=$(ticks "$pid")
+  t1=$(cpu_ns "$pid")
   tmx kill-server 2>/dev/null
-  calc "%.2f" "100 * ($t1 - $t0) / $hz / $IDLE_SECONDS"
+  percent_of_core "$t0" "$t1" "$IDLE_SECONDS"
 }
-echo "bench: idle cost (2 x $IDLE_SECONDS s in tmux)..." >&2
-idle_key=$(idle_cost 0)
-idle_menu=$(idle_cost 1)
-row "Idle, waiting for a spin key" "$idle_key % core" "-" "-" "< 1 %" "$(verdict "$idle_key < 1")"
-row "Idle, Setup menu open" "$idle_menu % core" "-" "-" "< 1 %" "$(verdict "$idle_menu < 1")"
+echo "bench: idle cost of the terminal (2 x $IDLE_SECONDS s in tmux)..." >&2
+idle_key=$(idle_terminal 0)
+idle_menu=$(idle_terminal 1)
+idle_fails="it wakes while nothing changes"
+row "Idle, terminal, key wait" "$idle_key % core" "-" "-" "< 1 %" "$(verdict "$idle_key < 1")" "$idle_fails"
+row "Idle, terminal, Setup menu" "$idle_menu % core" "-" "-" "< 1 %" "$(verdict "$idle_menu < 1")" "$idle_fails"
 
-# --- Pace: live spins on a terminal against the same spins' emulated time --------------------
-emulated_spin() {  # dir -> emulated seconds a spin, over SPINS headless spins
-  local keys=() i
-  for ((i = 0; i < SPINS; i++)); do keys+=(Space); done
-  "$GAME" --headless --dir "$1" time "${keys[@]}" time 2>/dev/null | clock_seconds_pair
+# --- Pace: live spins on a pseudo-terminal against the period PC's emulated spins -----------
+emulated_spins() {  # dir -> one emulated spin length a line, over EMULATED_SPINS spins
+  { echo time; for ((i = 0; i < EMULATED_SPINS; i++)); do echo "Space time"; done; } >"$WORK/emulated.txt"
+  "$GAME" --headless --limit 1e9 --dir "$1" --script "$WORK/emulated.txt" 2>/dev/null |
+    awk -F: '{ t = $1 * 3600 + $2 * 60 + $3; if (NR > 1) printf "%.3f\n", t - last; last = t }'
 }
-clock_seconds_pair() {
-  awk -F: -v n="$SPINS" '{ t[NR] = $1 * 3600 + $2 * 60 + $3 } END { printf "%.3f", (t[2] - t[1]) / n }'
+live_spins() { sed -n 's/^spin_ns=//p' "$1" | awk '{ printf "%.4f\n", ($2 - $1) / 1e9 }'; }
+echo "bench: pace ($SPINS live spins x 3, $EMULATED_SPINS emulated x 3)..." >&2
+pace() {  # label dir: live spins with the present log, and the emulated spins of the same setup
+  DORALU_PRESENT_LOG="$WORK/presents_$1.txt" "$PROBE" spins "$SPINS" "$GAME" --dir "$2" >"$WORK/pace_$1.txt" 2>&1
+  live_spins "$WORK/pace_$1.txt" >"$WORK/live_$1.txt"
+  emulated_spins "$2" >"$WORK/emulated_$1.txt"
 }
-echo "bench: pace ($SPINS live spins x 3)..." >&2
-pace() {  # label dir
-  "$PROBE" spins "$SPINS" "$GAME" --dir "$2" >"$WORK/pace_$1.txt" 2>&1
-  local live emu
-  live=$(get "$WORK/pace_$1.txt" spin_s_mean)
-  emu=$(emulated_spin "$2")
-  echo "$live $emu"
+pace on "$WORK/long"
+pace off "$WORK/soundoff"
+pace d1 "$WORK/delay1"
+pace_fails="the live clock runs slow or fast"
+# The stop counts are random, so two samples of spins differ: the medians of 20 spins of 1.7 to
+# 2.8 s agree to some 5 %; a reel delay of 1 spreads its spins too widely for a target.
+pace_row() {  # label title targets(0/1)
+  local lmin lmed lmax lout emin emed emax eout ratio target=- met=- fails=-
+  read -r lmin lmed lmax lout <<<"$(spread <"$WORK/live_$1.txt")"
+  read -r emin emed emax eout <<<"$(spread <"$WORK/emulated_$1.txt")"
+  ratio=$(calc %.3f "$lmed / $emed")
+  if [ "$3" = 1 ]; then
+    target="median 0.9-1.1 x PC" met=$(verdict "$ratio >= 0.9 && $ratio <= 1.1") fails=$pace_fails
+  fi
+  row "$2" "$(calc %.2f "$lmed") ($(calc %.2f "$lmin")-$(calc %.2f "$lmax"))" \
+    "$(calc %.2f "$emed") ($(calc %.2f "$emin")-$(calc %.2f "$emax")) PC" "$ratio" "$target" "$met" "$fails"
+  if [ "$3" = 1 ]; then
+    row "  spins outside 1.5-2.5 s" "$lout %" "$eout % PC" "-" "within 15 points of PC" \
+      "$(verdict "$lout - $eout <= 15 && $eout - $lout <= 15")" "spins drag or rush"
+  fi
 }
-read -r live_on emu_on <<<"$(pace on "$WORK/long")"
-read -r live_off emu_off <<<"$(pace off "$WORK/soundoff")"
-read -r live_d1 emu_d1 <<<"$(pace d1 "$WORK/delay1")"
-row "Pace, default (sound on), s/spin" "$live_on" "$emu_on emulated" "$(calc %.2f "$live_on / $emu_on")" "1.5 - 2.5 s" \
-  "$(verdict "$live_on >= 1.5 && $live_on <= 2.5")"
-row "Pace, sound off, s/spin" "$live_off" "$emu_off emulated" "$(calc %.2f "$live_off / $emu_off")" "1.5 - 2.5 s" \
-  "$(verdict "$live_off >= 1.5 && $live_off <= 2.5")"
-row "Pace, reel delay 1, s/spin" "$live_d1" "$emu_d1 emulated" "$(calc %.2f "$live_d1 / $emu_d1")" "-" "-"
+pace_row on "Pace, sound on, s/spin" 1
+pace_row off "Pace, sound off, s/spin" 1
+pace_row d1 "Pace, reel delay 1, s/spin" 0
 
-# --- Headless throughput: a game of THROUGHPUT_SPINS spins, simulated time ------------------
-echo "bench: headless throughput ($THROUGHPUT_SPINS spins)..." >&2
-keys=()
-for ((i = 0; i < THROUGHPUT_SPINS; i++)); do keys+=(Space); done
-"$PROBE" run "$GAME" --headless --limit 1000000 --dir "$WORK/long" time "${keys[@]}" time \
-  >"$WORK/long_out.txt" 2>"$WORK/long_err.txt"
-wall=$(get "$WORK/long_err.txt" wall_s)
-emulated=$(awk -F: '{ t[NR] = $1 * 3600 + $2 * 60 + $3 } END { if (t[2] < t[1]) t[2] += 86400; printf "%.2f", t[2] - t[1] }' "$WORK/long_out.txt")
-emu_per_wall=$(calc %.0f "$emulated / $wall")
-live_emu_per_wall=$(calc %.3f "$emu_on / $live_on")
-spins_per_wall=$(calc %.0f "$THROUGHPUT_SPINS / $wall")
-live_spins_per_wall=$(calc %.3f "1 / $live_on")
-row "Headless, emulated s per wall s" "$emu_per_wall" "$live_emu_per_wall live" "$(calc %.0f "$emu_per_wall / $live_emu_per_wall")" ">= 1000 x" \
-  "$(verdict "$emu_per_wall / $live_emu_per_wall >= 1000")"
-row "Headless, spins per wall s" "$spins_per_wall" "$live_spins_per_wall live" "$(calc %.0f "$spins_per_wall / $live_spins_per_wall")" ">= 1000 x" \
-  "$(verdict "$spins_per_wall / $live_spins_per_wall >= 1000")"
+# --- Frames: gaps between the terminal's presents while the reels move ---------------------
+frame_row() {  # title presents spins
+  local gaps median p95 max
+  gaps=$(awk -f "$TOOLS/frame_gaps.awk" "$3" "$2")
+  median=$(echo "$gaps" | sed -n 's/.*median_ms=\([^ ]*\).*/\1/p')
+  p95=$(echo "$gaps" | sed -n 's/.*p95_ms=\([^ ]*\).*/\1/p')
+  max=$(echo "$gaps" | sed -n 's/.*max_ms=\([^ ]*\).*/\1/p')
+  if [ "$median" = - ]; then
+    row "$1" "-" "16.67 (60 a second)" "-" "med 17 p95 25 max 50" "NO" "no frames were logged"
+    return
+  fi
+  row "$1" "$median / $p95 / $max" "16.67 (60 a second)" "$(calc %.2f "$median / 16.667")" \
+    "med 17 p95 25 max 50" "$(verdict "$median <= 17 && $p95 <= 25 && $max <= 50")" "a frame waits while the reels move"
+}
+sed -n 's/^spin_ns=//p' "$WORK/pace_on.txt" >"$WORK/spins_on.txt"
+frame_row "Frames, terminal, ms med/p95/max" "$WORK/presents_on.txt" "$WORK/spins_on.txt"
 
-# --- Output volume: bytes of one spin against a full redraw of each of its frames -----------
+# --- Output volume of a spin against the bytes of the cells that changed -------------------
 spin_bytes=$(get "$WORK/pace_on.txt" spin_bytes)
-frames=$(get "$WORK/pace_on.txt" spin_frames)
-full=$(get "$WORK/pace_on.txt" start_bytes)  # the first screen, painted whole
-full_redraws=$(calc %.0f "$frames * $full")
-row "Output of one spin, bytes" "$spin_bytes" "$full_redraws full" "$(calc %.3f "$spin_bytes / $full_redraws")" "<= 0.1" \
-  "$(verdict "$spin_bytes / $full_redraws <= 0.1")"
+least=$(awk 'FNR == NR { from[++n] = $1; to[n] = $2; next }
+  { for (i = 1; i <= n; i++) if ($1 >= from[i] && $1 <= to[i]) { s += $4; break } }
+  END { printf "%.0f", s / n }' "$WORK/spins_on.txt" "$WORK/presents_on.txt")
+row "Output of one spin, bytes" "$spin_bytes" "$least changed cells" "$(calc %.2f "$spin_bytes / $least")" \
+  "< 30 KB, <= 8 x cells" "$(verdict "$spin_bytes < 30720 && $spin_bytes <= 8 * $least")" "unchanged cells are sent"
+
+# --- The window under Xvfb: idle, frames, processor and memory during spins -----------------
+if [ -n "$WINDOW" ]; then
+  echo "bench: the window under Xvfb (2 x $IDLE_SECONDS s idle, $SPINS spins)..." >&2
+  for d in $(seq 90 120); do [ -e "/tmp/.X$d-lock" ] || break; done
+  Xvfb ":$d" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+  XVFB_PID=$!
+  export DISPLAY=":$d"
+  sleep 1
+  DORALU_PRESENT_LOG="$WORK/presents_window.txt" SDL_AUDIODRIVER=dummy "$GAME" --window --dir "$WORK/long" \
+    >/dev/null 2>&1 &
+  wpid=$!
+  win=$(timeout 20 xdotool search --sync --name "Doralu Gibex" 2>/dev/null | head -1)
+  if [ -z "$win" ]; then
+    echo "bench: the window did not open" >&2
+  else
+    sleep 2
+    t0=$(cpu_ns "$wpid"); sleep "$IDLE_SECONDS"; t1=$(cpu_ns "$wpid")
+    widle_key=$(percent_of_core "$t0" "$t1" "$IDLE_SECONDS")
+    xdotool key --window "$win" F2; sleep 1
+    t0=$(cpu_ns "$wpid"); sleep "$IDLE_SECONDS"; t1=$(cpu_ns "$wpid")
+    widle_menu=$(percent_of_core "$t0" "$t1" "$IDLE_SECONDS")
+    xdotool key --window "$win" Escape; sleep 1
+    rss_before=$(awk '/VmRSS/ { print $2 }' "/proc/$wpid/status")
+    from=$(tail -1 "$WORK/presents_window.txt" | cut -d' ' -f1)
+    t0=$(cpu_ns "$wpid"); s0=$(date +%s.%N)
+    for ((i = 0; i < SPINS; i++)); do xdotool key --window "$win" space; sleep 3.5; done
+    t1=$(cpu_ns "$wpid"); s1=$(date +%s.%N)
+    wcpu=$(percent_of_core "$t0" "$t1" "$(calc %.3f "$s1 - $s0")")
+    whwm=$(awk '/VmHWM/ { print $2 }' "/proc/$wpid/status")
+    xdotool key --window "$win" Escape; sleep 1
+    kill "$wpid" 2>/dev/null
+    echo "$from 99999999999999999999" >"$WORK/spins_window.txt"
+    row "Idle, window, key wait" "$widle_key % core" "-" "-" "< 1 %" "$(verdict "$widle_key < 1")" "$idle_fails"
+    row "Idle, window, Setup menu" "$widle_menu % core" "-" "-" "< 1 %" "$(verdict "$widle_menu < 1")" "$idle_fails"
+    frame_row "Frames, window, ms med/p95/max" "$WORK/presents_window.txt" "$WORK/spins_window.txt"
+    # The terminal's share of a core over its live spins, from the probe's processor time.
+    tspin=$(awk '{ s += $1 } END { print s }' "$WORK/live_on.txt")
+    tcpu=$(calc %.2f "100 * $(get "$WORK/pace_on.txt" cpu_s) / $tspin")
+    row "Window in spins, % core" "$wcpu" "$tcpu terminal" "$(calc %.1f "$wcpu / $tcpu")" "< 50 %" \
+      "$(verdict "$wcpu < 50")" "drawing costs more than the game"
+    row "Window in spins, peak KiB" "$whwm" "$rss_before before" "$(calc %.2f "$whwm / $rss_before")" "<= 1.1 x" \
+      "$(verdict "$whwm <= 1.1 * $rss_before")" "spins leave memory behind"
+  fi
+  kill "$XVFB_PID" 2>/dev/null
+  XVFB_PID=
+fi
+
+# --- Headless throughput and memory: a long script, and one a tenth as long ----------------
+echo "bench: headless throughput ($THROUGHPUT_SPINS spins, then a tenth)..." >&2
+headless_run() {  # spins label
+  { echo time; for ((i = 0; i < $1; i++)); do echo Space; done; echo time; } >"$WORK/script_$2.txt"
+  "$PROBE" run "$GAME" --headless --limit 1e9 --dir "$WORK/long" --script "$WORK/script_$2.txt" \
+    >"$WORK/headless_$2_out.txt" 2>"$WORK/headless_$2_err.txt"
+}
+headless_run "$THROUGHPUT_SPINS" long
+headless_run $((THROUGHPUT_SPINS / 10)) short
+wall=$(get "$WORK/headless_long_err.txt" wall_s)
+emulated=$(awk -F: '{ t[NR] = $1 * 3600 + $2 * 60 + $3 } END { if (t[2] < t[1]) t[2] += 86400; printf "%.2f", t[2] - t[1] }' "$WORK/headless_long_out.txt")
+emu_per_wall=$(calc %.0f "$emulated / $wall")
+spins_per_wall=$(calc %.0f "$THROUGHPUT_SPINS / $wall")
+live_spin=$(median <"$WORK/live_on.txt")
+row "Headless, emulated s per wall s" "$emu_per_wall" "1 live" "$emu_per_wall" ">= 1000 x" \
+  "$(verdict "$emu_per_wall >= 1000")" "the emulation slows"
+row "Headless, spins per wall s" "$spins_per_wall" "$(calc %.3f "1 / $live_spin") live" \
+  "$(calc %.0f "$spins_per_wall * $live_spin")" ">= 1000 x" "$(verdict "$spins_per_wall * $live_spin >= 1000")" "the emulation slows"
 
 # --- Start-up and memory against the minimal ncurses program --------------------------------
 echo "bench: start-up ($STARTS x 2)..." >&2
@@ -138,22 +236,28 @@ for ((i = 0; i < STARTS; i++)); do
 done
 start_game=$(sed -n 's/^start_ms=//p' "$WORK/start_game.txt" | median)
 start_min=$(sed -n 's/^start_ms=//p' "$WORK/start_min.txt" | median)
-row "Start-up to first screen, ms" "$start_game" "$start_min minimal" "$(calc %.1f "$start_game / $start_min")" "<= 2" \
-  "$(verdict "$start_game / $start_min <= 2")"
+row "Start-up to first screen, ms" "$start_game" "$start_min minimal" "$(calc %.1f "$start_game / $start_min")" "<= 2 x" \
+  "$(verdict "$start_game / $start_min <= 2")" "start-up work grows"
 rss_min=$(sed -n 's/^maxrss_kb=//p' "$WORK/start_min.txt" | median)
 rss_live=$(get "$WORK/pace_on.txt" maxrss_kb)
-rss_headless=$(get "$WORK/long_err.txt" maxrss_kb)
-row "Peak memory, live game, KiB" "$rss_live" "$rss_min minimal" "$(calc %.2f "$rss_live / $rss_min")" "<= 2" \
-  "$(verdict "$rss_live / $rss_min <= 2")"
-row "Peak memory, headless run, KiB" "$rss_headless" "$rss_min minimal" "$(calc %.2f "$rss_headless / $rss_min")" "-" "-"
+rss_long=$(get "$WORK/headless_long_err.txt" maxrss_kb)
+rss_short=$(get "$WORK/headless_short_err.txt" maxrss_kb)
+row "Peak memory, live game, KiB" "$rss_live" "$rss_min minimal" "$(calc %.2f "$rss_live / $rss_min")" "<= 2 x" \
+  "$(verdict "$rss_live / $rss_min <= 2")" "the game holds more"
+row "Peak memory, long script, KiB" "$rss_long" "$rss_short a tenth" "$(calc %.2f "$rss_long / $rss_short")" "<= 1.05 x" \
+  "$(verdict "$rss_long <= 1.05 * $rss_short")" "memory grows with a run"
 
-printf '| %-34s | %14s | %18s | %9s | %-12s | %-4s |\n' "Measure" "Value" "Reference" "Ratio" "Target" "Met"
-printf '|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..36})" "$(printf -- '-%.0s' {1..16})" \
-  "$(printf -- '-%.0s' {1..20})" "$(printf -- '-%.0s' {1..11})" "$(printf -- '-%.0s' {1..14})" "$(printf -- '-%.0s' {1..6})"
+printf '| %-32s | %21s | %22s | %6s | %-22s | %-4s | %s |\n' "Measure" "Value" "Reference" "Ratio" "Target" "Met" "Fails when"
+printf '|%s|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..34})" "$(printf -- '-%.0s' {1..23})" \
+  "$(printf -- '-%.0s' {1..24})" "$(printf -- '-%.0s' {1..8})" "$(printf -- '-%.0s' {1..24})" "$(printf -- '-%.0s' {1..6})" \
+  "$(printf -- '-%.0s' {1..36})"
 printf '%s\n' "${rows[@]}"
 echo
-echo "Live game: start, $SPINS spins, Esc, on a pseudo-terminal of 80 x 25 (TERM=$TERM), default"
-echo "settings but for the points (50000, so no game ends). Pace reference: the same settings"
-echo "headless, $SPINS spins of emulated time (stop counts are random, so the two samples differ)."
-echo "Output reference: the spin's frames ($frames) x the bytes of the first screen painted whole ($full)."
-echo "Headless run: the $THROUGHPUT_SPINS-spin game above; its script of $THROUGHPUT_SPINS actions is held in memory too."
+echo "Live game: $SPINS spins on a pseudo-terminal of 80 x 25 (TERM=$TERM) and in a window under"
+echo "Xvfb, default settings but for the points (50000, so no game ends). Pace: the live spins'"
+echo "median (min-max) against $EMULATED_SPINS spins of the same settings on the emulated PC"
+echo "(headless); stop counts are random, so the samples differ. Frames: the gaps between the"
+echo "front end's presents (its own DORALU_PRESENT_LOG) while the screen changes within a frame of"
+echo "the picture before; the reels' slow-down at the end of a spin is the game's own and left out."
+echo "Output: the bytes written in a spin against the UTF-8 bytes of the cells that changed."
+echo "Idle: processor time of the shipped front end's threads (/proc/PID/task/*/schedstat)."

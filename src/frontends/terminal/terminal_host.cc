@@ -336,7 +336,7 @@ void TerminalHost::Present(pc::Machine& machine, bool force, bool unpaced) {
     shapeUndone_ = true;
     SetTerminalUndo(ModesOff());
   }
-  presentLog_.Note(machine);
+  presentLog_.Note(machine, screen);
   shownValid_ = true;
   shownVersion_ = version;
   nextFrameAt_ = now + kFrameInterval;
