@@ -127,8 +127,9 @@ pace_row() {  # label title targets(0/1)
   row "$2" "$(calc %.2f "$lmed") ($(calc %.2f "$lmin")-$(calc %.2f "$lmax"))" \
     "$(calc %.2f "$emed") ($(calc %.2f "$emin")-$(calc %.2f "$emax")) PC" "$ratio" "$target" "$met" "$fails"
   if [ "$3" = 1 ]; then
-    row "  spins outside 1.5-2.5 s" "$lout %" "$eout % PC" "-" "within 15 points of PC" \
-      "$(verdict "$lout - $eout <= 15 && $eout - $lout <= 15")" "spins drag or rush"
+    # 20 spins give the share to some 7 points either way, so 20 points is a real difference.
+    row "  spins outside 1.5-2.5 s" "$lout %" "$eout % PC" "-" "within 20 points of PC" \
+      "$(verdict "$lout - $eout <= 20 && $eout - $lout <= 20")" "spins drag or rush"
   fi
 }
 pace_row on "Pace, sound on, s/spin" 1

@@ -72,7 +72,8 @@ void Spins(benchmark::State& state, pc::ClockMode mode, int reelDelay) {
     emulatedUs += machine.nowUs() - start;
     ++spins;
   }
-  state.counters["emulated_s_per_spin"] = emulatedUs / 1e6 / std::max(spins, 1);
+  state.counters["emulated_s_per_spin"] =
+      static_cast<double>(emulatedUs) / 1e6 / std::max(spins, 1);
 }
 
 // The emulated time the slow-down takes over the last sixteen steps of a spin of lastStep.
@@ -98,7 +99,7 @@ void SlowDownTime(benchmark::State& state) {
     emulatedUs += machine.nowUs() - start;
     ++runs;
   }
-  state.counters["emulated_s_last16"] = emulatedUs / 1e6 / std::max(runs, 1);
+  state.counters["emulated_s_last16"] = static_cast<double>(emulatedUs) / 1e6 / std::max(runs, 1);
 }
 
 }  // namespace

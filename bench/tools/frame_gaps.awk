@@ -1,11 +1,11 @@
 # The gaps between a front end's presented frames during spins, from its present log.
 #   awk -f frame_gaps.awk SPINS LOG
 # SPINS: lines "FROM_NS TO_NS", one a spin (the key to the next wait for a key). LOG: the front
-# end's DORALU_PRESENT_LOG, lines "NS NOW_US CHANGED_US" (when a picture went out, on the host's
-# clock and on the emulated one, and the emulated moment of the first change it shows). A gap
-# counts when the screen changed within one frame
-# interval of the picture before it, so the next picture was due one frame later; a longer
-# stillness is the program's own (the reels slowing down) and is counted apart, as a hold.
+# end's DORALU_PRESENT_LOG, lines "NS NOW_US CHANGED_US LEAST_BYTES" (when a picture went out,
+# on the host's clock and on the emulated one, and the emulated moment of the first change it
+# shows). A gap counts when the screen changed within one frame interval of the picture before
+# it, so that the next picture was due one frame later; a longer stillness is the program's own
+# (the reels slowing down) and is counted apart, as a hold.
 # Prints: gaps=N holds=N median_ms= p95_ms= max_ms= over50=N fps= (the median's rate).
 function sortn(a, n,   i, j, t) {
   for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; j--) a[j + 1] = a[j]; a[j + 1] = t }

@@ -157,9 +157,10 @@ double Seconds(Clock::duration d) {
 
 void Report(const Child& child, FILE* out = stdout) {
   std::fprintf(out, "maxrss_kb=%ld\n", child.usage.ru_maxrss);
-  std::fprintf(out, "cpu_s=%.3f\n",
-               child.usage.ru_utime.tv_sec + child.usage.ru_utime.tv_usec / 1e6 +
-                   child.usage.ru_stime.tv_sec + child.usage.ru_stime.tv_usec / 1e6);
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  std::fprintf(out, "cpu_s=%.3f\n", seconds(child.usage.ru_utime) + seconds(child.usage.ru_stime));
   std::fprintf(out, "exit=%d\n", WIFEXITED(child.status) ? WEXITSTATUS(child.status) : 128);
 }
 
