@@ -143,7 +143,7 @@ void WindowHost::Present(pc::Machine& machine, bool force) {
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
   SDL_RenderPresent(renderer_);
-  presentLog_.Note(machine, screen_);
+  presentLog_.Note(machine, shown_.screen());
   dirty_ = false;
   ++presents_;
   lastPresentUs_ = machine.nowUs();
