@@ -217,6 +217,16 @@ def wait_for(path, seconds):
     return os.path.exists(path)
 
 
+def poll(check, seconds):
+    """check() gives (done, value) until done or the time is over; the last (done, value)."""
+    end = time.time() + seconds
+    while True:
+        done, value = check()
+        if done or time.time() >= end:
+            return done, value
+        time.sleep(0.3)
+
+
 def xdotool(*args):
     return run(["xdotool", *args])
 
@@ -309,12 +319,19 @@ def test_terminal(name, command, build, work, references_, title, blocks, displa
             row["result"] = "FAIL"
             return row
         open(os.path.join(work, "go"), "w").close()
-        time.sleep(3.0)
         inset = 1 if grid.w >= 7 else 0
-        cabinet = looks(Picture(screenshot(work, "1-cabinet", window)), grid, inset)
-        row["level"] = colour_level(os.path.join(work, "output.log"))
         every = list(pictures["cabinet"].keys())
-        colours_ok = compare_colours(row["level"], cabinet, pictures["cabinet"], every) >= 0.9
+        steady = [c for c in every if not spin_dependent(c)]
+
+        def shoot(name):
+            return looks(Picture(screenshot(work, name, window)), grid, inset)
+
+        def drawn():  # the game's first screen, as far as its level shows it
+            shot = shoot("1-cabinet")
+            row["level"] = colour_level(os.path.join(work, "output.log"))
+            return compare_colours(row["level"], shot, pictures["cabinet"], every) >= 0.9, shot
+
+        colours_ok, cabinet = poll(drawn, 15)
 
         # Solid blocks: each full-block cell one colour edge to edge.
         shot = Picture(os.path.join(work, "1-cabinet.png"))
@@ -324,14 +341,27 @@ def test_terminal(name, command, build, work, references_, title, blocks, displa
         xdotool("windowfocus", "--sync", window)
         xdotool("mousemove", "--sync", *map(str, grid.centre(1, 1)))
         xdotool("key", "--clearmodifiers", "space")
-        time.sleep(7.0)  # the spin, and the score
+        time.sleep(1.5)
+        last = [shoot("spin")]
+
+        def still():  # the reels stopped and the score is up
+            time.sleep(0.7)
+            shot = shoot("spin")
+            same = changed_share(last[0], shot, every) == 0
+            last[0] = shot
+            return same, shot
+
+        poll(still, 20)
         xdotool("key", "alt+2")
-        time.sleep(2.0)
-        menu = looks(Picture(screenshot(work, "2-menu", window)), grid, inset)
-        opened = [c for c in every if not spin_dependent(c) and
-                  distance(pictures["menu"][c][0], pictures["cabinet"][c][0]) > 24]
-        row["alt"] = "yes" if changed_share(cabinet, menu, opened) >= 0.7 else "no"
-        steady = [c for c in every if not spin_dependent(c)]
+        opened = [c for c in steady
+                  if distance(pictures["menu"][c][0], pictures["cabinet"][c][0]) > 24]
+
+        def menu_open():
+            shot = shoot("2-menu")
+            return changed_share(cabinet, shot, opened) >= 0.7, shot
+
+        alt_ok, menu = poll(menu_open, 6)
+        row["alt"] = "yes" if alt_ok else "no"
         colours_ok = colours_ok and compare_colours(row["level"], menu, pictures["menu"],
                                                     steady) >= 0.9
 
@@ -340,11 +370,15 @@ def test_terminal(name, command, build, work, references_, title, blocks, displa
         xdotool("mousedown", "1")  # held as long as a hand holds it
         time.sleep(0.15)
         xdotool("mouseup", "1")
-        time.sleep(2.0)
-        pulldown = looks(Picture(screenshot(work, "3-pulldown", window)), grid, inset)
         dropped = [c for c in steady
                    if distance(pictures["pulldown"][c][0], pictures["menu"][c][0]) > 24]
-        row["mouse"] = "yes" if changed_share(menu, pulldown, dropped) >= 0.7 else "no"
+
+        def pulled_down():
+            shot = shoot("3-pulldown")
+            return changed_share(menu, shot, dropped) >= 0.7, shot
+
+        mouse_ok, pulldown = poll(pulled_down, 6)
+        row["mouse"] = "yes" if mouse_ok else "no"
         colours_ok = colours_ok and compare_colours(row["level"], pulldown, pictures["pulldown"],
                                                     steady) >= 0.9
 
