@@ -28,7 +28,7 @@ void MeasureOperation(benchmark::State& state, Operation operation) {
 
 void FullScreenBox(benchmark::State& state) {
   MeasureOperation(state, [](doralu::ServiceLibrary& lib) {
-    lib.DrawFilledBox(0x70, doralu::BOX_DOUBLE, 0x1F, 0, 1, 1, 25, 80);
+    lib.DrawFilledBox(0x70, doralu::kBoxDouble, 0x1F, 0, 1, 1, 25, 80);
   });
 }
 

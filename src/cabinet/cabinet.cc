@@ -48,7 +48,7 @@ void DrawSideBell(Game& game, int centre) {
 }  // namespace
 
 void DrawCabinet(Game& game) {
-  game.lib.DrawFilledBox(0, BOX_DOUBLE, 0, 0, 2, 12, 16, 69);
+  game.lib.DrawFilledBox(0, kBoxDouble, 0, 0, 2, 12, 16, 69);
   DrawTitlePlate(game);
   DrawReelWindowFrame(game);
   DrawLowerCabinet(game);
@@ -67,13 +67,13 @@ void DrawTitlePlate(Game& game) {
 
 void DrawReelWindowFrame(Game& game) {
   const int trim = OnBlack(game.trimColor);
-  game.lib.DrawBoxOutline(10, 14, 16, 44, BOX_DOUBLE, trim);
+  game.lib.DrawBoxOutline(10, 14, 16, 44, kBoxDouble, trim);
   for (int column : {24, 34}) {
     Put(game, Run(kDoubleTeeDown, 1), 10, column, trim);
     for (int row = 11; row <= 15; ++row) Put(game, Run(kDoubleVertical, 1), row, column, trim);
     Put(game, Run(kDoubleTeeUp, 1), 16, column, trim);
   }
-  game.lib.DrawFilledBox(0, BOX_DOUBLE, trim, 0, 13, 45, 16, 52);
+  game.lib.DrawFilledBox(0, kBoxDouble, trim, 0, 13, 45, 16, 52);
   Put(game, Run(kNote, 1), 15, 51, game.colorScheme.screen.accentAttr);
 }
 

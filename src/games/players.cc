@@ -22,9 +22,9 @@ void DrawPlayerBox(Game& game, int player, int boxStyle, int attr) {
 void DrawPlayerBoxes(Game& game) {
   const ScreenScheme& scheme = game.colorScheme.screen;
   game.playerCountText = NumberText(game.playerCount);
-  DrawPlayerBox(game, 1, BOX_DOUBLE, scheme.currentPlayerAttr);
+  DrawPlayerBox(game, 1, kBoxDouble, scheme.currentPlayerAttr);
   const int players = std::min<int>(game.playerCount, 6);
-  for (int p = 2; p <= players; ++p) DrawPlayerBox(game, p, BOX_SINGLE, scheme.panelTextAttr);
+  for (int p = 2; p <= players; ++p) DrawPlayerBox(game, p, kBoxSingle, scheme.panelTextAttr);
 }
 
 void MovePlayerHighlight(Game& game, int boxStyle, int attr) {
@@ -37,7 +37,7 @@ void MovePlayerHighlight(Game& game, int boxStyle, int attr) {
 void AskPlayAgainstComputer(Game& game) {
   ServiceLibrary& lib = game.lib;
   const ScreenScheme& scheme = game.colorScheme.screen;
-  lib.DrawFilledBox(scheme.windowFillAttr, BOX_SINGLE, scheme.windowFrameAttr, 0, 5, 26, 7, 56);
+  lib.DrawFilledBox(scheme.windowFillAttr, kBoxSingle, scheme.windowFrameAttr, 0, 5, 26, 7, 56);
   // The open Players menu shows One as chosen while the question stands.
   lib.FillAreaAttributeOnPage(6, 59, 6, 65, scheme.inputFieldAttr, 255);
 
@@ -45,7 +45,7 @@ void AskPlayAgainstComputer(Game& game) {
   int exitKeyCode = 0;
   lib.AskYesNo(game.playAgainstComputer, "Play against me? (yes/no) ", exitKeyCode,
                scheme.windowTextAttr, scheme.windowTextAttr, 6, 28);
-  if (exitKeyCode == EXIT_ESC) {
+  if (exitKeyCode == kExitEsc) {
     // Escape declines: the default "Y" must not stay behind with one player.
     game.playAgainstComputer = "N";
     return;

@@ -60,7 +60,7 @@ std::string MoneyText(Game& game, float amount) {
 void DrawShadowedBox(Game& game, int top, int left, int bottom, int right, int shadowBottom,
                      int shadowRight) {
   const ScreenScheme& scheme = game.colorScheme.screen;
-  game.lib.DrawFilledBox(scheme.windowFillAttr, BOX_SINGLE, scheme.windowFrameAttr, 0, top, left,
+  game.lib.DrawFilledBox(scheme.windowFillAttr, kBoxSingle, scheme.windowFrameAttr, 0, top, left,
                          bottom, right);
   game.lib.FillAreaAttributeMouseSafe(top + 1, right + 1, shadowBottom, right + 2, SHADOW_ATTR);
   game.lib.FillAreaAttributeMouseSafe(shadowBottom, left + 1, shadowBottom, shadowRight,
@@ -139,7 +139,7 @@ void AskPlayAgain(Game& game, int n, int checkColumn) {
     game.playAgainAnswer = "Y";
     game.lib.AskYesNo(game.playAgainAnswer, "Would you like to play again? (yes/no) ", exitKeyCode,
                       attr, attr, n + 11, 20);
-  } while (exitKeyCode != EXIT_ENTER);
+  } while (exitKeyCode != kExitEnter);
 }
 
 }  // namespace

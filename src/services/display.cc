@@ -17,10 +17,10 @@ struct LineSet {
 
 LineSet BoxLines(int style) {
   switch (style) {
-    case BOX_SINGLE: return {0xC4, 0xB3, 0xDA, 0xBF, 0xC0, 0xD9};
-    case BOX_DOUBLE: return {0xCD, 0xBA, 0xC9, 0xBB, 0xC8, 0xBC};
-    case BOX_DOUBLE_HORIZONTAL: return {0xCD, 0xB3, 0xD5, 0xB8, 0xD4, 0xBE};
-    case BOX_DOUBLE_VERTICAL: return {0xC4, 0xBA, 0xD6, 0xB7, 0xD3, 0xBD};
+    case kBoxSingle: return {0xC4, 0xB3, 0xDA, 0xBF, 0xC0, 0xD9};
+    case kBoxDouble: return {0xCD, 0xBA, 0xC9, 0xBB, 0xC8, 0xBC};
+    case kBoxDoubleHorizontal: return {0xCD, 0xB3, 0xD5, 0xB8, 0xD4, 0xBE};
+    case kBoxDoubleVertical: return {0xC4, 0xBA, 0xD6, 0xB7, 0xD3, 0xBD};
     default: {
       auto c = static_cast<uint8_t>(style & 0xFF);
       return {c, c, c, c, c, c};
@@ -70,19 +70,19 @@ bool ServiceAccess::MemoryAnswers(pc::Machine& m, uint16_t segment, uint16_t off
 void ServiceLibrary::SurveyVideoSystem(int& mode, int& columns, int& rows, int& egaMemoryKB,
                                        int& adapterFlags) {
   pc::Machine& m = machine_;
-  int flags = (m.PeekWord(0x40, 0x10) & 0x30) == 0x30 ? 0 : ADAPTER_COLOR_MODE;
+  int flags = (m.PeekWord(0x40, 0x10) & 0x30) == 0x30 ? 0 : kAdapterColorMode;
 
   const pc::Regs dcc = SA::DisplayCombination(m);
-  if (dcc.al() == 0x1A && (dcc.bl() == 7 || dcc.bl() == 8)) flags += ADAPTER_VGA_COLOR;
+  if (dcc.al() == 0x1A && (dcc.bl() == 7 || dcc.bl() == 8)) flags += kAdapterVgaColor;
 
   const pc::Regs ega = SA::EgaInformation(m);
   rows = 0;
   if (ega.bl() != 0x10) {
     if (ega.bh() != 0) {
       // Adding 10h once more turns a VGA found above into a VGA on a monochrome monitor.
-      flags += (flags & ADAPTER_VGA_COLOR) ? ADAPTER_VGA_COLOR : ADAPTER_EGA_MONO;
-    } else if (!(flags & ADAPTER_VGA_COLOR)) {
-      flags += ADAPTER_EGA_COLOR;
+      flags += (flags & kAdapterVgaColor) ? kAdapterVgaColor : kAdapterEgaMono;
+    } else if (!(flags & kAdapterVgaColor)) {
+      flags += kAdapterEgaColor;
     }
     egaMemoryKB = (ega.bl() + 1) * 64;
     pc::Regs font;
@@ -91,10 +91,10 @@ void ServiceLibrary::SurveyVideoSystem(int& mode, int& columns, int& rows, int& 
     rows = font.dl() + 1;
   }
 
-  bool monoEgaVga = flags & (ADAPTER_EGA_MONO | ADAPTER_VGA_MONO);
-  if (!monoEgaVga && SA::MemoryAnswers(m, 0xB000, 0x0FA0)) flags += ADAPTER_MONO_MEMORY;
-  if (!(flags & (ADAPTER_EGA_COLOR | ADAPTER_VGA_COLOR)) && SA::MemoryAnswers(m, 0xB800, 0x0FA0))
-    flags += ADAPTER_COLOR_MEMORY;
+  bool monoEgaVga = flags & (kAdapterEgaMono | kAdapterVgaMono);
+  if (!monoEgaVga && SA::MemoryAnswers(m, 0xB000, 0x0FA0)) flags += kAdapterMonoMemory;
+  if (!(flags & (kAdapterEgaColor | kAdapterVgaColor)) && SA::MemoryAnswers(m, 0xB800, 0x0FA0))
+    flags += kAdapterColorMemory;
 
   pc::Regs vm = SA::VideoMode(m);
   mode = vm.al();
@@ -102,10 +102,10 @@ void ServiceLibrary::SurveyVideoSystem(int& mode, int& columns, int& rows, int& 
 
   if (!monoEgaVga && Bit7Changes(m, 256 * 64)) {
     if (SA::MemoryAnswers(m, 0xB000, 0x7FFE)) {
-      flags += ADAPTER_HERCULES;
+      flags += kAdapterHercules;
     } else {
       m.Out(0x3BF, 0x01);  // allow the graphics pages
-      if (SA::MemoryAnswers(m, 0xB000, 0x7FFE)) flags += ADAPTER_HERCULES;
+      if (SA::MemoryAnswers(m, 0xB000, 0x7FFE)) flags += kAdapterHercules;
     }
   }
 

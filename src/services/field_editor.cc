@@ -38,7 +38,7 @@ void ServiceLibrary::EditField(std::string& field, int& usedLength, int& exitKey
   pc::Machine& m = machine_;
   const int width = static_cast<int>(field.size());
   usedLength = 0;
-  exitKeyCode = EXIT_ENTER;
+  exitKeyCode = kExitEnter;
   if (width == 0) return;  // a field of no cells: nothing to edit
 
   const bool mono = SA::CrtIsMonochrome(m);
@@ -79,18 +79,18 @@ void ServiceLibrary::EditField(std::string& field, int& usedLength, int& exitKey
     const uint8_t ch = key.al();
     const uint8_t scan = key.ah();
     if (ch == 0x0D) {
-      exitKeyCode = EXIT_ENTER, done = true;
+      exitKeyCode = kExitEnter, done = true;
     } else if (ch == 0x1B) {
-      exitKeyCode = EXIT_ESC, done = true;
+      exitKeyCode = kExitEsc, done = true;
     } else if (ch == 0x09) {
-      exitKeyCode = EXIT_TAB, done = true;
+      exitKeyCode = kExitTab, done = true;
     } else if (ch == 0x08) {
       if (cursor > 0) deleteAt(--cursor);
     } else if (ch == 0x00 || (ch == 0xE0 && scan != 0)) {
       if (scan == kScanUp) {
-        exitKeyCode = EXIT_UP, done = true;
+        exitKeyCode = kExitUp, done = true;
       } else if (scan == kScanDown) {
-        exitKeyCode = EXIT_DOWN, done = true;
+        exitKeyCode = kExitDown, done = true;
       } else if (scan >= kScanF1 && scan <= kScanF10) {
         exitKeyCode = scan - 0x30, done = true;
       } else if (scan == kScanLeft) {
@@ -156,7 +156,7 @@ void ServiceLibrary::AskYesNo(std::string& answer, std::string_view question, in
   show(answerColumn, answer[0], answerAttr);
   SA::SetCursorPosition(m, page, row, answerColumn);
 
-  exitKeyCode = EXIT_ENTER;
+  exitKeyCode = kExitEnter;
   for (bool done = false; !done;) {
     pc::Regs key = ReadKeyWord(m);
     // A grey cursor key may come with E0h in place of the 0 of an extended key.
@@ -165,17 +165,17 @@ void ServiceLibrary::AskYesNo(std::string& answer, std::string_view question, in
     done = true;
     if (c == 'Y' || c == 'N') {
       answer[0] = static_cast<char>(c);
-      exitKeyCode = EXIT_ENTER;
+      exitKeyCode = kExitEnter;
     } else if (c == 0x1B) {
-      exitKeyCode = EXIT_ESC;
+      exitKeyCode = kExitEsc;
     } else if (c == 0x09) {
-      exitKeyCode = EXIT_TAB;
+      exitKeyCode = kExitTab;
     } else if (c == 0x0D) {
-      exitKeyCode = EXIT_ENTER;
+      exitKeyCode = kExitEnter;
     } else if (extended && key.ah() == kScanDown) {
-      exitKeyCode = EXIT_DOWN;
+      exitKeyCode = kExitDown;
     } else if (extended && key.ah() == kScanUp) {
-      exitKeyCode = EXIT_UP;
+      exitKeyCode = kExitUp;
     } else if (extended && key.ah() >= kScanF1 && key.ah() <= kScanF10) {
       exitKeyCode = key.ah() - 0x30;
     } else {

@@ -28,32 +28,32 @@ inline constexpr int KEEP_ATTRIBUTES = 255;
 // Line sets of the box operations; any other style value draws the whole frame in that
 // character code.
 enum BoxStyle : int {
-  BOX_SINGLE = 1,
-  BOX_DOUBLE = 2,
-  BOX_DOUBLE_HORIZONTAL = 3,  // double horizontal, single vertical
-  BOX_DOUBLE_VERTICAL = 4,    // single horizontal, double vertical
+  kBoxSingle = 1,
+  kBoxDouble = 2,
+  kBoxDoubleHorizontal = 3,  // double horizontal, single vertical
+  kBoxDoubleVertical = 4,    // single horizontal, double vertical
 };
 
 // The key that ended EditField or AskYesNo.
 enum ExitKeyCode : int {
-  EXIT_ENTER = 0,  // Enter, or a Y/N answer
-  EXIT_UP = 1,
-  EXIT_ESC = 2,
-  EXIT_DOWN = 3,
-  EXIT_TAB = 4,
-  EXIT_F1 = 11,  // F1..F10 are 11..20
-  EXIT_F10 = 20,
+  kExitEnter = 0,  // Enter, or a Y/N answer
+  kExitUp = 1,
+  kExitEsc = 2,
+  kExitDown = 3,
+  kExitTab = 4,
+  kExitF1 = 11,  // F1..F10 are 11..20
+  kExitF10 = 20,
 };
 
 // Bits of VideoSurvey::adapterFlags.
-inline constexpr int ADAPTER_COLOR_MEMORY = 0x01;  // video memory answers at B800h
-inline constexpr int ADAPTER_MONO_MEMORY = 0x02;   // video memory answers at B000h
-inline constexpr int ADAPTER_EGA_COLOR = 0x04;
-inline constexpr int ADAPTER_EGA_MONO = 0x08;
-inline constexpr int ADAPTER_VGA_COLOR = 0x10;
-inline constexpr int ADAPTER_VGA_MONO = 0x20;
-inline constexpr int ADAPTER_HERCULES = 0x40;
-inline constexpr int ADAPTER_COLOR_MODE = 0x80;  // the equipment word's initial mode is colour
+inline constexpr int kAdapterColorMemory = 0x01;  // video memory answers at B800h
+inline constexpr int kAdapterMonoMemory = 0x02;   // video memory answers at B000h
+inline constexpr int kAdapterEgaColor = 0x04;
+inline constexpr int kAdapterEgaMono = 0x08;
+inline constexpr int kAdapterVgaColor = 0x10;
+inline constexpr int kAdapterVgaMono = 0x20;
+inline constexpr int kAdapterHercules = 0x40;
+inline constexpr int kAdapterColorMode = 0x80;  // the equipment word's initial mode is colour
 
 // The five results of SurveyVideoSystem in one record.
 struct VideoSurvey {

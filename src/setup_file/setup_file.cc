@@ -141,7 +141,7 @@ void ShowDiskErrorBox(Game& game, std::string_view message) {
   const ScreenScheme& screen = game.colorScheme.screen;
   game.lib.SaveAreaMouseSafe(1, 1, 12, 80, saved);
   if (mouse) game.lib.MouseHide();
-  game.lib.DrawBoxOutline(7, 12, 11, 67, BOX_SINGLE, screen.windowFrameAttr);
+  game.lib.DrawBoxOutline(7, 12, 11, 67, kBoxSingle, screen.windowFrameAttr);
   if (mouse) game.lib.MouseShow();
   // The interior keeps its characters in an attribute that hides them.
   game.lib.FillAreaAttributeMouseSafe(8, 13, 10, 66, screen.errorBoxFillAttr);
@@ -204,7 +204,7 @@ void LoadOrCreateSetupFile(Game& game) {
     game.setupFileCreated = 1;
   }
   for (int i = 1; i <= 3; ++i) {
-    if (game.CurrentSetup[i].find(CHECK_MARK) != std::string::npos) game.hiLiteFlags[i] = 8;
+    if (game.CurrentSetup[i].find(kCheckMark) != std::string::npos) game.hiLiteFlags[i] = 8;
   }
 }
 

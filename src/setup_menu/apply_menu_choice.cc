@@ -15,12 +15,11 @@
 #include "setup_file/setup_file.h"
 #include "setup_menu/help_pages.h"
 #include "setup_menu/reel_delay.h"
+#include "setup_menu/setup_menu.h"
 
 namespace doralu {
 
 namespace {
-
-constexpr int kHiLite = 9;
 
 struct ColorChoice {
   const char* name;
@@ -101,13 +100,13 @@ bool CarryOut(Game& game, int menu, int choice) {
 void ApplyHiLiteRules(Game& game, int menu, int choice) {
   std::string& value = game.CurrentSetup[menu];
   int16_t& flag = game.hiLiteFlags[menu];
-  if (choice == kHiLite && flag == 0) {
+  if (choice == kHiLiteChoice && flag == 0) {
     flag = 8;
     value += HI_LITE_MARK;
-  } else if (choice == kHiLite && flag == 8) {
+  } else if (choice == kHiLiteChoice && flag == 8) {
     flag = 0;
     // The blank before the mark goes with it.
-    const size_t mark = value.find(CHECK_MARK);
+    const size_t mark = value.find(kCheckMark);
     if (mark != std::string::npos) value.resize(mark == 0 ? 0 : mark - 1);
   }
   int16_t& number = ColorNumber(game, menu);

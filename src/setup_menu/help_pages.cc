@@ -20,14 +20,14 @@ constexpr int kHintRow = 15, kHintLeft = 9, kHintRight = 62;
 
 void DrawHelpBox(Game& game) {
   const ScreenScheme& screen = game.colorScheme.screen;
-  game.lib.DrawFilledBox(screen.windowFillAttr, BOX_SINGLE, screen.windowFrameAttr, 0, 6, 6, 13,
+  game.lib.DrawFilledBox(screen.windowFillAttr, kBoxSingle, screen.windowFrameAttr, 0, 6, 6, 13,
                          65);
 }
 
 // Lines helpTop .. helpTop + helpRows - 1 of the page into the box, from its first row.
 void ShowLines(Game& game, std::span<const std::string> lines, int helpTop, int helpRows) {
   game.lib.LocateCursor(kTextTop, kTextLeft);
-  game.lib.ShowTextWindow(lines.subspan(helpTop - 1, helpRows), helpRows, 1, HELP_LINE_WIDTH,
+  game.lib.ShowTextWindow(lines.subspan(helpTop - 1, helpRows), helpRows, 1, kHelpLineWidth,
                           game.colorScheme.screen.windowTextAttr);
 }
 
@@ -41,11 +41,11 @@ bool ShowPagedPage(Game& game, const HelpPage& page) {
   ServiceLibrary& lib = game.lib;
   const int total = static_cast<int>(page.lines.size());
   DrawHelpBox(game);
-  int helpTop = 1, helpRows = HELP_BOX_ROWS;
+  int helpTop = 1, helpRows = kHelpBoxRows;
   for (;;) {
     if (helpTop == 1) {
       lib.LocateCursor(kHintRow, kHintLeft);
-      lib.PrintAtCursorMouseSafe(HELP_HINT, 15);
+      lib.PrintAtCursorMouseSafe(kHelpHint, 15);
     } else {
       lib.ClearArea(kHintRow, kHintLeft, kHintRow, kHintRight, KEEP_ATTRIBUTES);
     }
@@ -58,19 +58,19 @@ bool ShowPagedPage(Game& game, const HelpPage& page) {
       moved = true;
       switch (game.lastScanCode) {
         case kScanDown:
-          if (helpTop > total - HELP_BOX_ROWS) {
+          if (helpTop > total - kHelpBoxRows) {
             moved = false;
             break;
           }
-          helpRows = HELP_BOX_ROWS;
+          helpRows = kHelpBoxRows;
           ++helpTop;
           break;
         case kScanUp:
           helpTop = std::max(1, helpTop - 1);
-          helpRows = std::min(HELP_BOX_ROWS, total - helpTop + 1);
+          helpRows = std::min(kHelpBoxRows, total - helpTop + 1);
           break;
         case kScanPgUp:
-          helpRows = HELP_BOX_ROWS;
+          helpRows = kHelpBoxRows;
           if (page.pagesBackToTop) {
             if (helpTop >= 7) helpTop -= 6;
             if (helpTop <= 6) helpTop = 1;
@@ -79,25 +79,25 @@ bool ShowPagedPage(Game& game, const HelpPage& page) {
           }
           break;
         case kScanPgDn:
-          if (helpTop > total - HELP_BOX_ROWS) {
+          if (helpTop > total - kHelpBoxRows) {
             moved = false;
             break;
           }
-          helpRows = HELP_BOX_ROWS;
+          helpRows = kHelpBoxRows;
           helpTop += 6;
           if (total - helpTop <= 5) {
             // A short last page: its remaining lines over blank rows.
-            lib.ClearArea(kTextTop, kTextLeft, kTextTop + HELP_BOX_ROWS - 1, kTextRight,
+            lib.ClearArea(kTextTop, kTextLeft, kTextTop + kHelpBoxRows - 1, kTextRight,
                           KEEP_ATTRIBUTES);
             helpRows = total - helpTop + 1;
           }
           break;
         case kScanHome:
-          helpRows = HELP_BOX_ROWS;
+          helpRows = kHelpBoxRows;
           helpTop = 1;
           break;
         case kScanEnd:
-          helpRows = HELP_BOX_ROWS;
+          helpRows = kHelpBoxRows;
           helpTop = total - 5;
           break;
         case kScanEsc:
@@ -116,14 +116,14 @@ bool ShowHelpPage(Game& game, int choice) {
   if (page.lines.empty()) return false;
   if (page.paged) return ShowPagedPage(game, page);
   DrawHelpBox(game);
-  ShowLines(game, page.lines, 1, HELP_BOX_ROWS);
+  ShowLines(game, page.lines, 1, kHelpBoxRows);
   WaitForEsc(game);
   return false;
 }
 
 void ShowNoticePage(Game& game) {
   game.lib.LocateCursor(5, 7);
-  game.lib.ShowTextWindow(NoticePageLines(), NOTICE_LINES, 1, NOTICE_LINE_WIDTH, 7);
+  game.lib.ShowTextWindow(NoticePageLines(), kNoticeLines, 1, kNoticeLineWidth, 7);
   WaitForEsc(game);
 }
 

@@ -169,7 +169,7 @@ const std::array<std::string, 8> kEscapePage = {
 };
 
 // Lines 1, 6, 11, 14 and 16 stay empty.
-const std::array<std::string, NOTICE_LINES> kNoticePage = {
+const std::array<std::string, kNoticeLines> kNoticePage = {
     "",
     "                     THE DORALU GIBEX  -  Version 1.3",
     "      A three-reel slot machine for the text screen of the PC,",

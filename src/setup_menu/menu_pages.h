@@ -9,13 +9,13 @@
 
 namespace doralu {
 
-inline constexpr int HELP_LINE_WIDTH = 57;
-inline constexpr int HELP_BOX_ROWS = 6;
-inline constexpr int NOTICE_LINES = 17;
-inline constexpr int NOTICE_LINE_WIDTH = 68;
+inline constexpr int kHelpLineWidth = 57;
+inline constexpr int kHelpBoxRows = 6;
+inline constexpr int kNoticeLines = 17;
+inline constexpr int kNoticeLineWidth = 68;
 
 // Written under the help box while the first line of a paged page is at the top.
-inline constexpr std::string_view HELP_HINT =
+inline constexpr std::string_view kHelpHint =
     "Use Pgup-(\x18) Pgdn-(\x19) End-Home Up-(\x18) Down-(\x19) arrows.";
 
 struct HelpPage {

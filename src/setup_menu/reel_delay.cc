@@ -28,11 +28,11 @@ void Write(Game& game, int row, int column, std::string_view text) {
 void EnterReelDelay(Game& game) {
   ServiceLibrary& lib = game.lib;
   const ScreenScheme& screen = game.colorScheme.screen;
-  lib.DrawFilledBox(screen.windowFillAttr, BOX_SINGLE, screen.windowFrameAttr, 0, 8, 43, 12, 76);
+  lib.DrawFilledBox(screen.windowFillAttr, kBoxSingle, screen.windowFrameAttr, 0, 8, 43, 12, 76);
   Write(game, 9, 44, "To slow the reels down enter a");
   Write(game, 10, 44, "value from 0 to 10000. 0 is the");
   Write(game, 11, 44, "fastest. 10000 is the slowest.");
-  lib.DrawFilledBox(screen.windowFillAttr, BOX_SINGLE, screen.windowFrameAttr, 0, 13, 43, 15, 76);
+  lib.DrawFilledBox(screen.windowFillAttr, kBoxSingle, screen.windowFrameAttr, 0, 13, 43, 15, 76);
   Write(game, 14, 44, "Enter reel delay value: ");
 
   // The digits of the delay, without sign or leading blank, padded with blanks.
@@ -43,7 +43,7 @@ void EnterReelDelay(Game& game) {
   int usedLength = 0, exitKeyCode = 0;
   lib.EditField(field, usedLength, exitKeyCode, 1, 0, screen.windowTextAttr, screen.windowFrameAttr,
                 14, 68);
-  if (exitKeyCode == EXIT_ESC) return;
+  if (exitKeyCode == kExitEsc) return;
 
   // Limited before the conversion, so that no typed value can overflow the 16-bit delay.
   double value = RoundHalfEven(NumberValue(field));

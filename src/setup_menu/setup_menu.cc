@@ -163,7 +163,7 @@ void HandleMouse(Game& game, MenuLoop& loop) {
     if (choice >= 1 && choice <= loop.choiceCount && column > loop.pullDownLeft &&
         column <= loop.pullDownRight) {
       loop.currentChoice = IsSeparator(game, loop.currentMenu, choice) ? 0 : choice;
-    } else if (row == MENU_BAR_ROW) {
+    } else if (row == kMenuBarRow) {
       loop.currentChoice = 0;
       const int menu = MenuTitleAt(game, column);
       if (menu >= 0 && (!PullDownOpen(loop) || menu != loop.currentMenu)) {
@@ -208,7 +208,7 @@ void ChooseHighlighted(Game& game, MenuLoop& loop) {
     AskPlayAgainstComputer(game);
     if (HasMouse(game.colorScheme.window.mouseFlag)) game.lib.MouseShow();
   }
-  if (choice == HI_LITE_CHOICE && IsColorMenu(menu)) {
+  if (choice == kHiLiteChoice && IsColorMenu(menu)) {
     ShowHiLiteMark(game, menu, game.colorScheme.window.highlightAttr);
     return;
   }
@@ -290,8 +290,7 @@ int MenuTitleAt(const Game& game, int column) {
 void DrawMenuWindow(Game& game) {
   ServiceLibrary& lib = game.lib;
   const ScreenScheme& screen = game.colorScheme.screen;
-  lib.DrawFilledBox(screen.setupFillAttr, BOX_DOUBLE_HORIZONTAL, screen.accentAttr, 0, 3, 4, 22,
-                    77);
+  lib.DrawFilledBox(screen.setupFillAttr, kBoxDoubleHorizontal, screen.accentAttr, 0, 3, 4, 22, 77);
   std::string bar(72, ' ');
   size_t position = 2;  // title 0 at the bar's third character, column 7
   for (int m = 0; m < 9; ++m) {
@@ -299,11 +298,11 @@ void DrawMenuWindow(Game& game) {
     bar.replace(position, std::min(title.size(), bar.size() - position), title);
     position = std::min(bar.size(), position + title.size() + 2);
   }
-  lib.PrintAt(bar, 0, MENU_BAR_ROW, 5, game.colorScheme.window.menuBarAttr);
+  lib.PrintAt(bar, 0, kMenuBarRow, 5, game.colorScheme.window.menuBarAttr);
   for (int m = 0; m < 9; ++m) {
     const size_t blank = game.MenuTable[0][m].find(' ');
     if (blank == std::string::npos) continue;
-    lib.PrintAt(std::string(1, BAR_LETTERS[m]), 0, MENU_BAR_ROW,
+    lib.PrintAt(std::string(1, kBarLetters[m]), 0, kMenuBarRow,
                 MenuTitleLeft(game, m) + static_cast<int>(blank), screen.hotLetterAttr);
   }
 }
@@ -387,7 +386,7 @@ void OpenPullDown(Game& game, MenuLoop& loop) {
   loop.lastMenu = menu;
   const int left = MenuTitleLeft(game, menu);
   const int titleLength = static_cast<int>(game.MenuTable[0][menu].size());
-  lib.FillAreaAttributeMouseSafe(MENU_BAR_ROW, left, MENU_BAR_ROW, left + titleLength - 1,
+  lib.FillAreaAttributeMouseSafe(kMenuBarRow, left, kMenuBarRow, left + titleLength - 1,
                                  scheme.menuBarAttr + 15);
 
   loop.choiceCount = 0;
@@ -446,7 +445,7 @@ void ShowHiLiteMark(Game& game, int menu, int attr) {
   if (!IsColorMenu(menu)) return;
   const bool marked = game.hiLiteFlags[menu] == 8 ||
                       (menu == kTrimMenu && game.CurrentSetup[kTrimSetup] == "White");
-  PrintAtPointerHidden(game, marked ? std::string(1, CHECK_MARK) : std::string(" "), 14,
+  PrintAtPointerHidden(game, marked ? std::string(1, kCheckMark) : std::string(" "), 14,
                        kMarkColumn[menu], attr);
 }
 

@@ -14,10 +14,10 @@ struct Game;
 
 // The hot letter of menus 0..8, as typed, and as drawn into the blank of each title.
 inline constexpr std::string_view HOT_LETTERS = "SBTIRFVPH";
-inline constexpr std::string_view BAR_LETTERS = "SBTiRfvPH";
+inline constexpr std::string_view kBarLetters = "SBTiRfvPH";
 
-inline constexpr int MENU_BAR_ROW = 4;
-inline constexpr int HI_LITE_CHOICE = 9;  // "Hi-Lite  " in the three colour menus
+inline constexpr int kMenuBarRow = 4;
+inline constexpr int kHiLiteChoice = 9;  // "Hi-Lite  " in the three colour menus
 
 // State of the menu loop between its passes. A pull-down is open while widestChoice > 0.
 struct MenuLoop {

@@ -40,17 +40,17 @@ TEST(MovePlayerHighlight, MovesTheDoubleBoxAndRemovesTheComputersLabel) {
   rig.game.playAgainstComputer = "Y";
   DrawPlayerBoxes(rig.game);
   // Player 1 -> the computer, whose turn then shows its label.
-  MovePlayerHighlight(rig.game, BOX_SINGLE, 0x70);
+  MovePlayerHighlight(rig.game, kBoxSingle, 0x70);
   rig.game.currentPlayer = 2;
-  MovePlayerHighlight(rig.game, BOX_DOUBLE, 0x74);
+  MovePlayerHighlight(rig.game, kBoxDouble, 0x74);
   rig.lib.PrintAt("C's turn", 0, 11, 2, 0x70);
   ExpectBox(rig, 1, false, 0x70);
   ExpectBox(rig, 2, true, 0x74);
   EXPECT_EQ(rig.TextAt(11, 2, 8), "C's turn");
   // The computer -> player 1: the label goes.
-  MovePlayerHighlight(rig.game, BOX_SINGLE, 0x70);
+  MovePlayerHighlight(rig.game, kBoxSingle, 0x70);
   rig.game.currentPlayer = 1;
-  MovePlayerHighlight(rig.game, BOX_DOUBLE, 0x74);
+  MovePlayerHighlight(rig.game, kBoxDouble, 0x74);
   ExpectBox(rig, 1, true, 0x74);
   ExpectBox(rig, 2, false, 0x70);
   for (int c = 2; c <= 9; ++c) expectCell(rig.Screen(), 11, c, ' ', 0x70);

@@ -26,13 +26,13 @@ TEST(DisplayProbe, SurveyReportsMemoryRowsAndFlags) {
     pc::Adapter adapter;
     int mode, rows, egaMemoryKB, flags;
   } cases[] = {
-      {pc::Adapter::Mda, 7, 25, 0, ADAPTER_MONO_MEMORY},
-      {pc::Adapter::Hercules, 7, 25, 0, ADAPTER_MONO_MEMORY | ADAPTER_HERCULES},
-      {pc::Adapter::Cga, 3, 25, 0, ADAPTER_COLOR_MODE | ADAPTER_COLOR_MEMORY},
-      {pc::Adapter::EgaMono, 7, 25, 128, ADAPTER_EGA_MONO},
-      {pc::Adapter::Ega, 3, 25, 128, ADAPTER_COLOR_MODE | ADAPTER_EGA_COLOR},
-      {pc::Adapter::VgaMono, 7, 25, 256, ADAPTER_VGA_MONO},
-      {pc::Adapter::Vga, 3, 25, 256, ADAPTER_COLOR_MODE | ADAPTER_VGA_COLOR},
+      {pc::Adapter::Mda, 7, 25, 0, kAdapterMonoMemory},
+      {pc::Adapter::Hercules, 7, 25, 0, kAdapterMonoMemory | kAdapterHercules},
+      {pc::Adapter::Cga, 3, 25, 0, kAdapterColorMode | kAdapterColorMemory},
+      {pc::Adapter::EgaMono, 7, 25, 128, kAdapterEgaMono},
+      {pc::Adapter::Ega, 3, 25, 128, kAdapterColorMode | kAdapterEgaColor},
+      {pc::Adapter::VgaMono, 7, 25, 256, kAdapterVgaMono},
+      {pc::Adapter::Vga, 3, 25, 256, kAdapterColorMode | kAdapterVgaColor},
   };
   for (const Case& c : cases) {
     pc::MachineConfig config = WithAdapter(c.adapter);
@@ -152,10 +152,10 @@ TEST(DrawBoxOutline, EachStyleAndAnyOtherCharacter) {
     int style;
     uint8_t h, v, tl, tr, bl, br;
   } cases[] = {
-      {BOX_SINGLE, 0xC4, 0xB3, 0xDA, 0xBF, 0xC0, 0xD9},
-      {BOX_DOUBLE, 0xCD, 0xBA, 0xC9, 0xBB, 0xC8, 0xBC},
-      {BOX_DOUBLE_HORIZONTAL, 0xCD, 0xB3, 0xD5, 0xB8, 0xD4, 0xBE},
-      {BOX_DOUBLE_VERTICAL, 0xC4, 0xBA, 0xD6, 0xB7, 0xD3, 0xBD},
+      {kBoxSingle, 0xC4, 0xB3, 0xDA, 0xBF, 0xC0, 0xD9},
+      {kBoxDouble, 0xCD, 0xBA, 0xC9, 0xBB, 0xC8, 0xBC},
+      {kBoxDoubleHorizontal, 0xCD, 0xB3, 0xD5, 0xB8, 0xD4, 0xBE},
+      {kBoxDoubleVertical, 0xC4, 0xBA, 0xD6, 0xB7, 0xD3, 0xBD},
       {42, '*', '*', '*', '*', '*', '*'},
   };
   for (const Case& c : cases) {
@@ -179,7 +179,7 @@ TEST(DrawBoxOutline, EachStyleAndAnyOtherCharacter) {
 TEST(DrawBoxOutline, KeepsAttributesWith255) {
   Lab lab;
   lab.lib.FillAreaAttribute(1, 1, 3, 3, 0x2C);
-  lab.lib.DrawBoxOutline(1, 1, 3, 3, BOX_DOUBLE, KEEP_ATTRIBUTES);
+  lab.lib.DrawBoxOutline(1, 1, 3, 3, kBoxDouble, KEEP_ATTRIBUTES);
   expectCell(lab.Page(), 1, 1, 0xC9, 0x2C);
   expectCell(lab.Page(), 3, 3, 0xBC, 0x2C);
 }
@@ -188,8 +188,8 @@ TEST(DrawFilledBox, OrdersCornersAndClearsTheInside) {
   Lab a, b;
   a.Pattern(1, 25);
   b.Pattern(1, 25);
-  a.lib.DrawFilledBox(0x70, BOX_SINGLE, 0x1F, 0, 12, 30, 8, 20);
-  b.lib.DrawFilledBox(0x70, BOX_SINGLE, 0x1F, 0, 8, 20, 12, 30);
+  a.lib.DrawFilledBox(0x70, kBoxSingle, 0x1F, 0, 12, 30, 8, 20);
+  b.lib.DrawFilledBox(0x70, kBoxSingle, 0x1F, 0, 8, 20, 12, 30);
   for (int r = 7; r <= 13; ++r)
     for (int c = 19; c <= 31; ++c) EXPECT_EQ(a.CellAt(r, c), b.CellAt(r, c)) << r << "," << c;
   expectCell(a.Page(), 8, 20, 0xDA, 0x1F);
@@ -206,7 +206,7 @@ TEST(DrawFilledBox, OrdersCornersAndClearsTheInside) {
 TEST(DrawFilledBox, OneRowDrawsOnlyTheTopLine) {
   Lab lab;
   lab.Pattern(1, 25);
-  lab.lib.DrawFilledBox(0x70, BOX_DOUBLE, 0x1F, 1, 5, 1, 5, 4);
+  lab.lib.DrawFilledBox(0x70, kBoxDouble, 0x1F, 1, 5, 1, 5, 4);
   expectCell(lab.Page(1), 5, 1, 0xC9, 0x1F);
   expectCell(lab.Page(1), 5, 2, 0xCD, 0x1F);
   expectCell(lab.Page(1), 5, 4, 0xBB, 0x1F);

@@ -34,9 +34,9 @@ TEST(EditField, KeysEditTheCellsAndTheEndingKeyCopiesThemBack) {
        {Key('A'), kEnd, Key('7'), kEnter},
        "   57",
        5,
-       EXIT_ENTER},
-      {"Alt-C then Esc copies the blanks back", "12345", 0, 0, {kAltC, kEsc}, "     ", 0, EXIT_ESC},
-      {"insert at the first column", "123", 0, 0, {kIns, Key('9'), kEnter}, "912", 3, EXIT_ENTER},
+       kExitEnter},
+      {"Alt-C then Esc copies the blanks back", "12345", 0, 0, {kAltC, kEsc}, "     ", 0, kExitEsc},
+      {"insert at the first column", "123", 0, 0, {kIns, Key('9'), kEnter}, "912", 3, kExitEnter},
       {"Right, Backspace", "123", 0, 0, {kRight, kBackspace, kF3}, "23 ", 2, 13},
       {"Backspace at the first column does nothing",
        "123",
@@ -45,7 +45,7 @@ TEST(EditField, KeysEditTheCellsAndTheEndingKeyCopiesThemBack) {
        {kBackspace, kTab},
        "123",
        3,
-       EXIT_TAB},
+       kExitTab},
       {"typing overwrites and stops at the last column",
        "abc",
        0,
@@ -53,8 +53,8 @@ TEST(EditField, KeysEditTheCellsAndTheEndingKeyCopiesThemBack) {
        {Key('x'), Key('y'), Key('z'), Key('w'), kUp},
        "xyw",
        3,
-       EXIT_UP},
-      {"upper case", "ab  ", 0, 1, {kEnd, Key('q'), kDown}, "ABQ ", 3, EXIT_DOWN},
+       kExitUp},
+      {"upper case", "ab  ", 0, 1, {kEnd, Key('q'), kDown}, "ABQ ", 3, kExitDown},
       {"Del pulls the rest left", "abcd", 0, 0, {kRight, kDel, kF10}, "acd ", 3, 20},
       {"Home and Left",
        "abcd",
@@ -63,7 +63,7 @@ TEST(EditField, KeysEditTheCellsAndTheEndingKeyCopiesThemBack) {
        {kEnd, kLeft, Key('Z'), kHome, Key('Y'), kEnter},
        "YbZd",
        4,
-       EXIT_ENTER},
+       kExitEnter},
       {"End on a blank field goes to the first column",
        "    ",
        0,
@@ -71,7 +71,7 @@ TEST(EditField, KeysEditTheCellsAndTheEndingKeyCopiesThemBack) {
        {kEnd, Key('k'), kEnter},
        "k   ",
        1,
-       EXIT_ENTER},
+       kExitEnter},
       {"End stops right after the last character",
        "ab  ",
        0,
@@ -79,9 +79,9 @@ TEST(EditField, KeysEditTheCellsAndTheEndingKeyCopiesThemBack) {
        {kEnd, Key('c'), kEnter},
        "abc ",
        3,
-       EXIT_ENTER},
-      {"Alt-R brings back the start", "abc", 0, 0, {Key('x'), kAltR, kEnter}, "abc", 3, EXIT_ENTER},
-      {"grey Right", "abc", 0, 0, {0x4DE0, Key('x'), kEnter}, "axc", 3, EXIT_ENTER},
+       kExitEnter},
+      {"Alt-R brings back the start", "abc", 0, 0, {Key('x'), kAltR, kEnter}, "abc", 3, kExitEnter},
+      {"grey Right", "abc", 0, 0, {0x4DE0, Key('x'), kEnter}, "axc", 3, kExitEnter},
       {"insert loses the last cell",
        "abc",
        0,
@@ -89,7 +89,7 @@ TEST(EditField, KeysEditTheCellsAndTheEndingKeyCopiesThemBack) {
        {kIns, kRight, Key('-'), kEnter},
        "a-b",
        3,
-       EXIT_ENTER},
+       kExitEnter},
   };
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -145,7 +145,7 @@ TEST(EditField, AnEmptyFieldEndsAtOnce) {
   int used = 9, exit = 9;
   lab.lib.EditField(field, used, exit, 0, 0, 0x07, 0x70, 1, 1);
   EXPECT_EQ(used, 0);
-  EXPECT_EQ(exit, EXIT_ENTER);
+  EXPECT_EQ(exit, kExitEnter);
 }
 
 TEST(AskYesNo, TakesYOrNAndReportsTheEndingKey) {
@@ -156,15 +156,15 @@ TEST(AskYesNo, TakesYOrNAndReportsTheEndingKey) {
     char result;
     int exit;
   } cases[] = {
-      {"n answers N", "Y", {Key('n')}, 'N', EXIT_ENTER},
-      {"Enter keeps the default", "Y", {kEnter}, 'Y', EXIT_ENTER},
-      {"Esc keeps the default", "Y", {kEsc}, 'Y', EXIT_ESC},
-      {"other keys are ignored", "N", {Key('q'), kLeft, Key('y')}, 'Y', EXIT_ENTER},
-      {"Tab", "N", {kTab}, 'N', EXIT_TAB},
-      {"Up", "N", {kUp}, 'N', EXIT_UP},
-      {"Down", "N", {kDown}, 'N', EXIT_DOWN},
+      {"n answers N", "Y", {Key('n')}, 'N', kExitEnter},
+      {"Enter keeps the default", "Y", {kEnter}, 'Y', kExitEnter},
+      {"Esc keeps the default", "Y", {kEsc}, 'Y', kExitEsc},
+      {"other keys are ignored", "N", {Key('q'), kLeft, Key('y')}, 'Y', kExitEnter},
+      {"Tab", "N", {kTab}, 'N', kExitTab},
+      {"Up", "N", {kUp}, 'N', kExitUp},
+      {"Down", "N", {kDown}, 'N', kExitDown},
       {"F3", "N", {kF3}, 'N', 13},
-      {"grey Down", "N", {0x50E0}, 'N', EXIT_DOWN},
+      {"grey Down", "N", {0x50E0}, 'N', kExitDown},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -17,17 +17,17 @@ constexpr int kWindowFrame = 0x4F, kWindowFill = 0x44, kWindowText = 0x40;
 
 // Line n (1-based) of a page as the box shows it: 57 cells, padded with blanks.
 std::string Shown(const HelpPage& page, int n) {
-  std::string line = page.lines[n - 1].substr(0, HELP_LINE_WIDTH);
-  line.resize(HELP_LINE_WIDTH, ' ');
+  std::string line = page.lines[n - 1].substr(0, kHelpLineWidth);
+  line.resize(kHelpLineWidth, ' ');
   return line;
 }
 
 // The box rows 7..12 show lines first .. first + shownLines - 1, blank rows below them.
 void ExpectBoxShows(const MenuFixture& f, const HelpPage& page, int first, int shownLines) {
-  for (int r = 0; r < HELP_BOX_ROWS; ++r) {
+  for (int r = 0; r < kHelpBoxRows; ++r) {
     const std::string expected =
-        r < shownLines ? Shown(page, first + r) : std::string(HELP_LINE_WIDTH, ' ');
-    EXPECT_EQ(f.TextAt(7 + r, 8, HELP_LINE_WIDTH), expected) << "box row " << 7 + r;
+        r < shownLines ? Shown(page, first + r) : std::string(kHelpLineWidth, ' ');
+    EXPECT_EQ(f.TextAt(7 + r, 8, kHelpLineWidth), expected) << "box row " << 7 + r;
   }
 }
 
@@ -92,7 +92,7 @@ TEST(HelpPages, BoxAndHintLine) {
     expectCell(f.Screen(), 12, 65, 0xB3, kWindowFrame);
     expectCell(f.Screen(), 7, 8, 'P', kWindowText);
     expectCell(f.Screen(), 7, 33, 0x1B, kWindowText);  // "(<-)" of line 1
-    EXPECT_EQ(f.TextAt(15, 9, static_cast<int>(HELP_HINT.size())), std::string(HELP_HINT));
+    EXPECT_EQ(f.TextAt(15, 9, static_cast<int>(kHelpHint.size())), std::string(kHelpHint));
     expectAttr(f.Screen(), 15, 9, 15);
     expectAttr(f.Screen(), 15, 62, 15);
   });
@@ -133,10 +133,10 @@ TEST(HelpPages, NoticePageCoversTheSetupWindow) {
   const auto notice = NoticePageLines();
   f.Keys({kKeyDown, CharKey('q')});
   f.Then([&] {
-    for (int n = 1; n <= NOTICE_LINES; ++n) {
+    for (int n = 1; n <= kNoticeLines; ++n) {
       std::string expected = notice[n - 1];
-      expected.resize(NOTICE_LINE_WIDTH, ' ');
-      EXPECT_EQ(f.TextAt(4 + n, 7, NOTICE_LINE_WIDTH), expected) << "line " << n;
+      expected.resize(kNoticeLineWidth, ' ');
+      EXPECT_EQ(f.TextAt(4 + n, 7, kNoticeLineWidth), expected) << "line " << n;
     }
     expectAttr(f.Screen(), 5, 7, 0x07);
     expectAttr(f.Screen(), 21, 74, 0x07);
@@ -163,7 +163,7 @@ TEST(HelpPages, PageTexts) {
   EXPECT_EQ(HelpPageOf(5).lines[24], "NUM REEL GAME 1");
   EXPECT_EQ(HelpPageOf(1).lines[4], "the Sound menu, to clear this Help menu or to exit the ");
   EXPECT_EQ(HelpPageOf(2).lines[6], "the Hilite choice. Press RETURN, a check mark \xFB appears");
-  EXPECT_EQ(HELP_HINT.size(), 54u);
+  EXPECT_EQ(kHelpHint.size(), 54u);
 
   const auto notice = NoticePageLines();
   ASSERT_EQ(notice.size(), 17u);

@@ -29,7 +29,7 @@ void ShowDriveDoorBox(Game& game) {
   ServiceLibrary& lib = game.lib;
   const ScreenScheme& screen = game.colorScheme.screen;
   SaveScreen(game);
-  lib.DrawBoxOutline(5, 12, 9, 67, BOX_SINGLE, screen.windowFrameAttr);
+  lib.DrawBoxOutline(5, 12, 9, 67, kBoxSingle, screen.windowFrameAttr);
   lib.FillAreaAttribute(6, 13, 8, 66, screen.windowFillAttr);
   lib.LocateCursor(7, 14);
   lib.PrintAtCursor("Please close drive door, press any key when ready...",

@@ -56,14 +56,14 @@ void PassTurn(Game& game) {
   const ScreenScheme& screen = game.colorScheme.screen;
   if (game.playerCount > 1) {
     game.lib.WaitSeconds(1);
-    MovePlayerHighlight(game, BOX_SINGLE, screen.panelTextAttr);
+    MovePlayerHighlight(game, kBoxSingle, screen.panelTextAttr);
     game.currentPlayer += 1;
   }
   // The turn wraps after the last box drawn; never beyond the six players the tables hold.
   if (game.currentPlayer > NumberValue(game.playerCountText) || game.currentPlayer > kMaxPlayers) {
     game.currentPlayer = 1;
   }
-  if (game.playerCount > 1) MovePlayerHighlight(game, BOX_DOUBLE, screen.currentPlayerAttr);
+  if (game.playerCount > 1) MovePlayerHighlight(game, kBoxDouble, screen.currentPlayerAttr);
 }
 
 void RunMainLoop(Game& game) {

@@ -34,7 +34,7 @@ using SetupValues = std::array<std::string, 10>;
 
 // A blank and the check mark: present after a colour name while its Hi-Lite is on.
 inline constexpr std::string_view HI_LITE_MARK = " \xFB";
-inline constexpr char CHECK_MARK = '\xFB';
+inline constexpr char kCheckMark = '\xFB';
 
 // Dark grey on black, for drop shadows.
 inline constexpr int16_t SHADOW_ATTR = 0x08;
