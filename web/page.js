@@ -168,7 +168,7 @@
   // new tab, copy) and F11/F12; every other key belongs to the PC, F1..F10 and Esc included.
   function browserKeeps(e) {
     if (e.code == "F11" || e.code == "F12") return true;
-    return (e.ctrlKey || e.metaKey) && /^Key[A-Z]$/.test(e.code) && e.code != "KeyC";
+    return (e.ctrlKey || e.metaKey) && /^Key[A-Z]$/.test(e.code);
   }
   function onKey(e, kind) {
     if (e.target instanceof HTMLButtonElement && (e.code == "Enter" || e.code == "Space")) return;

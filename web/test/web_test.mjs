@@ -327,6 +327,12 @@ async function main() {
     await checkPicture(page, "mda",
                        reference("mda", ["--adapter", "mda", "--no-mouse"], ["wait:1"], saved));
 
+    // Esc between spins leaves the game, and the page says how to play again.
+    await page.keyboard.press("Escape");
+    await waitFor(page, "Esc leaves the game and the page says so",
+                  () => Module.doralu.state == "stopped" &&
+                        document.getElementById("status").textContent.includes("Reload"));
+
     // The reset button: the setup file goes, and the notice comes again.
     await page.goto(origin + "/", { waitUntil: "load" });
     await rowHas(page, "before the reset: the cabinet", 1, "F2=Setup", 10000);

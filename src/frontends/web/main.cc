@@ -5,6 +5,7 @@
 
 #include <emscripten.h>
 
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -53,9 +54,18 @@ int Run(const std::vector<std::string>& args) {
   frontends::WebHost host(font, config.directory);
   pc::Machine machine(config);
   machine.SetHost(&host);
-  const int status = doralu::RunProgram(machine);
+  int status = 0;
+  std::string failure;
+  try {
+    status = doralu::RunProgram(machine);
+  } catch (const pc::PowerOff& off) {
+    status = off.exitCode;  // the program ended through DOS
+  } catch (const std::exception& e) {
+    status = 3;
+    failure = std::string("the program failed: ") + e.what();
+  }
   machine.SetHost(nullptr);
-  WebStopped(status, "");
+  WebStopped(status, failure.c_str());
   return status;
 }
 
