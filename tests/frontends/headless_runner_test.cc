@@ -452,6 +452,13 @@ long PeakMemoryKiB(const std::vector<std::string>& args) {
   if (pid == 0) {
     std::freopen("/dev/null", "w", stdout);
     std::freopen("/dev/null", "w", stderr);
+    // Under AddressSanitizer freed blocks wait in its quarantine (256 MB), which the peak would
+    // measure instead of the program.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string options =
+        std::string(asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : "") +
+        "quarantine_size_mb=0";
+    setenv("ASAN_OPTIONS", options.c_str(), 1);
     execv(binary.c_str(), argv.data());
     _exit(127);
   }
