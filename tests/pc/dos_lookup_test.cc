@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 // Runs check in a child process that cannot list dir (an unprivileged user, as root cannot be
 // refused); the exit status the check gives, or -1 when no such child can be made here.
 int RunWhereTheDirectoryCannotBeListed(const fs::path& dir, const std::function<int()>& check) {
-  ::chmod(dir.c_str(), 0711);
+  ::chmod(dir.c_str(), 0311);  // searchable, not readable, even by its owner
   const pid_t child = ::fork();
   if (child == 0) {
     std::error_code ec;
