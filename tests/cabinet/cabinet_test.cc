@@ -3,7 +3,7 @@
 #include <string>
 
 #include "cabinet/cabinet.h"
-#include "cabinet/game_rig.h"
+#include "support/game_rig.h"
 
 namespace doralu {
 namespace {

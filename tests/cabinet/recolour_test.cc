@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cabinet/cabinet.h"
-#include "cabinet/game_rig.h"
+#include "support/game_rig.h"
 
 namespace doralu {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "cabinet/cabinet.h"
-#include "cabinet/game_rig.h"
 #include "setup_file/setup_file.h"
+#include "support/game_rig.h"
 
 namespace doralu {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "core/state/screen.h"
 #include "games/players.h"
-#include "games_rig.h"
+#include "support/game_rig.h"
 
 namespace doralu::testing {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/program/reels.h"
-#include "games_rig.h"
+#include "support/game_rig.h"
 
 namespace doralu::testing {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "games/scoring.h"
-#include "games_rig.h"
+#include "support/game_rig.h"
 
 namespace doralu::testing {
 namespace {

@@ -2,8 +2,8 @@
 // A game on an emulated PC whose current directory is a fresh host directory of its own, with
 // the host-side view of the files in it.
 
-#include "cabinet/game_rig.h"
 #include "setup_file/setup_file.h"
+#include "support/game_rig.h"
 #include "support/temp_dir.h"
 
 namespace doralu::testing {

@@ -5,12 +5,18 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 
+#include "core/state/color_scheme.h"
 #include "core/state/game_state.h"
+#include "core/state/screen.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 #include "services/service_library.h"
 #include "support/screen.h"
+#include "support/keys.h"
+#include "support/scripted_host.h"
 
 namespace doralu::testing {
 
@@ -55,6 +61,69 @@ struct MachineRig {
   pc::Machine machine;
   ServiceLibrary lib;
   Game game;
+};
+
+// The PC of a game rig: the adapter (with the EGA BIOS's 256 KB where it has one), no mouse
+// driver, the emulated current directory and the time of day at power-on.
+inline pc::MachineConfig ConfigFor(pc::Adapter adapter, std::string directory = ".",
+                                   uint32_t startSeconds = 12 * 3600) {
+  pc::MachineConfig config;
+  config.adapter = adapter;
+  config.egaMemoryKB = HasEgaBios(adapter) ? 256 : 0;
+  config.mousePresent = false;
+  config.directory = std::move(directory);
+  config.startSecondsSinceMidnight = startSeconds;
+  return config;
+}
+
+// A game on an emulated PC for the scripted host, its display set up the way the start-up does
+// it (window scheme, text mode, screen scheme, the display's colour numbers).
+struct GameRig : MachineRig<ScriptedHost> {
+  // The rest of the game state as fresh as at the start of a game start.
+  explicit GameRig(const pc::MachineConfig& config) : MachineRig(config) {
+    const int displayClass = DisplayClassOf(config.adapter);
+    game.DisplayClass = static_cast<int16_t>(displayClass);
+    game.egaMemoryKB = static_cast<int16_t>(HasEgaBios(config.adapter) ? config.egaMemoryKB : 0);
+    SetWindowScheme(game, displayClass);
+    InitScreenMode(game);
+    if (IsColorDisplay(displayClass)) {
+      game.bellColor = 4, game.titleColor = 6, game.trimColor = 6;
+    } else {
+      game.bellColor = 7, game.titleColor = 15, game.trimColor = 7;
+    }
+    SetScreenScheme(game, displayClass, game.egaMemoryKB);
+  }
+  // A game under way on `adapter`: the tables and setup values filled (FillTables).
+  explicit GameRig(pc::Adapter adapter = pc::Adapter::Vga, uint32_t startSeconds = 12 * 3600)
+      : GameRig(ConfigFor(adapter, ".", startSeconds)) {
+    FillTables();
+  }
+
+  // The strips, score rows, delay table and setup values of one player's game of Game 1.
+  void FillTables() {
+    game.CurrentSetup = {"Off", "Red", "Gold", "Gold", "Num", "Down", "One", "One", "50", ""};
+    game.GameSetup = game.CurrentSetup;
+    game.playerCount = 1;
+    game.currentPlayer = 1;
+    game.playAgainstComputer.assign(1, 'N');  // (a plain = "N" trips a false -Wrestrict in GCC 12)
+    for (int p = 1; p <= 6; ++p) game.scoreRows[p] = static_cast<int16_t>(3 * p + 3);
+    // Blank, "0", blank, blank, "1", ... "9", blank.
+    for (int r = 1; r <= 3; ++r) {
+      for (int cell = 1; cell <= kReelCells; ++cell) {
+        game.ReelStrip[r][cell] = static_cast<int16_t>(cell % 3 == 2 ? '0' + cell / 3 : ' ');
+      }
+    }
+    lib.FillSequence(game.DelayTable, 0, kDelayTableSize);  // as the game start fills it
+    game.reelPos = {0, 5, 5, 5};
+    game.spinStep = 1;
+  }
+
+  // Writes the three stopped symbols straight into the payline cells.
+  void SetPayline(std::string_view digits, int attr = 0x0F) {
+    for (int k = 0; k < 3; ++k) {
+      lib.PrintAt(std::string(3, digits[k]), 0, 13, 18 + 10 * k, attr);
+    }
+  }
 };
 
 }  // namespace doralu::testing
