@@ -2,26 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include <set>
 #include <string>
 
 #include "frontends/common/key_words.h"
+#include "support/shift_states.h"
 
 namespace frontends {
 namespace {
 
 ShiftState State(std::string_view mods) {
-  ShiftState s;
-  for (const char m : mods) {
-    switch (m) {
-      case 's': s.shift = s.leftShift = true; break;
-      case 'c': s.ctrl = true; break;
-      case 'a': s.alt = true; break;
-      case 'C': s.capsLock = true; break;
-      case 'N': s.numLock = true; break;
-    }
-  }
-  return s;
+  return doralu::testing::ShiftStateOf(mods);
 }
 
 TEST(DomKeys, KeyCodesBecomePcKeyWordsInEveryShiftState) {

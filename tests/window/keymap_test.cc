@@ -3,25 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "frontends/common/key_words.h"
 #include "frontends/common/typematic.h"
+#include "support/shift_states.h"
 
 namespace frontends {
 namespace {
 
-ShiftState State(const char* mods) {
-  ShiftState s;
-  for (const char* m = mods; *m; ++m) {
-    switch (*m) {
-      case 's': s.shift = s.leftShift = true; break;
-      case 'c': s.ctrl = true; break;
-      case 'a': s.alt = true; break;
-      case 'C': s.capsLock = true; break;
-      case 'N': s.numLock = true; break;
-    }
-  }
-  return s;
+ShiftState State(std::string_view mods) {
+  return doralu::testing::ShiftStateOf(mods);
 }
 
 TEST(KeyMap, HostKeysBecomePcKeyWordsInEveryShiftState) {
