@@ -9,8 +9,8 @@ times leaves the pull-down, the menu and the game (screenshot 4, the terminal ha
 Prints one table; exit status 1 when a terminal that started failed a check.
 
     run.py [--build DIR] [--work DIR] [ID...]   (xterm xterm-256color xterm-fa tmux tmux-linux
-                                                 screen urxvt st mlterm kitty alacritty; default
-                                                 every one)
+                                                 screen urxvt st mlterm kitty sakura alacritty;
+                                                 default every one)
 """
 
 import argparse
@@ -70,6 +70,7 @@ def terminals(work, inside):
          ["kitty", "-o", "initial_window_width=80c", "-o", "initial_window_height=25c",
           "-o", "remember_window_size=no", "-o", "window_padding_width=0", "--title", "matrix"]
          + inside),
+        ("sakura", "sakura (VTE)", "sakura", ["sakura", "-c", "80", "-r", "25", "-e"] + inside),
         ("alacritty", "alacritty", "alacritty",
          ["alacritty", "-o", "window.dimensions.columns=80", "-o", "window.dimensions.lines=25",
           "-t", "matrix", "-e"] + inside),
@@ -308,7 +309,8 @@ def test_terminal(name, command, build, work, references_, title, blocks, displa
             row["why"] = lines[-1] if lines else "no window within 20 s"
             return row
         time.sleep(1.0)
-        found = xdotool("search", "--sync", "--onlyvisible", "--name", "^matrix$").stdout.split()
+        found = xdotool("search", "--onlyvisible", "--name", "^matrix$").stdout.split() or \
+            xdotool("search", "--onlyvisible", "--pid", str(process.pid)).stdout.split()
         if not found:
             row["why"] = "no window named matrix"
             return row
@@ -370,6 +372,7 @@ def test_terminal(name, command, build, work, references_, title, blocks, displa
         xdotool("mousedown", "1")  # held as long as a hand holds it
         time.sleep(0.15)
         xdotool("mouseup", "1")
+        time.sleep(0.5)  # the release's highlight too
         dropped = [c for c in steady
                    if distance(pictures["pulldown"][c][0], pictures["menu"][c][0]) > 24]
 
