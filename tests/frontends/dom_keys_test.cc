@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <string_view>
-
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "frontends/common/key_words.h"
 #include "support/shift_states.h"
@@ -47,9 +46,9 @@ TEST(DomKeys, KeyCodesBecomePcKeyWordsInEveryShiftState) {
         << c.code << " with '" << c.mods << "'";
 }
 
-TEST(DomKeys, EveryKeyOfThePcKeyboardHasOneCode) {
-  // Each scan code once as a plain key and the grey block once more, as the 102-key keyboard
-  // has them; the letters and digits all there.
+TEST(DomKeys, LettersAndDigitsAreAllThereOnceAndTheGreyKeysApart) {
+  // Every letter on a key of its own, the digits typing themselves, and the grey Home apart
+  // from keypad 7, which shares its scan code.
   std::set<std::pair<int, bool>> keys;
   int found = 0;
   for (char c = 'A'; c <= 'Z'; ++c) {
