@@ -74,7 +74,7 @@ TEST(AskPlayAgainstComputer, TheAnswerDecidesThePlayers) {
     SCOPED_TRACE(c.name);
     GameRig rig;
     rig.game.CurrentSetup[kPlayersSetup] = "One";
-    rig.host.keys = {c.key};
+    rig.host.Keys({c.key});
     AskPlayAgainstComputer(rig.game);
     EXPECT_EQ(rig.game.playerCount, c.players);
     EXPECT_EQ(rig.game.CurrentSetup[kPlayersSetup], c.setupPlayers);

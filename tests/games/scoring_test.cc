@@ -44,7 +44,7 @@ TEST(ScoreSpin, GameOneCapsAtThePointsValueAndWins) {
   rig.game.currentPlayer = 2;
   rig.game.PlayerScores[2] = 45;
   rig.host.deliverOnPoll = true;
-  rig.host.keys = {kKeyEsc};  // cuts the winner display short
+  rig.host.Keys({kKeyEsc});  // cuts the winner display short
   rig.SetPayline("999");
   ScoreSpin(rig.game);
   EXPECT_EQ(rig.game.PlayerScores[2], 50);
@@ -71,7 +71,7 @@ TEST(ScoreSpin, GameTwoSubtractsTheDigitsAndWinsAtZero) {
     rig.game.CurrentSetup[kGameSetup] = "Two";
     rig.game.PlayerScores[1] = c.before;
     rig.host.deliverOnPoll = true;
-    rig.host.keys = {kKeyEsc};
+    rig.host.Keys({kKeyEsc});
     rig.SetPayline(c.payline);
     ScoreSpin(rig.game);
     EXPECT_EQ(rig.game.PlayerScores[1], c.after);
@@ -95,7 +95,7 @@ TEST(ScoreSpin, GameTwoThreeEqualColoursResetOnlyOnColourDisplays) {
     rig.game.PlayerScores[1] = 20;
     rig.game.reelColor = {0, 9, 9, 9};
     rig.host.deliverOnPoll = true;
-    rig.host.keys = {kKeyEsc};
+    rig.host.Keys({kKeyEsc});
     rig.SetPayline("776");  // would reach zero
     ScoreSpin(rig.game);
     EXPECT_EQ(rig.game.PlayerScores[1], c.reset ? 50 : 0);

@@ -27,7 +27,7 @@ void SetPlayers(Game& game, std::initializer_list<Player> players) {
 void LookIn(GameRig& rig) {
   rig.game.statsByKey = 1;
   rig.game.gameStartTime = rig.lib.ParseClock(rig.lib.TimeText());
-  rig.host.keys = {kKeyEsc};
+  rig.host.Keys({kKeyEsc});
   ShowStatistics(rig.game);
 }
 
@@ -148,7 +148,7 @@ TEST(ShowStatistics, GameTimeCountsFromTheStartEvenPastMidnight) {
     rig.game.gameStartTime = rig.lib.ParseClock(rig.lib.TimeText());
     rig.machine.Spend(c.playedMs * 1000);
     rig.game.statsByKey = 1;
-    rig.host.keys = {kKeyEsc};
+    rig.host.Keys({kKeyEsc});
     ShowStatistics(rig.game);
     EXPECT_EQ(rig.TextAt(15, 18, 45),
               std::string("Game time ") + c.shown + " hours, minutes and seconds");
@@ -160,9 +160,9 @@ TEST(ShowStatistics, LookInIgnoresKeysOtherThanEscape) {
   GameRig rig;
   SetPlayers(rig.game, {{1, 0}});
   rig.game.statsByKey = 1;
-  rig.host.keys = {kKeySpace, kKeyEnter, FunctionKeyWord(1), kKeyEsc};
+  rig.host.Keys({kKeySpace, kKeyEnter, FunctionKeyWord(1), kKeyEsc});
   ShowStatistics(rig.game);
-  EXPECT_TRUE(rig.host.keys.empty());
+  EXPECT_TRUE(rig.host.ScriptDone());
   EXPECT_EQ(rig.TextAt(12, 23, 35), "Press ESCape key to return to game.");
 }
 
@@ -186,10 +186,10 @@ TEST(ShowStatistics, GameEndMarksTheWinnerAndAsksToPlayAgain) {
       SetPlayers(rig.game, {{5, 50}, {5, 20}, {4, 10}});
       rig.game.winnerNumber = 2;
       rig.game.statsByKey = 0;
-      rig.host.keys = c.keys;
+      rig.host.Keys(c.keys);
       ShowStatistics(rig.game);
       EXPECT_EQ(rig.game.playAgainAnswer, c.answer);
-      EXPECT_TRUE(rig.host.keys.empty());
+      EXPECT_TRUE(rig.host.ScriptDone());
       EXPECT_EQ(rig.TextAt(14, 20, 39), "Would you like to play again? (yes/no) ");
       expectCell(rig.Screen(), 7, std::string(which) == "One" ? 17 : 21, 0xFB, 0x4F);
       EXPECT_NE(rig.CellAt(6, std::string(which) == "One" ? 17 : 21).ch, 0xFB);

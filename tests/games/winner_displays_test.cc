@@ -63,12 +63,12 @@ TEST(WinnerDisplay, EscapeEndsItWithoutWon) {
     rig.game.currentPlayer = 1;
     rig.host.deliverOnPoll = true;
     rig.host.skipPolls = 30;  // a few rings first
-    rig.host.keys = {kKeySpace, kKeyEsc};
+    rig.host.Keys({kKeySpace, kKeyEsc});
     const uint64_t startUs = rig.machine.nowUs();
     show(rig.game);
     EXPECT_EQ(rig.game.winnerDisplayKey, "\x1B");
     EXPECT_NE(rig.TextAt(13, 39, 3), "won");
-    EXPECT_TRUE(rig.host.keys.empty());
+    EXPECT_TRUE(rig.host.ScriptDone());
     // Far less than a single wave with the three seconds of "won".
     EXPECT_LT(rig.machine.nowUs() - startUs, 3'000'000u);
   }

@@ -74,7 +74,7 @@ TEST(HostDisk, AReadOnlyDirectoryAsksUntilItCanBeWrittenAndKeepsTheScreenAndValu
   rig.host.onKeyWait = [&] {
     if (++waits == 2) ProtectDirectory(dir.path(), false);  // the user clears the protection
   };
-  rig.host.keys = {testing::kKeyEnter, testing::kKeyEnter};
+  rig.host.Keys({testing::kKeyEnter, testing::kKeyEnter});
   SaveSetupFile(rig.game);
   ProtectDirectory(dir.path(), false);
 
@@ -139,7 +139,7 @@ TEST(HostDisk, AFullDiskAsksUntilThereIsRoomAndKeepsTheScreenAndValues) {
     EXPECT_EQ(dir.Read("ZEL.DAT"), kOldFile) << "the old file stands while the box waits";
     if (++waits == 2) fs::remove(dir.path() / "filler");  // another disk goes in
   };
-  rig.host.keys = {testing::kKeyEnter, testing::kKeyEnter};
+  rig.host.Keys({testing::kKeyEnter, testing::kKeyEnter});
   SaveSetupFile(rig.game);
 
   ASSERT_EQ(rig.host.screensAtKeyWait.size(), 2u);
@@ -193,7 +193,7 @@ TEST(HostDisk, ADirectoryThatIsGoneIsADriveWithoutItsDiskUntilItComesBack) {
     if (waits == 1) fs::rename(dir.path(), away);
     if (waits == 3) fs::rename(away, dir.path());
   };
-  host.keys = {testing::FunctionKeyWord(10), testing::kKeyEnter, testing::kKeyEnter};
+  host.Keys({testing::FunctionKeyWord(10), testing::kKeyEnter, testing::kKeyEnter});
   try {
     frontends::SystemProgram(machine);
     ADD_FAILURE() << "the program ended by itself";

@@ -84,7 +84,7 @@ TEST(SaveSetupFile, ShowsTheDiskErrorBoxUntilTheDiskCanBeWritten) {
     DrawCabinet(game);
     const pc::TextScreen before = r.rig.Screen();
     SetPlayedValues(game);
-    r.rig.host.keys.assign(c.messages.size(), testing::kKeyEnter);
+    for (std::size_t i = 0; i < c.messages.size(); ++i) r.rig.host.Key(testing::kKeyEnter);
     SaveSetupFile(game);
 
     const std::vector<pc::TextScreen>& boxes = r.rig.host.screensAtKeyWait;
@@ -127,7 +127,7 @@ TEST(SaveSetupFile, AWriteThatFailsAfterTheChecksKeepsTheOldFileAndAsksAgain) {
     fileDuringBox.push_back(elsewhere.Read("ZEL.DAT"));
     testing::ProtectDirectory(elsewhere.path(), false);
   };
-  r.rig.host.keys.assign(1, testing::kKeyEnter);
+  r.rig.host.Key(testing::kKeyEnter);
   SetPlayedValues(r.game);
   SaveSetupFile(r.game);
   testing::ProtectDirectory(elsewhere.path(), false);
@@ -143,7 +143,7 @@ TEST(SaveSetupFile, AWriteThatFailsAfterTheChecksKeepsTheOldFileAndAsksAgain) {
 TEST(SaveSetupFile, MonochromeDiskErrorBoxAttributes) {
   SetupFileRig r(pc::Adapter::Mda, {.writeProtect = 1});
   SetPlayedValues(r.game);
-  r.rig.host.keys.assign(1, testing::kKeyEnter);
+  r.rig.host.Key(testing::kKeyEnter);
   SaveSetupFile(r.game);
   ASSERT_EQ(r.rig.host.screensAtKeyWait.size(), 1u);
   const pc::TextScreen& box = r.rig.host.screensAtKeyWait[0];

@@ -143,7 +143,7 @@ TEST(HelpPages, NoticePageCoversTheSetupWindow) {
   });
   f.Key(kKeyEsc);
   ShowNoticePage(f.game);
-  EXPECT_TRUE(f.host.actions.empty());
+  EXPECT_TRUE(f.host.ScriptDone());
 }
 
 TEST(HelpPages, PageTexts) {

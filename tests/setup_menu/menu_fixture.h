@@ -28,39 +28,6 @@ inline uint16_t CharKey(char c) {
   return static_cast<uint8_t>(c);
 }
 
-class ScriptHost : public pc::Host {
- public:
-  using Action = std::function<void(pc::Machine&)>;
-
-  void Idle(pc::Machine& machine, const pc::IdleRequest& request) override {
-    const bool keyboard =
-        request.keyRead == pc::KeyRead::NoWait || request.keyRead == pc::KeyRead::Blocking;
-    if (keyboard) {
-      lastKeyRead = request.keyRead;
-      if (actions.empty()) {
-        // The script is used up. A polling loop may still run on a held mouse button for a
-        // few passes; a program that keeps waiting after that has hung.
-        if (++idleAfterScript > kIdleAfterScript) throw pc::PowerOff{99};
-        return;
-      }
-      Action next = std::move(actions.front());
-      actions.pop_front();
-      next(machine);
-      return;
-    }
-    if (request.wakeAtUs != pc::kNever && request.wakeAtUs > machine.nowUs()) {
-      machine.Spend(request.wakeAtUs - machine.nowUs());
-    }
-  }
-  void PlayTone(const pc::Tone& tone) override { tones.push_back(tone); }
-
-  std::deque<Action> actions;
-  std::vector<pc::Tone> tones;
-  pc::KeyRead lastKeyRead = pc::KeyRead::None;
-  static constexpr int kIdleAfterScript = 200;
-  int idleAfterScript = 0;
-};
-
 struct MenuSetupOptions {
   pc::Adapter adapter = pc::Adapter::Vga;
   bool mouse = false;
@@ -69,9 +36,13 @@ struct MenuSetupOptions {
 
 // The state a game start leaves for the Setup menu: display probed, colour scheme, text mode,
 // built-in tables, the display's default setup values and the colour marks of F2.
-class MenuFixture : public MachineRig<ScriptHost> {
+class MenuFixture : public MachineRig<ScriptedHost> {
  public:
   explicit MenuFixture(MenuSetupOptions options = {}) : MachineRig(ConfigFor(options)) {
+    // Every read of the keyboard takes the next step; a polling loop may still run on a held
+    // mouse button for a few passes once the script is used up.
+    host.deliverOnPoll = true;
+    host.readsAfterScript = 200;
     Game& g = game;
     bool present = false;
     lib.MouseReset(present);
@@ -115,25 +86,15 @@ class MenuFixture : public MachineRig<ScriptHost> {
   }
 
   // Script steps.
-  void Key(uint16_t keyWord) {
-    host.actions.push_back([keyWord](pc::Machine& m) { m.PressKey(keyWord); });
-  }
-  void Keys(std::initializer_list<uint16_t> keyWords) {
-    for (uint16_t k : keyWords) Key(k);
-  }
+  void Key(uint16_t keyWord) { host.Key(keyWord); }
+  void Keys(std::initializer_list<uint16_t> keyWords) { host.Keys(keyWords); }
   void Type(std::string_view text) {
     for (char c : text) Key(CharKey(c));
   }
   // The pointer onto a text cell with the given buttons held.
-  void Mouse(int row, int column, uint8_t buttons) {
-    host.actions.push_back([row, column, buttons](pc::Machine& m) {
-      m.MoveMouse((column - 1) * 8, (row - 1) * 8, buttons);
-    });
-  }
+  void Mouse(int row, int column, uint8_t buttons) { host.Mouse(row, column, buttons); }
   // A check run when the program next waits for input.
-  void Then(std::function<void()> check) {
-    host.actions.push_back([check = std::move(check)](pc::Machine&) { check(); });
-  }
+  void Then(std::function<void()> check) { host.Then(std::move(check)); }
 
   // Runs the Setup menu through the script. False when the script ran out before the menu was
   // left, or when steps were left over after it.
@@ -143,7 +104,7 @@ class MenuFixture : public MachineRig<ScriptHost> {
     } catch (const pc::PowerOff&) {
       return false;
     }
-    return host.actions.empty();
+    return host.ScriptDone();
   }
 };
 

@@ -49,7 +49,7 @@ TEST(EnterReelDelay, StoresTheTypedValueRoundedAndLimited) {
     f.Key(c.endKey);
     EnterReelDelay(f.game);
     EXPECT_EQ(f.game.reelDelay, c.expected);
-    EXPECT_TRUE(f.host.actions.empty());
+    EXPECT_TRUE(f.host.ScriptDone());
   }
 }
 
