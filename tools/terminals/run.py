@@ -414,7 +414,23 @@ def test_terminal(name, command, build, work, references_, title, blocks, displa
         except subprocess.TimeoutExpired:
             os.killpg(process.pid, 9)
         run(["tmux", "-L", "matrix", "kill-server"])
+        end_leftovers(work)
         log.close()
+
+
+def end_leftovers(work):
+    """Ends what outlived the terminal (GNU screen detaches and keeps its window running): each
+    process whose command line names this terminal's folder, by its id."""
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            cmdline = open("/proc/%s/cmdline" % pid, "rb").read().decode("utf-8", "replace")
+        except OSError:
+            continue
+        if work in cmdline and int(pid) != os.getpid():
+            try:
+                os.kill(int(pid), 15)
+            except OSError:
+                pass
 
 
 def start_xvfb():
