@@ -31,7 +31,7 @@ TEST(WaitKey, IgnoresCtrlBreakDuringTheWait) {
   pc::FarPtr own = lab.machine.RegisterHandler([&](pc::Regs&) { ++programHandlerCalls; });
   lab.machine.PokeWord(0, 0x1B * 4, own.offset);
   lab.machine.PokeWord(0, 0x1B * 4 + 2, own.segment);
-  struct BreakHost : ScriptHost {
+  struct BreakHost : ScriptedHost {
     void Idle(pc::Machine& m, const pc::IdleRequest& r) override {
       if (r.keyRead == pc::KeyRead::Blocking) m.PressCtrlBreak();  // leaves key word 0000h
     }

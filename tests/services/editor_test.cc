@@ -94,7 +94,7 @@ TEST(EditField, KeysEditTheCellsAndTheEndingKeyCopiesThemBack) {
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.name);
     Lab lab;
-    lab.host.keys.assign(c.keys.begin(), c.keys.end());
+    lab.host.Keys(c.keys);
     std::string field = c.field;
     int used = -1, exit = -1;
     lab.lib.EditField(field, used, exit, c.numeric, c.upper, 0x1F, 0x70, 10, 20);
@@ -109,7 +109,7 @@ TEST(EditField, KeysEditTheCellsAndTheEndingKeyCopiesThemBack) {
 TEST(EditField, EditsInTheEditingColourAndHidesTheCursorAtTheEnd) {
   Lab lab;
   std::vector<uint16_t> seenAttrs;
-  struct PeekHost : ScriptHost {
+  struct PeekHost : ScriptedHost {
     Lab* lab;
     std::vector<uint16_t>* attrs;
     bool* cursorShown;
@@ -118,14 +118,15 @@ TEST(EditField, EditsInTheEditingColourAndHidesTheCursorAtTheEnd) {
       pc::TextScreen s;
       m.Snapshot(s);
       *cursorShown = s.cursorVisible && s.cursorRow == 2 && s.cursorColumn == 5;
-      ScriptHost::Idle(m, r);
+      ScriptedHost::Idle(m, r);
     }
   } host;
+  host.deliverOnPoll = true;
   bool cursorShown = false;
   host.lab = &lab;
   host.attrs = &seenAttrs;
   host.cursorShown = &cursorShown;
-  host.keys = {kRight, kEnter};
+  host.Keys({kRight, kEnter});
   lab.machine.SetHost(&host);
   std::string field = "ab";
   int used, exit;
@@ -169,7 +170,7 @@ TEST(AskYesNo, TakesYOrNAndReportsTheEndingKey) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Lab lab;
-    lab.host.keys.assign(c.keys.begin(), c.keys.end());
+    lab.host.Keys(c.keys);
     std::string answer = c.answer;
     int exit = -1;
     lab.lib.AskYesNo(answer, "Play? ", exit, 0x1E, 0x70, 12, 30);
@@ -183,16 +184,17 @@ TEST(AskYesNo, TakesYOrNAndReportsTheEndingKey) {
 
 TEST(AskYesNo, ShowsTheDefaultInTheAnswerColourWhileWaiting) {
   Lab lab;
-  struct PeekHost : ScriptHost {
+  struct PeekHost : ScriptedHost {
     Lab* lab;
     pc::Cell seen;
     void Idle(pc::Machine& m, const pc::IdleRequest& r) override {
       seen = lab->CellAt(2, 6);
-      ScriptHost::Idle(m, r);
+      ScriptedHost::Idle(m, r);
     }
   } host;
+  host.deliverOnPoll = true;
   host.lab = &lab;
-  host.keys = {kEnter};
+  host.Keys({kEnter});
   lab.machine.SetHost(&host);
   std::string answer = "N";
   int exit;

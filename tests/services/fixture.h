@@ -11,32 +11,18 @@
 #include "pc/regs.h"
 #include "services/service_library.h"
 #include "support/screen.h"
+#include "support/scripted_host.h"
 #include "support/temp_dir.h"
 
 namespace doralu::testing {
 
-// Presses the next scripted key whenever the program waits on an empty keyboard; with the
-// script used up the machine is switched off, so a test never hangs on a missing key.
-class ScriptHost : public pc::Host {
- public:
-  std::deque<uint16_t> keys;
-  int tones = 0;
-  void Idle(pc::Machine& machine, const pc::IdleRequest& request) override {
-    if (request.keyRead == pc::KeyRead::Blocking || request.keyRead == pc::KeyRead::NoWait) {
-      if (keys.empty()) throw pc::PowerOff{99};
-      machine.PressKey(keys.front());
-      keys.pop_front();
-    }
-  }
-  void PlayTone(const pc::Tone&) override { ++tones; }
-};
-
 struct Lab {
   explicit Lab(pc::MachineConfig config = {}) : machine(config), lib(machine) {
+    host.deliverOnPoll = true;  // every read of the keyboard takes the next key
     machine.SetHost(&host);
   }
+  ScriptedHost host;  // declared first: the machine calls it until the lab is gone
   pc::Machine machine;
-  ScriptHost host;
   ServiceLibrary lib;
 
   // Cell of a page in video memory at segment (B800h colour, B000h monochrome), 80 columns.

@@ -58,7 +58,7 @@ TEST(WaitKey, DropsTypeAheadAndHidesTheCursor) {
   Lab lab;
   lab.machine.PressKey(0x1E61);  // typed before the wait: dropped
   lab.machine.PressKey(0x3062);
-  lab.host.keys = {0x3B00};  // F1, pressed during the wait
+  lab.host.Keys({0x3B00});  // F1, pressed during the wait
   pc::FarPtr breakBefore{lab.machine.PeekWord(0, 0x1B * 4 + 2), lab.machine.PeekWord(0, 0x1B * 4)};
   int shift = -1, scan = -1, ch = -1;
   lab.lib.WaitKey(0x0607, 0, 1, 1, shift, scan, ch);
