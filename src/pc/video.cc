@@ -500,8 +500,8 @@ int ColourReadingIndex(const Video& v) {
 
 constexpr uint32_t kMostReadings = 63;
 
-// A kept wait: its length in us (bits 0-15), the readings of each of its two loops (bits 16-23
-// and 24-29) and the index of its last reading (bits 30-31); 0 when not worked out yet.
+// A kept wait: its length in us (bits 0-15) and the index of its last reading (bits 30-31); 0
+// when not worked out yet. Each of its two loops ends within kMostReadings readings.
 uint32_t ColourEdgeWait(uint64_t phase, int reading) {
   int last = kColourReadings[reading];
   uint64_t us = phase;
@@ -515,8 +515,7 @@ uint32_t ColourEdgeWait(uint64_t phase, int reading) {
     if (kColourReadings[k] == last) lastIndex = k;
   }
   if (!clear || !set || us - phase > 0xFFFF || lastIndex == 0) return 0;
-  return static_cast<uint32_t>(us - phase) | readsClear << 16 | readsSet << 24 |
-         static_cast<uint32_t>(lastIndex) << 30;
+  return static_cast<uint32_t>(us - phase) | static_cast<uint32_t>(lastIndex) << 30;
 }
 
 // The kept wait for this phase and last reading, worked out on first use. Out of line, so the
