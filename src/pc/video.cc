@@ -500,8 +500,8 @@ int ColourReadingIndex(const Video& v) {
 
 constexpr uint32_t kMostReadings = 63;
 
-// A kept wait: its length in us (bits 0-15) and the index of its last reading (bits 30-31); 0
-// when not worked out yet. Each of its two loops ends within kMostReadings readings.
+// A kept wait: its length in us (bits 0-15) and its last reading (bits 24-31); 0 when not worked
+// out yet. Each of its two loops ends within kMostReadings readings.
 uint32_t ColourEdgeWait(uint64_t phase, int reading) {
   int last = kColourReadings[reading];
   uint64_t us = phase;
@@ -510,21 +510,22 @@ uint32_t ColourEdgeWait(uint64_t phase, int reading) {
                                    ColourStatus, NextColourChange);
   const bool set = PollOwnStatus(last, us, status::kBlank, status::kBlank, kMostReadings, readsSet,
                                  ColourStatus, NextColourChange);
-  int lastIndex = 0;
-  for (int k = 1; k < 4; ++k) {
-    if (kColourReadings[k] == last) lastIndex = k;
-  }
-  if (!clear || !set || us - phase > 0xFFFF || lastIndex == 0) return 0;
-  return static_cast<uint32_t>(us - phase) | static_cast<uint32_t>(lastIndex) << 30;
+  if (!clear || !set || us - phase > 0xFFFF || last < 0) return 0;
+  return static_cast<uint32_t>(us - phase) | static_cast<uint32_t>(last) << 24;
 }
 
-// The kept wait for this phase and last reading, worked out on first use. Out of line, so the
+bool ColourStatusEdge(Machine& m, uint16_t port, uint8_t bit, uint32_t limit);
+
+// A wait not kept yet: worked out, kept, and then taken as a kept one. Out of line, so the
 // guard's usual path, a look-up, stays a leaf without registers to save.
-[[gnu::noinline]] uint32_t KeptColourEdgeWait(Video& v, uint64_t phase, int reading) {
+[[gnu::noinline]] bool FirstColourEdgeWait(Machine& m, uint16_t port, uint8_t bit, uint32_t limit) {
+  auto& v = m.devices().video;
   if (!v.edgeWaits) v.edgeWaits = MakeZeroedPages<uint32_t>(4 * kColourFrameUs);
+  const uint64_t phase = m.devices().clock.us % kColourFrameUs;
+  const int reading = ColourReadingIndex(v);
   uint32_t& kept = v.edgeWaits[static_cast<size_t>(reading * kColourFrameUs + phase)];
-  if (kept == 0) kept = ColourEdgeWait(phase, reading);
-  return kept;
+  kept = ColourEdgeWait(phase, reading);
+  return kept != 0 ? ColourStatusEdge(m, port, bit, limit) : PollForEdge(m, port, bit, limit);
 }
 
 // The edge wait of a colour card's own status port (registered only there).
@@ -536,13 +537,12 @@ bool ColourStatusEdge(Machine& m, uint16_t port, uint8_t bit, uint32_t limit) {
   uint64_t& us = d.clock.us;
   const uint64_t phase = us % kColourFrameUs;
   const int reading = ColourReadingIndex(v);
-  uint32_t kept =
-      v.edgeWaits ? v.edgeWaits[static_cast<size_t>(reading * kColourFrameUs + phase)] : 0;
-  if (kept == 0) kept = KeptColourEdgeWait(v, phase, reading);
-  if (kept == 0) return PollForEdge(m, port, bit, limit);
+  const uint32_t kept =
+      v.edgeWaits ? v.edgeWaits.get()[static_cast<size_t>(reading * kColourFrameUs + phase)] : 0;
+  if (kept == 0) return FirstColourEdgeWait(m, port, bit, limit);
   us += kept & 0xFFFF;
   v.statusPort = port;
-  v.statusValue = static_cast<uint8_t>(kColourReadings[kept >> 30]);
+  v.statusValue = static_cast<uint8_t>(kept >> 24);
   return true;
 }
 
