@@ -218,6 +218,15 @@ function cpuSeconds(browserPid) {
   return { page, all };
 }
 
+// The processor use of the page and of the whole browser over IDLE_SECONDS, in % of a core.
+async function idleUse(browser) {
+  const pid = browser.process().pid;
+  const t0 = cpuSeconds(pid), w0 = Date.now();
+  await sleep(IDLE_SECONDS * 1000);
+  const t1 = cpuSeconds(pid), wall = (Date.now() - w0) / 1000;
+  return { page: ((t1.page - t0.page) / wall) * 100, all: ((t1.all - t0.all) / wall) * 100 };
+}
+
 async function main() {
   fs.mkdirSync(outDir, { recursive: true });
   const server = await serve();
@@ -304,6 +313,8 @@ async function main() {
     // The right button leaves the Setup menu (and the click starts the page's audio).
     await page.keyboard.press("F2");
     await rowHas(page, "F2 opens the Setup menu again", 4, "Sound  Bells  Title");
+    const menuIdle = await idleUse(browser);
+    console.log(`idle with the Setup menu open: page ${menuIdle.page.toFixed(2)} % of a core`);
     const middle = await cellPoint(page, 12, 40);
     await page.mouse.click(middle.x, middle.y, { button: "right" });
     await waitFor(page, "the right button leaves the Setup menu",
@@ -311,15 +322,11 @@ async function main() {
 
     // Idle: the game waits for a key; the page should use next to no processor.
     await sleep(3000);
-    const pid = browser.process().pid;
-    const t0 = cpuSeconds(pid), w0 = Date.now();
-    await sleep(IDLE_SECONDS * 1000);
-    const t1 = cpuSeconds(pid), wall = (Date.now() - w0) / 1000;
-    const pagePct = ((t1.page - t0.page) / wall) * 100, allPct = ((t1.all - t0.all) / wall) * 100;
-    console.log(`idle over ${wall.toFixed(1)} s: page ${pagePct.toFixed(2)} % of a core, ` +
-                `whole browser ${allPct.toFixed(2)} %`);
-    check(pagePct < 1, "idle, waiting for a spin key: the page uses under 1 % of a core",
-          `${pagePct.toFixed(2)} %`);
+    const idle = await idleUse(browser);
+    console.log(`idle over ${IDLE_SECONDS} s: page ${idle.page.toFixed(2)} % of a core, ` +
+                `whole browser ${idle.all.toFixed(2)} %`);
+    check(idle.page < 1, "idle, waiting for a spin key: the page uses under 1 % of a core",
+          `${idle.page.toFixed(2)} %`);
 
     // The address's options: a monochrome adapter without a mouse driver.
     await page.goto(origin + "/?adapter=mda&mouse=0", { waitUntil: "load" });
