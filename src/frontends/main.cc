@@ -11,6 +11,7 @@
 #include "frontends/common/options.h"
 #include "frontends/common/setup_directory.h"
 #include "frontends/headless/headless_runner.h"
+#include "frontends/headless/script.h"
 #include "frontends/terminal/run_terminal.h"
 #ifdef DORALU_WINDOW_ENTRY
 #include "frontends/common/run_window.h"
@@ -25,7 +26,8 @@ bool NeedsWindowProgram(const frontends::Options& options) {
   if (options.help || options.version) return false;
   if (options.frontEnd == frontends::FrontEnd::Window) return true;
   if (options.frontEnd != frontends::FrontEnd::Headless) return false;
-  if (!options.scriptFile.empty()) return true;  // its png: actions are known only as it runs
+  if (!options.scriptFile.empty() && frontends::ScriptDrawsPictures(options.scriptFile))
+    return true;
   for (const std::string& action : options.actions) {
     if (action.starts_with("png:") || action.starts_with("gif:")) return true;
   }

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "frontends/terminal/key_decoder.h"
+#include "temp_dir.h"
 
 namespace frontends {
 namespace {
@@ -189,6 +191,26 @@ TEST(ScriptReader, ABadActionNamesItsLineAndEndsTheActionsThere) {
   EXPECT_EQ(got, std::vector<Action>{Key(0x011B)});  // nothing of the bad line, nor after it
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->rfind("s.txt line 4: bad action 'mouse:0,1,0'", 0), 0u) << *error;
+}
+
+// Only a script that draws pictures needs the window's program (and SDL2) to run it; one that can
+// be read only once may draw them anywhere.
+TEST(ScriptDrawsPictures, LooksForPngAndGifActionsOutsideComments) {
+  const TempDir dir;
+  const struct {
+    const char* text;
+    bool draws;
+  } cases[] = {
+      {"wait:40 screen Esc\n", false},         {"wait:40 png:a.png\n", true},
+      {"Space\ngif:a.gif Space\n", true},      {"Space # png:a.png\n", false},
+      {"Space nonsense:1 png:a.png\n", false},  // refused before it runs
+  };
+  for (const auto& c : cases) {
+    std::ofstream(dir / "s.txt") << c.text;
+    EXPECT_EQ(ScriptDrawsPictures(dir / "s.txt"), c.draws) << c.text;
+  }
+  EXPECT_TRUE(ScriptDrawsPictures("-"));
+  EXPECT_TRUE(ScriptDrawsPictures("/dev/stdin"));
 }
 
 // The script is read as its actions are reached: after each action, no more than its own line
