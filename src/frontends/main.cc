@@ -66,12 +66,14 @@ int main(int argc, char** argv) {
 #endif
     return frontends::RunHeadless(args, std::cout, std::cerr, frontends::SystemProgram, pictures);
   }
-  if (options.help) {
-    std::fputs(frontends::UsageText().c_str(), stdout);
-    return frontends::kExitOk;
-  }
-  if (options.version) {
-    std::printf("%s\n", std::string(frontends::kVersionText).c_str());
+  if (options.help || options.version) {
+    const std::string text =
+        options.help ? frontends::UsageText() : std::string(frontends::kVersionText) + "\n";
+    // A help text that did not arrive is a failure, as in the headless runner.
+    if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+      std::fputs("doralu: cannot write the output\n", stderr);
+      return frontends::kExitUsage;
+    }
     return frontends::kExitOk;
   }
   if (!options.directoryGiven) {

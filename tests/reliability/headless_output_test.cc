@@ -1,5 +1,6 @@
-// The headless runner as a program of its own against the faults of a real process: standard
-// output on a full disk or closed, and actions that are empty or hold control characters.
+// The game's program against the faults of a real process: standard output on a full disk or
+// closed (for the headless runner's output and every front end's help), and actions that are empty
+// or hold control characters.
 
 #include <gtest/gtest.h>
 
@@ -22,14 +23,14 @@ struct GameRun {
   std::string err;
 };
 
-// Runs the game's program through sh with the shell redirections given, collecting its
-// standard error; stdout goes where the redirections send it.
+// Runs the game's program through sh with the arguments (front end first) and the shell
+// redirections given, collecting its standard error; stdout goes where the redirections send it.
 GameRun RunGame(const std::string& arguments, const std::string& redirections) {
   const auto self = fs::read_symlink("/proc/self/exe");
   const std::string game = (self.parent_path().parent_path() / "doralu").string();
   testing::TempDir dir;
-  const std::string command = "cd " + dir.path().string() + " && timeout 20 " + game +
-                              " --headless --dir . " + arguments + " 2>&1 " + redirections;
+  const std::string command = "cd " + dir.path().string() + " && timeout 20 " + game + " " +
+                              arguments + " 2>&1 " + redirections;
   GameRun run;
   if (FILE* p = popen(command.c_str(), "r")) {
     char buffer[4096];
@@ -41,17 +42,20 @@ GameRun RunGame(const std::string& arguments, const std::string& redirections) {
   return run;
 }
 
-TEST(HeadlessOutput, AWriteThatFailsIsExitTwoWithAMessage) {
+TEST(ProgramOutput, AWriteThatFailsIsExitTwoWithAMessage) {
   struct Case {
     const char* what;
     const char* arguments;
     const char* redirections;  // after "2>&1": the messages come back through the pipe
     const char* message;
   } cases[] = {
-      {"a full disk", "wait:1 screen time", ">/dev/full",
+      {"a full disk", "--headless --dir . wait:1 screen time", ">/dev/full",
        "doralu: screen: cannot write the output"},
-      {"a closed output", "wait:1 time", ">&-", "doralu: time: cannot write the output"},
-      {"help on a full disk", "--help", ">/dev/full", "doralu: cannot write the output"},
+      {"a closed output", "--headless --dir . wait:1 time", ">&-",
+       "doralu: time: cannot write the output"},
+      {"help on a full disk", "--headless --help", ">/dev/full", "doralu: cannot write the output"},
+      {"the terminal's help", "--help", ">/dev/full", "doralu: cannot write the output"},
+      {"the window's version", "--window --version", ">&-", "doralu: cannot write the output"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
