@@ -136,6 +136,9 @@ TEST(ParseOptions, RejectsBadInputWithAMessageNamingIt) {
       {{"--window", "--headless"}, "--window and --headless"},
       {{"--headless", "--adapter", "cga", "--window"}, "--headless and --window"},
       {{"-x"}, "'-x'"},
+      // Control characters reach no terminal: they are named as \xHH.
+      {{"--\x1b[2J"}, "'--\\x1b[2J'"},
+      {{"--adapter", "v\tga"}, "'v\\x09ga'"},
   };
   for (const Case& c : cases) {
     Options o;

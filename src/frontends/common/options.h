@@ -13,6 +13,10 @@
 
 namespace frontends {
 
+// An argument or action in quotes for a message, its control characters shown as \xHH so that
+// none reaches the terminal that shows the message.
+std::string Quoted(std::string_view text);
+
 enum class FrontEnd : uint8_t { Terminal, Headless, Window };
 
 struct Options {

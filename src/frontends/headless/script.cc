@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "frontends/common/key_words.h"
+#include "frontends/common/options.h"
 
 namespace frontends {
 namespace {
@@ -80,24 +81,6 @@ std::optional<uint16_t> KeyByName(std::string_view name) {
     return CtrlLetterKeyWord(name[5]);
   }
   return std::nullopt;
-}
-
-// The action in quotes for a message, its control characters shown as \xHH so that none
-// reaches the terminal that shows the message.
-std::string Quoted(std::string_view text) {
-  std::string out = "'";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      constexpr char kHex[] = "0123456789abcdef";
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
 }
 
 // "ROW,COL,ROWS,COLS,SIZE:" before a picture's file name, when it is there.
