@@ -178,8 +178,16 @@ struct Video {
     uint32_t base = 0, mask = 0;
   };
   std::array<Window, 2> window{};
-  // The retrace guard's waits on the colour status port, kept as they are worked out (video.cc).
+  // The retrace guard's waits on the colour status port, kept as they are worked out (video.cc),
+  // and runs of them one after another, kept by where the run starts and its length.
   ZeroedPages<uint32_t> edgeWaits;
+  struct EdgeRun {
+    uint32_t count = 0;  // 0: nothing kept here
+    uint16_t phase = 0;
+    uint8_t reading = 0, last = 0;
+    uint64_t us = 0;
+  };
+  ZeroedPages<EdgeRun> edgeRuns;
 
   bool mono() const { return IsMonochrome(adapter); }
   bool ega() const { return adapter == Adapter::Ega || adapter == Adapter::EgaMono; }
@@ -298,7 +306,7 @@ struct SpeakerState {
 using PortRead = uint8_t (*)(Machine& m, uint16_t port);
 using PortWrite = void (*)(Machine& m, uint16_t port, uint8_t value);
 using PortPoll = bool (*)(Machine& m, uint16_t port, uint8_t mask, uint8_t want, uint32_t limit);
-using PortEdge = bool (*)(Machine& m, uint16_t port, uint8_t bit, uint32_t limit);
+using PortEdge = bool (*)(Machine& m, uint16_t port, uint8_t bit, uint32_t limit, uint32_t count);
 struct PortFastPaths {
   PortPoll poll = nullptr;
   PortEdge edge = nullptr;
@@ -360,8 +368,9 @@ uint64_t NextTickUs(Machine& m);    // emulated moment of the next tick
 void SetVector(Machine& m, uint8_t vector, FarPtr target);
 FarPtr GetVector(Machine& m, uint8_t vector);
 void RegisterService(Machine& m, FarPtr at, std::function<void(Regs&)> service);
-// An edge wait as two polls, for a port without a fast path of its own.
+// An edge wait as two polls, for a port without a fast path of its own; count of them in turn.
 bool PollForEdge(Machine& m, uint16_t port, uint8_t bit, uint32_t limit);
+bool PollForEdges(Machine& m, uint16_t port, uint8_t bit, uint32_t limit, uint32_t count);
 // Ports first..last answer through read and write (either may be null: that direction reads
 // FFh or is lost), and polling loops through the fast paths given.
 void RegisterPorts(Machine& m, uint16_t first, uint16_t last, PortRead read, PortWrite write,

@@ -280,11 +280,24 @@ bool Machine::PollPort(uint16_t port, uint8_t mask, uint8_t want, uint32_t limit
   return m.PollPort(port, bit, bit, limit) && clear;
 }
 
+[[gnu::noinline]] bool PollForEdges(Machine& m, uint16_t port, uint8_t bit, uint32_t limit,
+                                    uint32_t count) {
+  bool found = true;
+  for (; count > 0; --count) found = PollForEdge(m, port, bit, limit) && found;
+  return found;
+}
+
 bool Machine::WaitForPortEdge(uint16_t port, uint8_t bit, uint32_t limit) {
+  return WaitForPortEdges(port, bit, limit, 1);
+}
+
+bool Machine::WaitForPortEdges(uint16_t port, uint8_t bit, uint32_t limit, uint32_t count) {
   auto& d = *devices_;
   const PortEdge edge = port < kPortCount ? d.ports[port].fast.edge : nullptr;
-  if (edge != nullptr && d.clock.mode == ClockMode::Simulated) return edge(*this, port, bit, limit);
-  return PollForEdge(*this, port, bit, limit);
+  if (edge != nullptr && d.clock.mode == ClockMode::Simulated) {
+    return edge(*this, port, bit, limit, count);
+  }
+  return PollForEdges(*this, port, bit, limit, count);
 }
 
 void Machine::Out(uint16_t port, uint8_t value) {

@@ -71,6 +71,9 @@ class Machine {
   // Polls port until bit is clear, then until it is set (at most limit reads each): the next
   // rising edge of bit, such as the start of a retrace. False when either limit ran out.
   bool WaitForPortEdge(uint16_t port, uint8_t bit, uint32_t limit);
+  // count edge waits one after the other, in one step: the emulated time and device state of
+  // count calls of WaitForPortEdge with nothing in between. False when any limit ran out.
+  bool WaitForPortEdges(uint16_t port, uint8_t bit, uint32_t limit, uint32_t count);
 
   // CLI / STI. The flag is all the machine keeps: no device interrupts the program.
   void DisableInterrupts() { interruptsEnabled_ = false; }

@@ -493,9 +493,11 @@ constexpr std::array<int, 4> kColourReadings = {-1, 0xF0, 0xF1, 0xF9};
 
 // 0 when the last reading was of another port; F0h, F1h and F9h (the colour status bytes) give
 // 1, 2 and 3.
+int ColourReadingIndexOf(uint8_t value) {
+  return 1 + (value & status::kBlank) + ((value >> 3) & 1);
+}
 int ColourReadingIndex(const Video& v) {
-  if (v.statusPort != port::kColourStatus) return 0;
-  return 1 + (v.statusValue & status::kBlank) + ((v.statusValue >> 3) & 1);
+  return v.statusPort == port::kColourStatus ? ColourReadingIndexOf(v.statusValue) : 0;
 }
 
 constexpr uint32_t kMostReadings = 63;
@@ -514,35 +516,76 @@ uint32_t ColourEdgeWait(uint64_t phase, int reading) {
   return static_cast<uint32_t>(us - phase) | static_cast<uint32_t>(last) << 24;
 }
 
-bool ColourStatusEdge(Machine& m, uint16_t port, uint8_t bit, uint32_t limit);
-
-// A wait not kept yet: worked out, kept, and then taken as a kept one. Out of line, so the
-// guard's usual path, a look-up, stays a leaf without registers to save.
-[[gnu::noinline]] bool FirstColourEdgeWait(Machine& m, uint16_t port, uint8_t bit, uint32_t limit) {
-  auto& v = m.devices().video;
-  if (!v.edgeWaits) v.edgeWaits = MakeZeroedPages<uint32_t>(4 * kColourFrameUs);
-  const uint64_t phase = m.devices().clock.us % kColourFrameUs;
-  const int reading = ColourReadingIndex(v);
-  uint32_t& kept = v.edgeWaits[static_cast<size_t>(reading * kColourFrameUs + phase)];
-  kept = ColourEdgeWait(phase, reading);
-  return kept != 0 ? ColourStatusEdge(m, port, bit, limit) : PollForEdge(m, port, bit, limit);
+size_t EdgeWaitIndex(uint64_t phase, int reading) {
+  return static_cast<size_t>(static_cast<uint64_t>(reading) * kColourFrameUs + phase);
 }
 
-// The edge wait of a colour card's own status port (registered only there).
-bool ColourStatusEdge(Machine& m, uint16_t port, uint8_t bit, uint32_t limit) {
+// A wait not kept yet: worked out and kept (0 when it cannot be). Out of line, so the guard's
+// usual path, a look-up, keeps its registers.
+[[gnu::noinline]] uint32_t FirstColourEdgeWait(Video& v, uint64_t phase, int reading) {
+  if (!v.edgeWaits) v.edgeWaits = MakeZeroedPages<uint32_t>(4 * kColourFrameUs);
+  uint32_t& kept = v.edgeWaits[EdgeWaitIndex(phase, reading)];
+  kept = ColourEdgeWait(phase, reading);
+  return kept;
+}
+
+// The kept waits from phase on, one after the other, while each can be kept; count is what
+// remains undone.
+void KeptColourEdges(Video& v, uint64_t& us, uint64_t phase, int reading, uint32_t& count) {
+  for (; count > 0; --count) {
+    const uint32_t* waits = v.edgeWaits.get();
+    uint32_t kept = waits ? waits[EdgeWaitIndex(phase, reading)] : 0;
+    if (kept == 0) kept = FirstColourEdgeWait(v, phase, reading);
+    if (kept == 0) return;
+    const uint32_t waitUs = kept & 0xFFFF;
+    us += waitUs;
+    phase += waitUs;
+    while (phase >= kColourFrameUs) phase -= kColourFrameUs;
+    v.statusPort = port::kColourStatus;
+    v.statusValue = static_cast<uint8_t>(kept >> 24);
+    reading = ColourReadingIndexOf(v.statusValue);
+  }
+}
+
+// Where a run of waits is kept: a run starting just after a retrace began, the usual one,
+// falls on one of a few hundred places of the frame.
+constexpr unsigned kEdgeRunSlotBits = 12;
+size_t EdgeRunSlot(uint64_t phase, int reading, uint32_t count) {
+  const uint64_t key = (count * 4ull + static_cast<uint64_t>(reading)) * kColourFrameUs + phase;
+  return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kEdgeRunSlotBits));
+}
+
+// The edge waits of a colour card's own status port (registered only there), one after the
+// other: each is a look-up of the frame position and the last reading where it starts, and a
+// run of them is one look-up once it has been seen.
+bool ColourStatusEdge(Machine& m, uint16_t port, uint8_t bit, uint32_t limit, uint32_t count) {
   auto& d = m.devices();
   auto& v = d.video;
   // The kept waits hold loops of at most kMostReadings readings each.
-  if (bit != status::kBlank || limit < kMostReadings) return PollForEdge(m, port, bit, limit);
+  if (bit != status::kBlank || limit < kMostReadings)
+    return PollForEdges(m, port, bit, limit, count);
   uint64_t& us = d.clock.us;
   const uint64_t phase = us % kColourFrameUs;
   const int reading = ColourReadingIndex(v);
-  const uint32_t kept =
-      v.edgeWaits ? v.edgeWaits.get()[static_cast<size_t>(reading * kColourFrameUs + phase)] : 0;
-  if (kept == 0) return FirstColourEdgeWait(m, port, bit, limit);
-  us += kept & 0xFFFF;
-  v.statusPort = port;
-  v.statusValue = static_cast<uint8_t>(kept >> 24);
+  Video::EdgeRun* run = nullptr;
+  if (count > 1) {
+    if (!v.edgeRuns) v.edgeRuns = MakeZeroedPages<Video::EdgeRun>(size_t{1} << kEdgeRunSlotBits);
+    run = &v.edgeRuns[EdgeRunSlot(phase, reading, count)];
+    if (run->count == count && run->phase == phase && run->reading == reading) {
+      us += run->us;
+      v.statusPort = port;
+      v.statusValue = run->last;
+      return true;
+    }
+  }
+  const uint64_t startUs = us;
+  uint32_t left = count;
+  KeptColourEdges(v, us, phase, reading, left);
+  if (left > 0) return PollForEdges(m, port, bit, limit, left);
+  if (run != nullptr) {
+    *run = {count, static_cast<uint16_t>(phase), static_cast<uint8_t>(reading), v.statusValue,
+            us - startUs};
+  }
   return true;
 }
 

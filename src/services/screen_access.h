@@ -77,6 +77,15 @@ struct ServiceAccess {
     access();
     m.EnableInterrupts();
   }
+  // The waits of count more guarded accesses that followed a guarded one with nothing between
+  // them that reads the clock, taken in one step after the accesses themselves: the emulated
+  // time is the same, and the first change to the screen was made after its own wait.
+  static void TrailingWaits(pc::Machine& m, const ScreenTarget& t, uint32_t count) {
+    if (!t.guard || count == 0) return;
+    m.DisableInterrupts();
+    m.WaitForPortEdges(t.statusPort, kRetraceBit, kRetracePollLimit, count);
+    m.EnableInterrupts();
+  }
   // Character and attribute (attr KEEP_ATTRIBUTES or below 0: the character only).
   static void PutCell(pc::Machine& m, const ScreenTarget& t, uint32_t address, int ch, int attr);
   static void PutAttr(pc::Machine& m, const ScreenTarget& t, uint32_t address, int attr);

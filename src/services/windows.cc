@@ -119,6 +119,7 @@ void ServiceLibrary::ScrollArea(int page, int row, int column, int width, int he
     default: shift = -160L * distance; break;
   }
   const uint16_t fill = static_cast<uint16_t>(((fillAttr & 0xFF) << 8) | (fillChar & 0xFF));
+  uint32_t accesses = 0;
   auto outside = [](long offset) { return offset < 0 || offset > kLastPageByte; };
   for (int r = 0; r < height; ++r) {
     int rowIndex = bottomUp ? height - 1 - r : r;
@@ -129,11 +130,18 @@ void ServiceLibrary::ScrollArea(int page, int row, int column, int width, int he
       if (outside(source) || outside(destination)) break;  // the rest of this row stays
       uint32_t s = segmentBase + static_cast<uint32_t>(source);
       uint32_t d = segmentBase + static_cast<uint32_t>(destination);
-      SA::Access(m, t, [&] { m.WriteByte(d, m.ReadByte(s)); });
-      SA::Access(m, t, [&] { m.WriteByte(d + 1, m.ReadByte(s + 1)); });
-      SA::Access(m, t, [&] { m.WriteWord(s, fill); });
+      // Three guarded accesses a cell: the area's first waits before it, the others after all.
+      if (accesses == 0) {
+        SA::Access(m, t, [&] { m.WriteByte(d, m.ReadByte(s)); });
+      } else {
+        m.WriteByte(d, m.ReadByte(s));
+      }
+      m.WriteByte(d + 1, m.ReadByte(s + 1));
+      m.WriteWord(s, fill);
+      accesses += 3;
     }
   }
+  if (accesses > 0) SA::TrailingWaits(m, t, accesses - 1);
 }
 
 }  // namespace doralu

@@ -1,5 +1,5 @@
 // The display status ports' timing and the polling loops answered in one step: a repeated
-// reading waits exactly until the byte changes, and PollPort and WaitForPortEdge leave the
+// reading waits exactly until the byte changes, and PollPort and WaitForPortEdge(s) leave the
 // machine where the loops of IN they stand for would leave it, at every moment of a frame.
 
 #include <algorithm>
@@ -131,6 +131,52 @@ TEST(StatusPorts, PollingInOneStepLeavesTheMachineAsTheReadingsWould) {
           ASSERT_EQ(reference.nowUs(), fast.nowUs()) << t;
           t = std::max(t, reference.nowUs());
         }
+      }
+    }
+  }
+}
+
+TEST(StatusPorts, RunsOfEdgeWaitsInOneStepLeaveTheMachineAsTheReadingsWould) {
+  struct Run {
+    uint32_t count, limit;
+    uint64_t stride;
+    bool own;
+  };
+  // Back-to-back waits as a guarded screen operation takes them, over two frames, so the second
+  // frame meets runs the first one kept.
+  const Run runs[] = {{1, 65536, 13, true},   {2, 65536, 11, true}, {35, 65536, 7, true},
+                      {200, 65536, 97, true}, {35, 2, 101, true},   {35, 300, 997, false}};
+  for (Adapter a : kAll) {
+    for (const Run& run : runs) {
+      const bool own = run.own;
+      SCOPED_TRACE("adapter " + std::to_string(static_cast<int>(a)) + ", " +
+                   std::to_string(run.count) + " waits, limit " + std::to_string(run.limit) +
+                   (own ? ", own port" : ", other port"));
+      const uint16_t port = own ? OwnStatus(a) : OtherStatus(a);
+      const Poll edge{"edge", own, 0x01, 0, run.limit, true, run.stride};
+      Machine reference(On(a)), fast(On(a));
+      constexpr uint64_t kFrame = 262 * 64;
+      for (uint64_t phase = 0; phase < 2 * kFrame; phase += run.stride) {
+        // The next moment at this point of a colour frame.
+        const uint64_t now = reference.nowUs() + 1;
+        uint64_t t = now - now % kFrame + phase % kFrame;
+        if (t < now) t += kFrame;
+        // Before the run: the last reading as the run before left it, of this port just now,
+        // or of the other port.
+        const uint64_t before = phase / run.stride % 3;
+        for (Machine* m : {&reference, &fast}) {
+          m->AdvanceTo(t);
+          if (before == 1) m->In(port);
+          if (before == 2) m->In(own ? OtherStatus(a) : OwnStatus(a));
+        }
+        bool found = true;
+        for (uint32_t i = 0; i < run.count; ++i) {
+          found = RunAsReadings(reference, port, edge) && found;
+        }
+        ASSERT_EQ(found, fast.WaitForPortEdges(port, 0x01, run.limit, run.count)) << t;
+        ASSERT_EQ(reference.nowUs(), fast.nowUs()) << t;
+        ASSERT_EQ(reference.In(port), fast.In(port)) << t;
+        ASSERT_EQ(reference.nowUs(), fast.nowUs()) << t;
       }
     }
   }
