@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
-# make fuzz-long: each fuzzer in turn on every core (libFuzzer's fork mode) for a set time, then
-# one line each with the inputs run, the coverage reached and the findings. The corpus grows in
-# the build directory from run to run; findings are kept there too and fail the run.
+# make fuzz-long: each fuzzer in turn on every core for a set time, then one line each with the
+# inputs run, the coverage reached and the findings. FUZZ_JOBS independent fuzzing processes
+# share one corpus (each takes up what the others add, every second) and run for the whole
+# time; a process that finds a fault keeps it and stops, the others go on. libFuzzer's fork
+# mode would restart its children every few seconds and run the corpus again each time, which
+# cost it about 40 % of its inputs here. The corpus grows in the build directory from run to
+# run, merged after each to the inputs that add coverage; findings are kept there too and fail
+# the run.
 # Usage: fuzz/run_long.sh FUZZ_BUILD   (FUZZ_SECONDS per target, FUZZ_JOBS processes)
 set -u
 BUILD=$1
@@ -9,27 +14,42 @@ SECONDS_EACH=${FUZZ_SECONDS:-600}
 JOBS=${FUZZ_JOBS:-$(nproc)}
 SOURCE=$(cd "$(dirname "$0")/.." && pwd)
 cd "$BUILD" || exit 1
+BUILD_DIR=$(pwd)
 found=0
 summary=()
+# The last progress line of every process's log: #inputs ... cov: edges ft: features ...
+last_lines() { for f in "$1"/fuzz-*.log; do grep -E '^#[0-9]+' "$f" | tail -1; done; }
+field() { sed -nE "s/.* $1: ([0-9]+).*/\\1/p"; }
 for t in setup_file input; do
   case $t in setup_file) max_len=512 ;; *) max_len=64 ;; esac
   mkdir -p "corpus_long/$t" "findings/$t"
   cp -n "$SOURCE/fuzz/corpus/$t/"* "corpus_long/$t/" 2>/dev/null
+  logs="fuzz_long_$t"
+  rm -rf "$logs" && mkdir -p "$logs"
   echo "fuzz-long: fuzz_$t on $JOBS processes for $SECONDS_EACH s..." >&2
-  ASAN_OPTIONS=detect_leaks=1 "./fuzz/fuzz_$t" -fork="$JOBS" -ignore_crashes=1 -ignore_timeouts=1 \
-    -ignore_ooms=1 -max_total_time="$SECONDS_EACH" -max_len="$max_len" -timeout=60 \
-    -artifact_prefix="findings/$t/" "corpus_long/$t" >"fuzz_long_$t.log" 2>&1
-  # The fork mode's last progress line: #inputs: cov: edges ft: features corp: entries ...
-  last=$(grep -E '^#[0-9]+: cov:' "fuzz_long_$t.log" | tail -1)
-  inputs=$(echo "$last" | sed -E 's/^#([0-9]+):.*/\1/')
-  cov=$(echo "$last" | sed -E 's/.* cov: ([0-9]+).*/\1/')
-  ft=$(echo "$last" | sed -E 's/.* ft: ([0-9]+).*/\1/')
-  corp=$(echo "$last" | sed -E 's/.* corp: ([0-9]+).*/\1/')
-  faults=$(echo "$last" | sed -E 's/.* oom\/timeout\/crash: ([0-9\/]+).*/\1/')
+  (cd "$logs" && ASAN_OPTIONS=detect_leaks=1 "$BUILD_DIR/fuzz/fuzz_$t" -jobs="$JOBS" \
+    -workers="$JOBS" -max_total_time="$SECONDS_EACH" -max_len="$max_len" -timeout=60 \
+    -artifact_prefix="$BUILD_DIR/findings/$t/" "$BUILD_DIR/corpus_long/$t" >driver.log 2>&1)
+  # The processes' corpus holds what each found on its own, often the same behaviour several
+  # times: merged down to the inputs that each add coverage.
+  rm -rf "corpus_long/$t.merged" && mkdir -p "corpus_long/$t.merged"
+  if "./fuzz/fuzz_$t" -merge=1 -max_len="$max_len" -timeout=60 "corpus_long/$t.merged" \
+    "corpus_long/$t" >"$logs/merge.log" 2>&1; then
+    rm -rf "corpus_long/$t" && mv "corpus_long/$t.merged" "corpus_long/$t"
+  else
+    rm -rf "corpus_long/$t.merged"
+  fi
+  lines=$(last_lines "$logs")
+  inputs=$(echo "$lines" | sed -nE 's/^#([0-9]+).*/\1/p' | awk '{ n += $1 } END { print n + 0 }')
+  cov=$(echo "$lines" | field cov | sort -n | tail -1)
+  ft=$(echo "$lines" | field ft | sort -n | tail -1)
+  corp=$(find "corpus_long/$t" -type f | wc -l)
+  count() { find "findings/$t" -type f -name "$1-*" | wc -l; }
+  faults="$(count oom)/$(count timeout)/$(count crash)"
   findings=$(find "findings/$t" -type f | wc -l)
   found=$((found + findings))
-  rate=$(awk -v n="${inputs:-0}" -v s="$SECONDS_EACH" -v j="$JOBS" 'BEGIN { printf "%.0f", n / s / j }')
-  summary+=("fuzz_$t: ${inputs:-0} inputs in $SECONDS_EACH s on $JOBS cores ($rate per second per core), coverage ${cov:-?} edges and ${ft:-?} features, corpus ${corp:-?}, findings $findings (oom/timeout/crash ${faults:-?})")
+  rate=$(awk -v n="$inputs" -v s="$SECONDS_EACH" -v j="$JOBS" 'BEGIN { printf "%.0f", n / s / j }')
+  summary+=("fuzz_$t: $inputs inputs in $SECONDS_EACH s on $JOBS cores ($rate per second per core), coverage ${cov:-?} edges and ${ft:-?} features, corpus $corp, findings $findings (oom/timeout/crash $faults)")
   if [ "$findings" -gt 0 ]; then
     summary+=("  kept in $BUILD/findings/$t/: $(find "findings/$t" -type f | head -5 | xargs -n1 basename | tr '\n' ' ')")
   fi
