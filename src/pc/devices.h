@@ -109,8 +109,19 @@ struct Clock {
   void Reset(ClockMode m, HostClock& hostClock);
   void StartPacing();
   uint64_t HostElapsedUs() const;
-  uint64_t Now();
-  void Charge(uint64_t spentUs);      // computing time; live: sleeps off what runs ahead
+  // Inline where the clock is simulated (or not yet paced): every port access and memory-mapped
+  // tick read asks for the time.
+  uint64_t Now() { return mode == ClockMode::Live && paced ? LiveNow() : us; }
+  // Computing time; live: sleeps off what runs ahead.
+  void Charge(uint64_t spentUs) {
+    if (mode == ClockMode::Simulated || !paced) {
+      us += spentUs;
+      return;
+    }
+    LiveCharge(spentUs);
+  }
+  uint64_t LiveNow();
+  void LiveCharge(uint64_t spentUs);
   void ChargeUntil(uint64_t endUs);   // computing that ends at endUs (nothing when past)
   void WaitUntil(uint64_t wakeAtUs);  // an idle point with no host
   void AdvanceTo(uint64_t wakeAtUs);  // simulated only
@@ -178,9 +189,8 @@ struct Video {
     uint32_t base = 0, mask = 0;
   };
   std::array<Window, 2> window{};
-  // The retrace guard's waits on the colour status port, kept as they are worked out (video.cc),
-  // and runs of them one after another, kept by where the run starts and its length.
-  ZeroedPages<uint32_t> edgeWaits;
+  // Runs of the retrace guard's waits one after another on the colour status port, kept by
+  // where the run starts and its length as they are worked out (video.cc).
   struct EdgeRun {
     uint32_t count = 0;  // 0: nothing kept here
     uint16_t phase = 0;
@@ -342,6 +352,7 @@ struct Machine::Devices {
   // Ticks: the last tick index folded into the data area, and the tick seen by each read of a
   // time source, so an unchanged read becomes an idle point.
   uint64_t syncedTick = 0;
+  uint64_t nextTickAtUs = 0;  // the first moment of the tick after syncedTick (0: not worked out)
   std::array<uint64_t, 4> tickByteSeen{UINT64_MAX, UINT64_MAX, UINT64_MAX, UINT64_MAX};
   uint64_t int1aSeen = UINT64_MAX;
   uint64_t consoleTimeSeen = UINT64_MAX;
@@ -376,8 +387,17 @@ bool PollForEdges(Machine& m, uint16_t port, uint8_t bit, uint32_t limit, uint32
 void RegisterPorts(Machine& m, uint16_t first, uint16_t last, PortRead read, PortWrite write,
                    PortFastPaths fast = {});
 
-// Computing time the program spends (see Machine::Spend), without counting as activity.
-void ChargeComputing(Machine& m, uint64_t microseconds);
+// Computing time the program spends (see Machine::Spend), without counting as activity. Every
+// bus cycle is one: on a simulated clock it only adds to the time.
+void LiveChargeComputing(Machine& m, uint64_t microseconds);
+inline void ChargeComputing(Machine& m, uint64_t microseconds) {
+  auto& clock = m.devices().clock;
+  if (clock.mode == ClockMode::Simulated) {
+    clock.us += microseconds;
+    return;
+  }
+  LiveChargeComputing(m, microseconds);
+}
 
 // Video helpers for the keyboard, mouse and console.
 uint32_t VideoBase(const Machine::Devices& d);  // linear address of page 0 of the current mode

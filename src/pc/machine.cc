@@ -40,20 +40,14 @@ uint64_t Clock::HostElapsedUs() const {
 // overshoots are not taken from the program's computing time; beyond it, it catches up.
 constexpr uint64_t kLiveLagUs = 5000;
 
-uint64_t Clock::Now() {
-  if (mode == ClockMode::Live && paced) {
-    uint64_t elapsed = HostElapsedUs();
-    if (elapsed > us + kLiveLagUs) us = elapsed - kLiveLagUs;
-  }
+uint64_t Clock::LiveNow() {
+  uint64_t elapsed = HostElapsedUs();
+  if (elapsed > us + kLiveLagUs) us = elapsed - kLiveLagUs;
   return us;
 }
 
-void Clock::Charge(uint64_t spentUs) {
-  if (mode == ClockMode::Simulated || !paced) {
-    us += spentUs;
-    return;
-  }
-  Now();
+void Clock::LiveCharge(uint64_t spentUs) {
+  LiveNow();
   us += spentUs;
   // A period PC would still be computing: let the host catch up before going on.
   uint64_t elapsed = HostElapsedUs();
@@ -91,7 +85,11 @@ uint64_t TickStartUs(uint64_t tickIndex) {
 
 void SyncTicks(Machine& m) {
   auto& d = m.devices();
-  uint64_t t = TickIndexAt(d.clock.Now());
+  // The clock only moves on, so until the next tick's moment there is nothing to fold in.
+  const uint64_t now = d.clock.Now();
+  if (now < d.nextTickAtUs) return;
+  uint64_t t = TickIndexAt(now);
+  d.nextTickAtUs = TickStartUs(t + 1);
   if (t == d.syncedTick) return;
   uint64_t count = d.mem.GetDword(bda::kTickCount) + (t - d.syncedTick);
   d.syncedTick = t;
@@ -334,7 +332,7 @@ FarPtr Machine::AllocateData(uint16_t bytes) {
   return FarPtr{kDataSegment, static_cast<uint16_t>(at)};
 }
 
-void ChargeComputing(Machine& m, uint64_t microseconds) {
+void LiveChargeComputing(Machine& m, uint64_t microseconds) {
   auto& d = m.devices();
   // On a live clock, computing that runs ahead of the host is waited off at an idle point of
   // the host's, which shows the screen meanwhile and then sleeps. Every charge goes this way

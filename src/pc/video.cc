@@ -10,6 +10,8 @@
 // registers are left out: the system never uses them.
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstddef>
 
 #include "pc/devices.h"
@@ -516,26 +518,28 @@ uint32_t ColourEdgeWait(uint64_t phase, int reading) {
   return static_cast<uint32_t>(us - phase) | static_cast<uint32_t>(last) << 24;
 }
 
-size_t EdgeWaitIndex(uint64_t phase, int reading) {
-  return static_cast<size_t>(static_cast<uint64_t>(reading) * kColourFrameUs + phase);
+// A wait depends only on where in the frame it starts and on the last reading, the same on every
+// machine: one table for the process, filled in as the waits are worked out (0: not yet). Any
+// thread may fill an entry; it is written whole, and always with the same value.
+std::atomic<uint32_t>& KeptColourEdgeWait(uint64_t phase, int reading) {
+  static std::array<std::atomic<uint32_t>, 4 * kColourFrameUs> kept;
+  return kept[static_cast<size_t>(static_cast<uint64_t>(reading) * kColourFrameUs + phase)];
 }
 
 // A wait not kept yet: worked out and kept (0 when it cannot be). Out of line, so the guard's
 // usual path, a look-up, keeps its registers.
-[[gnu::noinline]] uint32_t FirstColourEdgeWait(Video& v, uint64_t phase, int reading) {
-  if (!v.edgeWaits) v.edgeWaits = MakeZeroedPages<uint32_t>(4 * kColourFrameUs);
-  uint32_t& kept = v.edgeWaits[EdgeWaitIndex(phase, reading)];
-  kept = ColourEdgeWait(phase, reading);
-  return kept;
+[[gnu::noinline]] uint32_t FirstColourEdgeWait(uint64_t phase, int reading) {
+  const uint32_t wait = ColourEdgeWait(phase, reading);
+  KeptColourEdgeWait(phase, reading).store(wait, std::memory_order_relaxed);
+  return wait;
 }
 
 // The kept waits from phase on, one after the other, while each can be kept; count is what
 // remains undone.
 void KeptColourEdges(Video& v, uint64_t& us, uint64_t phase, int reading, uint32_t& count) {
   for (; count > 0; --count) {
-    const uint32_t* waits = v.edgeWaits.get();
-    uint32_t kept = waits ? waits[EdgeWaitIndex(phase, reading)] : 0;
-    if (kept == 0) kept = FirstColourEdgeWait(v, phase, reading);
+    uint32_t kept = KeptColourEdgeWait(phase, reading).load(std::memory_order_relaxed);
+    if (kept == 0) kept = FirstColourEdgeWait(phase, reading);
     if (kept == 0) return;
     const uint32_t waitUs = kept & 0xFFFF;
     us += waitUs;

@@ -127,8 +127,9 @@ void ServiceAccess::PrintAtCursorOn(ServiceLibrary& lib, bool activePage, std::s
   const pc::Regs cursor = CursorPosition(m, mode.bh());
   ScreenTarget t = BiosGeometry(m, activePage);
   uint32_t address = t.CellAddress(cursor.dh() + 1, cursor.dl() + 1);
+  GuardedRun run(m, t);
   for (char c : text) {
-    PutCell(m, t, address, static_cast<uint8_t>(c), attr);
+    PutCell(m, run.Next(), address, static_cast<uint8_t>(c), attr);
     address += 2;
   }
 }
@@ -146,8 +147,9 @@ void ServiceLibrary::PrintAt(std::string_view text, int page, int row, int colum
   ScreenTarget t = SA::FixedGeometry(*this, page);
   uint32_t address = t.CellAddress(row, column);
   // Here 255 is an attribute like any other.
+  GuardedRun run(machine_, t);
   for (char c : text) {
-    SA::Access(machine_, t, [&] {
+    SA::Access(machine_, run.Next(), [&] {
       machine_.WriteByte(address, static_cast<uint8_t>(c));
       machine_.WriteByte(address + 1, static_cast<uint8_t>(attr));
     });
@@ -159,13 +161,15 @@ void ServiceLibrary::SetAttributeRun(int page, int row, int column, int attr, in
   if (!ValidPage(page) || count <= 0) return;
   ScreenTarget t = SA::FixedGeometry(*this, page);
   uint32_t address = t.CellAddress(row, column);
-  for (int i = 0; i < count; ++i, address += 2) SA::PutAttr(machine_, t, address, attr);
+  GuardedRun run(machine_, t);
+  for (int i = 0; i < count; ++i, address += 2) SA::PutAttr(machine_, run.Next(), address, attr);
 }
 
 void ServiceAccess::FillAreaOn(pc::Machine& m, const ScreenTarget& t, int top, int left, int bottom,
                                int right, int attr) {
+  GuardedRun run(m, t);
   for (int row = top; row <= bottom; ++row)
-    for (int col = left; col <= right; ++col) PutAttr(m, t, t.CellAddress(row, col), attr);
+    for (int col = left; col <= right; ++col) PutAttr(m, run.Next(), t.CellAddress(row, col), attr);
 }
 
 void ServiceLibrary::FillAreaAttribute(int top, int left, int bottom, int right, int attr) {
@@ -188,8 +192,9 @@ void ServiceLibrary::DrawBoxOutline(int top, int left, int bottom, int right, in
   pc::Machine& m = machine_;
   ScreenTarget t = SA::BiosGeometry(m, false);
   LineSet lines = BoxLines(style);
+  GuardedRun run(m, t);
   auto put = [&](int row, int col, uint8_t ch) {
-    SA::PutCell(m, t, t.CellAddress(row, col), ch, attr);
+    SA::PutCell(m, run.Next(), t.CellAddress(row, col), ch, attr);
   };
   put(top, left, lines.topLeft);
   for (int col = left + 1; col < right; ++col) put(top, col, lines.horizontal);
@@ -211,8 +216,9 @@ void ServiceLibrary::DrawFilledBox(int interiorAttr, int style, int frameAttr, i
   pc::Machine& m = machine_;
   ScreenTarget t = SA::FixedGeometry(*this, page);
   LineSet lines = BoxLines(style);
+  GuardedRun run(m, t);
   auto put = [&](int row, int col, uint8_t ch, int attr) {
-    SA::Access(m, t, [&] {
+    SA::Access(m, run.Next(), [&] {
       uint32_t a = t.CellAddress(row, col);
       m.WriteByte(a, ch);
       m.WriteByte(a + 1, static_cast<uint8_t>(attr));
@@ -238,13 +244,14 @@ void ServiceLibrary::DrawBigText(int page, int row, int& column, int attr, std::
   ScreenTarget t = SA::FixedGeometry(*this, page);
   int penRow = row;
   int penColumn = column;
+  GuardedRun run(m, t);
   for (char c : text) {
     const BigGlyph* glyph = FindBigGlyph(static_cast<uint8_t>(c));
     if (glyph) {
       for (int r = 0; r < 5; ++r)
         for (int k = 0; k <= glyph->width; ++k) {
           uint32_t a = t.CellAddress(penRow + r, penColumn + k);
-          SA::Access(m, t, [&] {
+          SA::Access(m, run.Next(), [&] {
             m.WriteByte(a, glyph->rows[r][k]);
             m.WriteByte(a + 1, static_cast<uint8_t>(attr));
           });
@@ -267,8 +274,9 @@ void ServiceLibrary::ReadScreenText(std::string& destination, int page, int row,
   ScreenTarget t = SA::FixedGeometry(*this, page);
   size_t n = std::min(static_cast<size_t>(count), destination.size());
   uint32_t address = t.CellAddress(row, column);
+  GuardedRun run(machine_, t);
   for (size_t i = 0; i < n; ++i, address += 2)
-    destination[i] = static_cast<char>(SA::GetWord(machine_, t, address) & 0xFF);
+    destination[i] = static_cast<char>(SA::GetWord(machine_, run.Next(), address) & 0xFF);
 }
 
 void ServiceLibrary::SplitAttribute(int attr, int& foreground, int& background) {

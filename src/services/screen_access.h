@@ -77,15 +77,6 @@ struct ServiceAccess {
     access();
     m.EnableInterrupts();
   }
-  // The waits of count more guarded accesses that followed a guarded one with nothing between
-  // them that reads the clock, taken in one step after the accesses themselves: the emulated
-  // time is the same, and the first change to the screen was made after its own wait.
-  static void TrailingWaits(pc::Machine& m, const ScreenTarget& t, uint32_t count) {
-    if (!t.guard || count == 0) return;
-    m.DisableInterrupts();
-    m.WaitForPortEdges(t.statusPort, kRetraceBit, kRetracePollLimit, count);
-    m.EnableInterrupts();
-  }
   // Character and attribute (attr KEEP_ATTRIBUTES or below 0: the character only).
   static void PutCell(pc::Machine& m, const ScreenTarget& t, uint32_t address, int ch, int attr);
   static void PutAttr(pc::Machine& m, const ScreenTarget& t, uint32_t address, int attr);
@@ -120,6 +111,34 @@ struct ServiceAccess {
   // Copies name and a zero byte to the name buffer; false when it does not fit.
   static bool PutName(ServiceLibrary& lib, std::string_view name);
   static void RegisterHandlers(ServiceLibrary& lib);
+};
+
+// A run of guarded accesses with nothing between them that reads the clock, all of them changing
+// the screen or none: the first waits for the retrace as Access does, and the waits of the others
+// are taken together when the run ends. The emulated time is the same, and the first change to
+// the screen still comes after its own wait.
+class GuardedRun {
+ public:
+  GuardedRun(pc::Machine& m, const ScreenTarget& t) : m_(m), first_(t), rest_(t) {
+    rest_.guard = false;
+  }
+  ~GuardedRun() {
+    if (!first_.guard || accesses_ < 2) return;
+    m_.DisableInterrupts();
+    m_.WaitForPortEdges(first_.statusPort, ServiceAccess::kRetraceBit,
+                        ServiceAccess::kRetracePollLimit, accesses_ - 1);
+    m_.EnableInterrupts();
+  }
+  GuardedRun(const GuardedRun&) = delete;
+  GuardedRun& operator=(const GuardedRun&) = delete;
+
+  // The target of the run's next access.
+  const ScreenTarget& Next() { return accesses_++ == 0 ? first_ : rest_; }
+
+ private:
+  pc::Machine& m_;
+  ScreenTarget first_, rest_;
+  uint32_t accesses_ = 0;
 };
 
 }  // namespace doralu

@@ -32,20 +32,23 @@ constexpr int kLastPageByte = 0x0F9F;
 
 void ServiceLibrary::ClearArea(int top, int left, int bottom, int right, int attr) {
   ScreenTarget t = SA::BiosGeometry(machine_, false);
+  GuardedRun run(machine_, t);
   WalkArea(t, top, left, bottom, right, SIZE_MAX,
-           [&](uint32_t a, size_t) { SA::PutCell(machine_, t, a, 0x20, attr); });
+           [&](uint32_t a, size_t) { SA::PutCell(machine_, run.Next(), a, 0x20, attr); });
 }
 
 void ServiceAccess::SaveAreaOn(pc::Machine& m, const ScreenTarget& t, int top, int left, int bottom,
                                int right, std::span<uint16_t> buffer) {
+  GuardedRun run(m, t);
   WalkArea(t, top, left, bottom, right, buffer.size(),
-           [&](uint32_t a, size_t i) { buffer[i] = GetWord(m, t, a); });
+           [&](uint32_t a, size_t i) { buffer[i] = GetWord(m, run.Next(), a); });
 }
 
 void ServiceAccess::RestoreAreaOn(pc::Machine& m, const ScreenTarget& t, int top, int left,
                                   int bottom, int right, std::span<const uint16_t> buffer) {
+  GuardedRun run(m, t);
   WalkArea(t, top, left, bottom, right, buffer.size(),
-           [&](uint32_t a, size_t i) { PutWord(m, t, a, buffer[i]); });
+           [&](uint32_t a, size_t i) { PutWord(m, run.Next(), a, buffer[i]); });
 }
 
 void ServiceLibrary::SaveArea(int top, int left, int bottom, int right,
@@ -77,6 +80,7 @@ void ServiceLibrary::ShowTextWindow(std::span<const std::string> lines, int rows
   pc::Machine& m = machine_;
   const pc::Regs cursor = SA::CursorPosition(m, 0);
   ScreenTarget t = SA::BiosGeometry(m, false);
+  GuardedRun run(m, t);
   for (int k = 0; k < rows; ++k) {
     // Rows past the end of the list show blanks.
     std::string_view line;
@@ -86,7 +90,7 @@ void ServiceLibrary::ShowTextWindow(std::span<const std::string> lines, int rows
       uint8_t ch = 0x20;
       if (p >= 1 && static_cast<size_t>(p) <= line.size())
         ch = static_cast<uint8_t>(line[static_cast<size_t>(p - 1)]);
-      SA::PutCell(m, t, a, ch, attr);
+      SA::PutCell(m, run.Next(), a, ch, attr);
     }
   }
 }
@@ -119,7 +123,7 @@ void ServiceLibrary::ScrollArea(int page, int row, int column, int width, int he
     default: shift = -160L * distance; break;
   }
   const uint16_t fill = static_cast<uint16_t>(((fillAttr & 0xFF) << 8) | (fillChar & 0xFF));
-  uint32_t accesses = 0;
+  GuardedRun run(m, t);
   auto outside = [](long offset) { return offset < 0 || offset > kLastPageByte; };
   for (int r = 0; r < height; ++r) {
     int rowIndex = bottomUp ? height - 1 - r : r;
@@ -130,18 +134,11 @@ void ServiceLibrary::ScrollArea(int page, int row, int column, int width, int he
       if (outside(source) || outside(destination)) break;  // the rest of this row stays
       uint32_t s = segmentBase + static_cast<uint32_t>(source);
       uint32_t d = segmentBase + static_cast<uint32_t>(destination);
-      // Three guarded accesses a cell: the area's first waits before it, the others after all.
-      if (accesses == 0) {
-        SA::Access(m, t, [&] { m.WriteByte(d, m.ReadByte(s)); });
-      } else {
-        m.WriteByte(d, m.ReadByte(s));
-      }
-      m.WriteByte(d + 1, m.ReadByte(s + 1));
-      m.WriteWord(s, fill);
-      accesses += 3;
+      SA::Access(m, run.Next(), [&] { m.WriteByte(d, m.ReadByte(s)); });
+      SA::Access(m, run.Next(), [&] { m.WriteByte(d + 1, m.ReadByte(s + 1)); });
+      SA::Access(m, run.Next(), [&] { m.WriteWord(s, fill); });
     }
   }
-  if (accesses > 0) SA::TrailingWaits(m, t, accesses - 1);
 }
 
 }  // namespace doralu
