@@ -373,9 +373,9 @@ void InstallDos(Machine& m);
 void InstallMouse(Machine& m);
 
 // Shared helpers of the devices.
-void SyncTicks(Machine& m);         // folds elapsed ticks into 46Ch (wrap, midnight flag)
-uint32_t CurrentTicks(Machine& m);  // synced tick count
-uint64_t NextTickUs(Machine& m);    // emulated moment of the next tick
+void SyncTicksNow(Machine& m, uint64_t now);  // SyncTicks once a tick has come
+uint32_t CurrentTicks(Machine& m);            // synced tick count
+uint64_t NextTickUs(Machine& m);              // emulated moment of the next tick
 void SetVector(Machine& m, uint8_t vector, FarPtr target);
 FarPtr GetVector(Machine& m, uint8_t vector);
 void RegisterService(Machine& m, FarPtr at, std::function<void(Regs&)> service);
@@ -397,6 +397,13 @@ inline void ChargeComputing(Machine& m, uint64_t microseconds) {
     return;
   }
   LiveChargeComputing(m, microseconds);
+}
+// Folds the ticks passed into 46Ch (wrap, midnight flag); the clock only moves on, so until the
+// next tick's moment there is nothing to do (every port access asks).
+inline void SyncTicks(Machine& m) {
+  auto& d = m.devices();
+  const uint64_t now = d.clock.Now();
+  if (now >= d.nextTickAtUs) SyncTicksNow(m, now);
 }
 
 // Video helpers for the keyboard, mouse and console.

@@ -83,11 +83,8 @@ uint64_t TickStartUs(uint64_t tickIndex) {
          (tickIndex % kTimerInputHz * 65536000000ULL + kTimerInputHz - 1) / kTimerInputHz;
 }
 
-void SyncTicks(Machine& m) {
+void SyncTicksNow(Machine& m, uint64_t now) {
   auto& d = m.devices();
-  // The clock only moves on, so until the next tick's moment there is nothing to fold in.
-  const uint64_t now = d.clock.Now();
-  if (now < d.nextTickAtUs) return;
   uint64_t t = TickIndexAt(now);
   d.nextTickAtUs = TickStartUs(t + 1);
   if (t == d.syncedTick) return;
