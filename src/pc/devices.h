@@ -189,15 +189,6 @@ struct Video {
     uint32_t base = 0, mask = 0;
   };
   std::array<Window, 2> window{};
-  // Runs of the retrace guard's waits one after another on the colour status port, kept by
-  // where the run starts and its length as they are worked out (video.cc).
-  struct EdgeRun {
-    uint32_t count = 0;  // 0: nothing kept here
-    uint16_t phase = 0;
-    uint8_t reading = 0, last = 0;
-    uint64_t us = 0;
-  };
-  ZeroedPages<EdgeRun> edgeRuns;
 
   bool mono() const { return IsMonochrome(adapter); }
   bool ega() const { return adapter == Adapter::Ega || adapter == Adapter::EgaMono; }

@@ -551,12 +551,24 @@ void KeptColourEdges(Video& v, uint64_t& us, uint64_t phase, int reading, uint32
   }
 }
 
-// Where a run of waits is kept: a run starting just after a retrace began, the usual one,
+// Runs of waits one after another, kept for the process as the single waits are, by where the
+// run starts, the last reading before it and its length. Each is packed in one word, so any
+// thread can keep or take it whole: the phase (bits 0-14), the reading before and the last
+// reading (ColourReadingIndex, bits 15-16 and 17-18), the length (bits 19-34) and the time
+// (bits 35-63); 0 where none is kept. A run starting just after a retrace began, the usual one,
 // falls on one of a few hundred places of the frame.
 constexpr unsigned kEdgeRunSlotBits = 12;
-size_t EdgeRunSlot(uint64_t phase, int reading, uint32_t count) {
-  const uint64_t key = (count * 4ull + static_cast<uint64_t>(reading)) * kColourFrameUs + phase;
-  return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kEdgeRunSlotBits));
+constexpr uint32_t kLongestKeptRun = 0xFFFF;
+constexpr uint64_t kLongestKeptRunUs = (uint64_t{1} << 29) - 1;
+
+uint64_t EdgeRunKey(uint64_t phase, int reading, uint32_t count) {
+  return phase | static_cast<uint64_t>(reading) << 15 | static_cast<uint64_t>(count) << 19;
+}
+constexpr uint64_t kEdgeRunKeyMask = (uint64_t{1} << 35) - 1 - (uint64_t{3} << 17);
+
+std::atomic<uint64_t>& KeptEdgeRun(uint64_t key) {
+  static std::array<std::atomic<uint64_t>, size_t{1} << kEdgeRunSlotBits> kept;
+  return kept[static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kEdgeRunSlotBits))];
 }
 
 // The edge waits of a colour card's own status port (registered only there), one after the
@@ -571,14 +583,14 @@ bool ColourStatusEdge(Machine& m, uint16_t port, uint8_t bit, uint32_t limit, ui
   uint64_t& us = d.clock.us;
   const uint64_t phase = us % kColourFrameUs;
   const int reading = ColourReadingIndex(v);
-  Video::EdgeRun* run = nullptr;
-  if (count > 1) {
-    if (!v.edgeRuns) v.edgeRuns = MakeZeroedPages<Video::EdgeRun>(size_t{1} << kEdgeRunSlotBits);
-    run = &v.edgeRuns[EdgeRunSlot(phase, reading, count)];
-    if (run->count == count && run->phase == phase && run->reading == reading) {
-      us += run->us;
+  const bool keep = count > 1 && count <= kLongestKeptRun;
+  const uint64_t key = EdgeRunKey(phase, reading, count);
+  if (keep) {
+    const uint64_t run = KeptEdgeRun(key).load(std::memory_order_relaxed);
+    if (run != 0 && (run & kEdgeRunKeyMask) == key) {
+      us += run >> 35;
       v.statusPort = port;
-      v.statusValue = run->last;
+      v.statusValue = static_cast<uint8_t>(kColourReadings[(run >> 17) & 3]);
       return true;
     }
   }
@@ -586,9 +598,9 @@ bool ColourStatusEdge(Machine& m, uint16_t port, uint8_t bit, uint32_t limit, ui
   uint32_t left = count;
   KeptColourEdges(v, us, phase, reading, left);
   if (left > 0) return PollForEdges(m, port, bit, limit, left);
-  if (run != nullptr) {
-    *run = {count, static_cast<uint16_t>(phase), static_cast<uint8_t>(reading), v.statusValue,
-            us - startUs};
+  if (keep && us - startUs <= kLongestKeptRunUs) {
+    const uint64_t last = static_cast<uint64_t>(ColourReadingIndexOf(v.statusValue));
+    KeptEdgeRun(key).store(key | last << 17 | (us - startUs) << 35, std::memory_order_relaxed);
   }
   return true;
 }

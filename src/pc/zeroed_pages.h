@@ -1,9 +1,8 @@
 #pragma once
 // Zeroed memory as the host hands it out in whole pages: only the pages the program touches take
-// host memory, and nothing is cleared by hand. A machine's 1 MiB and the guard's kept waits are
-// made this way, so a short run (a fuzzer's input) pays for the few pages it uses, not for
-// clearing them all (an allocator that checks memory, such as AddressSanitizer's, clears what
-// calloc hands out).
+// host memory, and nothing is cleared by hand. A machine's 1 MiB is made this way, so a short
+// run (a fuzzer's input) pays for the few pages it uses, not for clearing them all (an allocator
+// that checks memory, such as AddressSanitizer's, clears what calloc hands out).
 
 #include <cstddef>
 #include <memory>
