@@ -1,6 +1,7 @@
 // The display probe and the direct output operations, checked cell by cell in video memory.
 #include "fixture.h"
 #include "services/big_font.h"
+#include "services/screen_access.h"
 
 namespace doralu::testing {
 namespace {
@@ -365,6 +366,46 @@ TEST(SnowGuard, WaitsForRetraceOnlyWhereTheRuleSays) {
     EXPECT_EQ(t2 > t1, c.fixedGroupWaits);
     expectCell(lab.Page(0, seg), 2, 80, ' ', 0x1E);
     expectCell(lab.Page(0, seg), 4, 80, 'g', 0x2F);
+  }
+}
+
+// A routine's run of guarded accesses takes its waits together after the first access; the
+// time, the first change to the screen and the cells are those of every access waiting in turn,
+// wherever in the frame the run starts.
+TEST(SnowGuard, ARunOfAccessesEndsWhereEachWaitingInTurnWould) {
+  const std::string text(37, 'r');
+  for (pc::Adapter adapter : {pc::Adapter::Cga, pc::Adapter::Ega, pc::Adapter::Vga}) {
+    SCOPED_TRACE(static_cast<int>(adapter));
+    Lab run(WithAdapter(adapter)), each(WithAdapter(adapter));
+    const ScreenTarget fixed = ServiceAccess::FixedGeometry(each.lib, 0);
+    std::vector<uint16_t> saved(3 * 30), savedEach(saved.size());
+    for (uint64_t start = 0; start < 262 * 64; start += 97) {
+      for (Lab* lab : {&run, &each}) {
+        lab->machine.AdvanceTo(lab->machine.nowUs() + 1000 + start);
+        lab->machine.TakeScreenChangeUs();
+      }
+      run.lib.PrintAt(text, 0, 3, 5, 0x1F);
+      uint32_t a = fixed.CellAddress(3, 5);
+      for (char c : text) {
+        ServiceAccess::Access(each.machine, fixed, [&] {
+          each.machine.WriteByte(a, static_cast<uint8_t>(c));
+          each.machine.WriteByte(a + 1, 0x1F);
+        });
+        a += 2;
+      }
+      ASSERT_EQ(run.machine.nowUs(), each.machine.nowUs()) << start;
+      ASSERT_EQ(run.machine.TakeScreenChangeUs(), each.machine.TakeScreenChangeUs()) << start;
+      // Reads alike, through the BIOS group (guarded on a CGA only).
+      run.lib.SaveArea(2, 1, 4, 30, saved);
+      const ScreenTarget bios = ServiceAccess::BiosGeometry(each.machine, false);
+      for (int row = 2, i = 0; row <= 4; ++row)
+        for (int col = 1; col <= 30; ++col, ++i)
+          savedEach[static_cast<size_t>(i)] =
+              ServiceAccess::GetWord(each.machine, bios, bios.CellAddress(row, col));
+      ASSERT_EQ(run.machine.nowUs(), each.machine.nowUs()) << start;
+      ASSERT_EQ(saved, savedEach) << start;
+    }
+    expectCell(run.Page(), 3, 41, 'r', 0x1F);
   }
 }
 
