@@ -40,7 +40,7 @@ if [ -z "$BASE" ]; then
 fi
 reference_label() { [ -n "$BASE" ] && echo "$1" || echo "-"; }
 
-# --- Headless: emulated seconds per wall second, best of three --------------------------------
+# --- Headless: emulated seconds per wall second, best of five (a shared host is noisy) -----------
 keys=()
 for ((i = 1; i <= SPINS; i++)); do
   keys+=(Space)
@@ -49,7 +49,7 @@ done
 printf '%s\n' "${keys[@]}" time >"$WORK/script"
 emu_per_wall() {  # binary adapter -> emulated s per wall s
   local best=0 i dir start end out
-  for i in 1 2 3; do
+  for i in 1 2 3 4 5; do
     dir=$(mktemp -d "$WORK/game.XXXXXX")
     start=$(date +%s.%N)
     out=$("$1" --headless --adapter "$2" --dir "$dir" --limit 1000000 $(cat "$WORK/script") 2>/dev/null)
@@ -99,5 +99,5 @@ for a in "${ADAPTERS[@]}"; do
   row "Start-up $a, instructions" "$start" "$start0" "1/$sr" "-" "-"
 done
 echo
-echo "Reference build: $(reference_label "${BENCH_BASE_BINARY:-${BENCH_BASE_REF:-HEAD~1}}"); headless: a game of $SPINS spins (F10 every 40), best of 3 runs;"
+echo "Reference build: $(reference_label "${BENCH_BASE_BINARY:-${BENCH_BASE_REF:-HEAD~1}}"); headless: a game of $SPINS spins (F10 every 40), best of 5 runs;"
 echo "instructions: valgrind --tool=callgrind, inclusive, to the first key read (display probe: ProbeDisplayClass and SurveyVideoSystem)."

@@ -132,8 +132,12 @@ class GuardedRun {
   GuardedRun(const GuardedRun&) = delete;
   GuardedRun& operator=(const GuardedRun&) = delete;
 
-  // The target of the run's next access.
-  const ScreenTarget& Next() { return accesses_++ == 0 ? first_ : rest_; }
+  // The target of the run's next access, or of the next accesses made as one.
+  const ScreenTarget& Next(uint32_t accesses = 1) {
+    const bool first = accesses_ == 0;
+    accesses_ += accesses;
+    return first ? first_ : rest_;
+  }
 
  private:
   pc::Machine& m_;

@@ -134,9 +134,12 @@ void ServiceLibrary::ScrollArea(int page, int row, int column, int width, int he
       if (outside(source) || outside(destination)) break;  // the rest of this row stays
       uint32_t s = segmentBase + static_cast<uint32_t>(source);
       uint32_t d = segmentBase + static_cast<uint32_t>(destination);
-      SA::Access(m, run.Next(), [&] { m.WriteByte(d, m.ReadByte(s)); });
-      SA::Access(m, run.Next(), [&] { m.WriteByte(d + 1, m.ReadByte(s + 1)); });
-      SA::Access(m, run.Next(), [&] { m.WriteWord(s, fill); });
+      // Three guarded accesses: the character, the attribute and the fill left behind.
+      SA::Access(m, run.Next(3), [&] {
+        m.WriteByte(d, m.ReadByte(s));
+        m.WriteByte(d + 1, m.ReadByte(s + 1));
+        m.WriteWord(s, fill);
+      });
     }
   }
 }
