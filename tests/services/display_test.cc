@@ -1,4 +1,8 @@
 // The display probe and the direct output operations, checked cell by cell in video memory.
+#include <cstddef>
+#include <string>
+#include <vector>
+
 #include "fixture.h"
 #include "services/big_font.h"
 #include "services/screen_access.h"
