@@ -373,6 +373,10 @@ void RegisterService(Machine& m, FarPtr at, std::function<void(Regs&)> service);
 // An edge wait as two polls, for a port without a fast path of its own; count of them in turn.
 bool PollForEdge(Machine& m, uint16_t port, uint8_t bit, uint32_t limit);
 bool PollForEdges(Machine& m, uint16_t port, uint8_t bit, uint32_t limit, uint32_t count);
+// Machine::PollTimerCount's loop worked out without the port calls, on a simulated clock: false
+// (nothing done) where its readings are not the plain low-then-high ones of a fresh latch.
+bool TimerCountPoll(Machine& m, uint8_t latchCommand, uint16_t mask, uint16_t want, uint32_t limit,
+                    uint64_t untilUs, bool& found);
 // Ports first..last answer through read and write (either may be null: that direction reads
 // FFh or is lost), and polling loops through the fast paths given.
 void RegisterPorts(Machine& m, uint16_t first, uint16_t last, PortRead read, PortWrite write,

@@ -269,6 +269,24 @@ bool Machine::PollPort(uint16_t port, uint8_t mask, uint8_t want, uint32_t limit
   return false;
 }
 
+bool Machine::PollTimerCount(uint8_t latchCommand, uint16_t mask, uint16_t want, uint32_t limit,
+                             uint64_t untilUs) {
+  auto& d = *devices_;
+  bool found = false;
+  if (d.clock.mode == ClockMode::Simulated &&
+      TimerCountPoll(*this, latchCommand, mask, want, limit, untilUs, found)) {
+    return found;
+  }
+  const auto port = static_cast<uint16_t>(port::kTimerCounter0 + (latchCommand >> 6));
+  for (uint32_t polls = 0; polls < limit && nowUs() < untilUs; ++polls) {
+    Out(port::kTimerControl, latchCommand);
+    const uint8_t low = In(port);
+    const uint8_t high = In(port);
+    if ((((high << 8) | low) & mask) == want) return true;
+  }
+  return false;
+}
+
 // Out of line, so that the fast paths that fall back on it need no registers of their own.
 [[gnu::noinline]] bool PollForEdge(Machine& m, uint16_t port, uint8_t bit, uint32_t limit) {
   const bool clear = m.PollPort(port, bit, 0, limit);

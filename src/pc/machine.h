@@ -68,6 +68,12 @@ class Machine {
   // A polling loop of IN: reads port until (value & mask) == want, at most limit times; false
   // when the limit ran out. The same emulated time and device state as the loop, in one step.
   bool PollPort(uint16_t port, uint8_t mask, uint8_t want, uint32_t limit);
+  // A loop that latches a timer channel's count and reads it, low byte then high byte (OUT 43h
+  // with latchCommand, then IN twice from the channel's port), until (count & mask) == want:
+  // at most limit times, while the time is before untilUs. The same emulated time and device
+  // state as the loop, in one step. False when the limit or the time ran out.
+  bool PollTimerCount(uint8_t latchCommand, uint16_t mask, uint16_t want, uint32_t limit,
+                      uint64_t untilUs);
   // Polls port until bit is clear, then until it is set (at most limit reads each): the next
   // rising edge of bit, such as the start of a retrace. False when either limit ran out.
   bool WaitForPortEdge(uint16_t port, uint8_t bit, uint32_t limit);

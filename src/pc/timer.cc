@@ -190,6 +190,27 @@ void TimerPortWrite(Machine& m, uint16_t port, uint8_t value) {
 
 }  // namespace
 
+bool TimerCountPoll(Machine& m, uint8_t latchCommand, uint16_t mask, uint16_t want, uint32_t limit,
+                    uint64_t untilUs, bool& found) {
+  const int c = latchCommand >> 6;
+  if (c == 3 || static_cast<AccessMode>((latchCommand >> 4) & 3) != AccessMode::Latch) return false;
+  auto& d = m.devices();
+  TimerChannel& ch = d.timer.channel[c];
+  if (ch.access != AccessMode::LowHigh || ch.latched || ch.readHigh) return false;
+  uint64_t& us = d.clock.us;
+  uint32_t polls = 0;
+  found = false;
+  for (; polls < limit && us < untilUs && !found; ++polls) {
+    us += 1;  // the OUT's bus cycle, then the latch
+    ch.latch = CountNow(m, c);
+    us += 2;  // the two INs read it out, and the latch is free again
+    found = (ch.latch & mask) == want;
+  }
+  d.activity += polls;  // as every OUT would have counted
+  SyncTicks(m);
+  return true;
+}
+
 void InstallTimer(Machine& m) {
   RegisterPorts(m, port::kTimerCounter0, port::kTimerControl, TimerPortRead, TimerPortWrite);
   RegisterPorts(m, port::kSystemControl, port::kSystemControl, TimerPortRead, TimerPortWrite);

@@ -139,12 +139,8 @@ void ServiceLibrary::DelayMicroseconds(uint16_t microseconds) {
   // A timer that does not count would hold the loop for ever: no delay lasts longer than
   // twice the longest one accepted, nor more than a generous number of polls.
   const uint64_t giveUpUs = m.nowUs() + 2 * 27500;
-  for (long polls = 0; polls < 10'000'000 && m.nowUs() < giveUpUs; ++polls) {
-    m.Out(0x43, 0x80);  // latch channel 2
-    uint8_t low = m.In(0x42);
-    uint8_t high = m.In(0x42);
-    if (((high << 8) | low) & 0x8000) return;  // the counter has passed 0
-  }
+  // Channel 2 latched and read until the counter has passed 0.
+  m.PollTimerCount(0x80, 0x8000, 0x8000, 10'000'000, giveUpUs);
 }
 
 void ServiceLibrary::WaitKey(int cursorShape, int page, int row, int column, int& shiftFlags,

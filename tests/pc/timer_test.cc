@@ -32,6 +32,60 @@ TEST(Timer, Mode0CountdownPassesZeroAfterItsCount) {
   }
 }
 
+// PollTimerCount in one step leaves the machine where the loop of OUT and IN it stands for
+// would: the same answer, time, latch state and the readings that follow.
+TEST(Timer, PollingALatchedCountInOneStepMatchesTheLoop) {
+  struct Case {
+    const char* name;
+    uint16_t count;
+    bool gate;
+    uint8_t mode;  // control word for channel 2 before the count is written
+    uint8_t latchCommand;
+    uint16_t mask, want;
+    uint32_t limit;
+    uint64_t forUs;  // the loop's time allowed
+    bool latchedBefore;
+  } cases[] = {
+      {"countdown passes 0", 11904, true, 0xB0, 0x80, 0x8000, 0x8000, 10'000'000, 55000, false},
+      {"short countdown", 3, true, 0xB0, 0x80, 0x8000, 0x8000, 10'000'000, 55000, false},
+      {"gate low: the time runs out", 5000, false, 0xB0, 0x80, 0x8000, 0x8000, 10'000'000, 700,
+       false},
+      {"the limit runs out", 30000, true, 0xB0, 0x80, 0x8000, 0x8000, 40, 55000, false},
+      {"square wave, low byte zero", 1000, true, 0xB6, 0x80, 0x00FF, 0x0000, 100000, 55000, false},
+      {"channel 0", 0, true, 0x36, 0x00, 0xFF00, 0x1000, 100000, 55000, false},
+      {"low byte only access", 11904, true, 0x90, 0x80, 0x0080, 0x0080, 1000, 55000, false},
+      {"a latch already held", 11904, true, 0xB0, 0x80, 0x8000, 0x8000, 10'000'000, 55000, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Machine loop, step;
+    for (Machine* m : {&loop, &step}) {
+      m->Out(0x61, m->In(0x61) & ~0x01);
+      m->Out(0x43, c.mode);
+      const uint16_t port = (c.mode >> 6) == 0 ? 0x40 : 0x42;
+      m->Out(port, LowByte(c.count));
+      if ((c.mode & 0x30) == 0x30) m->Out(port, HighByte(c.count));
+      if (c.gate) m->Out(0x61, m->In(0x61) | 0x01);
+      if (c.latchedBefore) m->Out(0x43, c.latchCommand);
+      m->Spend(37);
+    }
+    const uint64_t until = loop.nowUs() + c.forUs;
+    const auto port = static_cast<uint16_t>(0x40 + (c.latchCommand >> 6));
+    bool found = false;
+    for (uint32_t polls = 0; polls < c.limit && loop.nowUs() < until && !found; ++polls) {
+      loop.Out(0x43, c.latchCommand);
+      const uint8_t low = loop.In(port);
+      const uint8_t high = loop.In(port);
+      found = (((high << 8) | low) & c.mask) == c.want;
+    }
+    EXPECT_EQ(step.PollTimerCount(c.latchCommand, c.mask, c.want, c.limit, until), found);
+    EXPECT_EQ(step.nowUs(), loop.nowUs());
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(step.In(port), loop.In(port)) << i;
+    EXPECT_EQ(LatchChannel2(step), LatchChannel2(loop));
+    EXPECT_EQ(step.Peek(0x40, 0x6C), loop.Peek(0x40, 0x6C));  // the tick count
+  }
+}
+
 TEST(Timer, GateLowHoldsTheCount) {
   Machine m;
   m.Out(0x43, 0xB0);
