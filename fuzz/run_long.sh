@@ -27,7 +27,11 @@ for t in setup_file input; do
   logs="fuzz_long_$t"
   rm -rf "$logs" && mkdir -p "$logs"
   echo "fuzz-long: fuzz_$t on $JOBS processes for $SECONDS_EACH s..." >&2
-  (cd "$logs" && ASAN_OPTIONS=detect_leaks=1 "$BUILD_DIR/fuzz/fuzz_$t" -jobs="$JOBS" \
+  # A 16 MB quarantine of freed memory (256 MB by default) still holds far more than one input
+  # frees, and keeps each process's memory small, so the processes do not crowd the caches;
+  # shorter allocation stacks make every allocation cheaper.
+  (cd "$logs" && ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=16:malloc_context_size=8 \
+    "$BUILD_DIR/fuzz/fuzz_$t" -jobs="$JOBS" \
     -workers="$JOBS" -max_total_time="$SECONDS_EACH" -max_len="$max_len" -timeout=60 \
     -artifact_prefix="$BUILD_DIR/findings/$t/" "$BUILD_DIR/corpus_long/$t" >driver.log 2>&1)
   # The processes' corpus holds what each found on its own, often the same behaviour several
