@@ -8,14 +8,14 @@
 #include <ctime>
 #include <thread>
 
-#include "core/state/built_in_data.h"
-#include "core/state/color_scheme.h"
-#include "core/state/game_state.h"
-#include "core/state/screen.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 #include "services/service_library.h"
 #include "setup_menu/setup_menu.h"
+#include "state/built_in_data.h"
+#include "state/color_scheme.h"
+#include "state/game_state.h"
+#include "state/screen.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <chrono>
 #include <thread>
 
-#include "core/program/reels.h"
-#include "core/state/game_state.h"
 #include "pc/host.h"
 #include "pc/machine.h"
+#include "program/reels.h"
 #include "services/service_library.h"
+#include "state/game_state.h"
 
 namespace {
 

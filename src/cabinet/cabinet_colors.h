@@ -2,7 +2,7 @@
 // Attributes the cabinet drawing and its repaint share. A colour number used as an attribute is
 // that foreground on black; times 16 it is black on that background.
 
-#include "core/state/game_state.h"
+#include "state/game_state.h"
 
 namespace doralu {
 

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "cabinet/cabinet.h"
-#include "core/state/game_state.h"
 #include "services/service_library.h"
+#include "state/game_state.h"
 
 namespace doralu {
 

@@ -4,8 +4,8 @@
 
 #include "cabinet/cabinet.h"
 #include "cabinet/cabinet_colors.h"
-#include "core/state/game_state.h"
 #include "services/service_library.h"
+#include "state/game_state.h"
 
 namespace doralu {
 

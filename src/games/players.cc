@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "core/state/game_state.h"
-#include "core/state/screen.h"
 #include "services/service_library.h"
+#include "state/game_state.h"
+#include "state/screen.h"
 
 namespace doralu {
 

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <string_view>
 
-#include "core/state/game_state.h"
 #include "games/winner_displays.h"
 #include "services/service_library.h"
+#include "state/game_state.h"
 
 namespace doralu {
 

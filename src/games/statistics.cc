@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/state/game_state.h"
-#include "core/state/keys.h"
-#include "core/state/screen.h"
 #include "services/service_library.h"
+#include "state/game_state.h"
+#include "state/keys.h"
+#include "state/screen.h"
 
 namespace doralu {
 

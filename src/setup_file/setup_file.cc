@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "core/state/game_state.h"
-#include "core/state/keys.h"
-#include "core/state/message_window.h"
 #include "services/service_library.h"
 #include "setup_file/setup_fields.h"
+#include "state/game_state.h"
+#include "state/keys.h"
+#include "state/message_window.h"
 
 namespace doralu {
 

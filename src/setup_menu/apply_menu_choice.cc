@@ -10,12 +10,12 @@
 #include <cstddef>
 #include <string>
 
-#include "core/state/game_state.h"
 #include "services/service_library.h"
 #include "setup_file/setup_file.h"
 #include "setup_menu/help_pages.h"
 #include "setup_menu/reel_delay.h"
 #include "setup_menu/setup_menu.h"
+#include "state/game_state.h"
 
 namespace doralu {
 

@@ -6,10 +6,10 @@
 
 #include <algorithm>
 
-#include "core/state/game_state.h"
-#include "core/state/keys.h"
 #include "services/service_library.h"
 #include "setup_menu/menu_pages.h"
+#include "state/game_state.h"
+#include "state/keys.h"
 
 namespace doralu {
 

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <string>
 
-#include "core/state/game_state.h"
 #include "services/service_library.h"
+#include "state/game_state.h"
 
 namespace doralu {
 

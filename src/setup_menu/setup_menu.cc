@@ -10,10 +10,10 @@
 #include <cstddef>
 #include <span>
 
-#include "core/state/game_state.h"
 #include "games/players.h"
 #include "services/service_library.h"
 #include "setup_menu/apply_menu_choice.h"
+#include "state/game_state.h"
 
 namespace doralu {
 

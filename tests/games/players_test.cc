@@ -1,8 +1,8 @@
 // The player boxes, the highlight of the current player and the "Play against me?" prompt.
 #include <string>
 
-#include "core/state/screen.h"
 #include "games/players.h"
+#include "state/screen.h"
 #include "support/game_rig.h"
 
 namespace doralu::testing {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "core/program/reels.h"
+#include "program/reels.h"
 #include "support/game_rig.h"
 
 namespace doralu::testing {

@@ -12,7 +12,7 @@ namespace doralu::layers {
 
 struct Layer {
   std::string name;
-  std::string folder;              // under the source root, such as "core/state"
+  std::string folder;              // under the source root, such as "frontends/common"
   std::vector<std::string> below;  // the layers directly below it
 };
 

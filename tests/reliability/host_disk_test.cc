@@ -17,10 +17,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/state/game_state.h"
 #include "frontends/headless/headless_runner.h"
 #include "setup_file/setup_file.h"
 #include "setup_file/setup_file_rig.h"
+#include "state/game_state.h"
 #include "support/protected_dir.h"
 
 namespace doralu {

@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "core/state/game_state.h"
 #include "pc/power_cut.h"
 #include "setup_file/setup_file.h"
 #include "setup_file/setup_file_rig.h"
+#include "state/game_state.h"
 
 namespace doralu {
 namespace {

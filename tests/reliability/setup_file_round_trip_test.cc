@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "core/state/game_state.h"
 #include "setup_file/setup_file.h"
 #include "setup_file/setup_file_rig.h"
+#include "state/game_state.h"
 
 namespace doralu {
 namespace {

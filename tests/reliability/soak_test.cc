@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "frontends/headless/headless_runner.h"
-#include "frontends/temp_dir.h"
 #include "pc/host.h"
 #include "pc/machine.h"
+#include "support/frontend_temp_dir.h"
 
 namespace {
 

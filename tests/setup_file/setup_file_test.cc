@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/state/message_window.h"
 #include "setup_file/setup_file_rig.h"
+#include "state/message_window.h"
 #include "support/headless_game.h"
 
 namespace doralu {

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "core/state/built_in_data.h"
-#include "core/state/color_scheme.h"
-#include "core/state/game_state.h"
-#include "core/state/screen.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 #include "setup_menu/setup_menu.h"
+#include "state/built_in_data.h"
+#include "state/color_scheme.h"
+#include "state/game_state.h"
+#include "state/screen.h"
 #include "support/game_rig.h"
 #include "support/keys.h"
 

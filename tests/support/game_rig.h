@@ -8,14 +8,14 @@
 #include <string_view>
 #include <utility>
 
-#include "core/state/color_scheme.h"
-#include "core/state/game_state.h"
-#include "core/state/screen.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 #include "services/service_library.h"
-#include "support/screen.h"
+#include "state/color_scheme.h"
+#include "state/game_state.h"
+#include "state/screen.h"
 #include "support/keys.h"
+#include "support/screen.h"
 #include "support/scripted_host.h"
 
 namespace doralu::testing {

@@ -1,7 +1,7 @@
-#include "frontends/window/png_writer.h"
+#include "frontends/pictures/png_writer.h"
 
 #include "frontends/common/run_window.h"
-#include "frontends/window/psf_font.h"
+#include "frontends/pictures/psf_font.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "core/program/run_program.h"
 #include "pc/machine.h"
+#include "program/run_program.h"
 
 namespace frontends {
 namespace {

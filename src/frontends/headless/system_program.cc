@@ -1,5 +1,5 @@
-#include "core/program/run_program.h"
 #include "frontends/headless/headless_runner.h"
+#include "program/run_program.h"
 
 namespace frontends {
 

@@ -4,11 +4,11 @@
 #include <exception>
 #include <string>
 
-#include "core/program/run_program.h"
 #include "frontends/common/host_faults.h"
 #include "frontends/terminal/run_terminal.h"
 #include "frontends/terminal/terminal_host.h"
 #include "pc/machine.h"
+#include "program/run_program.h"
 
 namespace frontends {
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "core/program/run_program.h"
 #include "frontends/common/options.h"
 #include "frontends/common/psf.h"
 #include "frontends/web/web_host.h"
 #include "pc/machine.h"
+#include "program/run_program.h"
 
 namespace {
 

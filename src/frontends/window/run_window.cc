@@ -3,13 +3,13 @@
 
 #include <cstdio>
 
-#include "core/program/run_program.h"
 #include "frontends/common/host_faults.h"
 #include "frontends/common/run_window.h"
-#include "frontends/window/gif_writer.h"
-#include "frontends/window/png_writer.h"
+#include "frontends/pictures/gif_writer.h"
+#include "frontends/pictures/png_writer.h"
 #include "frontends/window/window_host.h"
 #include "pc/machine.h"
+#include "program/run_program.h"
 
 namespace frontends {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/window/psf_font.h"
+#include "frontends/pictures/psf_font.h"
 #include "pc/machine.h"
 
 namespace frontends {

@@ -18,8 +18,8 @@
 #include "frontends/common/raster.h"
 #include "frontends/common/shown_screen.h"
 #include "frontends/common/tone_synth.h"
+#include "frontends/pictures/psf_font.h"
 #include "frontends/window/keymap.h"
-#include "frontends/window/psf_font.h"
 #include "pc/host.h"
 
 namespace frontends {

@@ -1,0 +1,222 @@
+#include "frontends/pictures/gif_writer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+
+#include "frontends/common/raster.h"
+#include "frontends/pictures/png_writer.h"
+
+#ifdef DORALU_HAVE_GIF
+#include <fcntl.h>
+#include <gif_lib.h>
+#include <unistd.h>
+#endif
+
+namespace frontends {
+
+std::vector<GifFrameTime> GifFrameTimes(const std::vector<uint64_t>& momentsUs, uint64_t endUs) {
+  std::vector<GifFrameTime> out;
+  if (momentsUs.empty()) return out;
+  const uint64_t startUs = momentsUs.front();
+  auto hundredths = [&](uint64_t us) {
+    return static_cast<int64_t>(std::llround(double(us - startUs) / 1e4));
+  };
+  std::vector<int64_t> starts;
+  for (size_t i = 0; i < momentsUs.size(); ++i) {
+    const int64_t at = hundredths(momentsUs[i]);
+    if (!out.empty() && at - starts.back() < 2) {
+      out.back().index = i;  // the earlier screen would barely show: this one takes its place
+      continue;
+    }
+    out.push_back({i, 0});
+    starts.push_back(at);
+  }
+  for (size_t k = 0; k < out.size(); ++k) {
+    const int64_t next =
+        k + 1 < out.size() ? starts[k + 1] : std::max(hundredths(endUs), starts[k] + 2);
+    out[k].centiseconds = static_cast<int>(next - starts[k]);
+  }
+  return out;
+}
+
+#ifdef DORALU_HAVE_GIF
+namespace {
+
+// The colours the rasteriser paints: the VGA palette and the monochrome phosphor.
+constexpr int kGifColours = 32;
+constexpr uint32_t kExtraColours[] = {kPhosphorNormal, kPhosphorBright};
+
+GifByteType IndexOf(uint32_t rgb) {
+  for (size_t i = 0; i < kVgaPalette.size(); ++i) {
+    if (kVgaPalette[i] == rgb) return GifByteType(i);
+  }
+  for (size_t i = 0; i < std::size(kExtraColours); ++i) {
+    if (kExtraColours[i] == rgb) return GifByteType(kVgaPalette.size() + i);
+  }
+  return 0;
+}
+
+// The frame's dots as palette indices; runs of one colour are looked up once.
+void ToIndices(const Frame& frame, std::vector<GifByteType>& out) {
+  out.resize(frame.pixels.size());
+  uint32_t last = 0;
+  GifByteType lastIndex = 0;
+  for (size_t i = 0; i < frame.pixels.size(); ++i) {
+    if (i == 0 || frame.pixels[i] != last) {
+      last = frame.pixels[i];
+      lastIndex = IndexOf(last);
+    }
+    out[i] = lastIndex;
+  }
+}
+
+struct Rect {
+  int left = 0, top = 0, width = 1, height = 1;
+};
+
+// The smallest rectangle holding every dot that differs (one dot when none does).
+Rect ChangedRect(const std::vector<GifByteType>& before, const std::vector<GifByteType>& after) {
+  int x0 = kFrameWidth, y0 = kFrameHeight, x1 = -1, y1 = -1;
+  for (int y = 0; y < kFrameHeight; ++y) {
+    for (int x = 0; x < kFrameWidth; ++x) {
+      const size_t i = size_t(y) * kFrameWidth + size_t(x);
+      if (before[i] == after[i]) continue;
+      x0 = std::min(x0, x);
+      x1 = std::max(x1, x);
+      y0 = std::min(y0, y);
+      y1 = std::max(y1, y);
+    }
+  }
+  if (x1 < 0) return Rect{};
+  return Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+class GifFile {
+ public:
+  explicit GifFile(const std::string& path) : path_(path) {
+    // open() rather than giflib's own, so the file gets the mode the umask allows.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      error_ = std::strerror(errno);
+      return;
+    }
+    int code = 0;
+    gif_ = EGifOpenFileHandle(fd, &code);
+    if (!gif_) {
+      ::close(fd);
+      error_ = GifErrorString(code);
+    }
+  }
+  ~GifFile() {
+    if (gif_) Close();
+  }
+  GifFile(const GifFile&) = delete;
+  GifFile& operator=(const GifFile&) = delete;
+
+  bool ok() const { return error_.empty(); }
+  std::string error() const { return "cannot write " + path_ + ": " + error_; }
+
+  void Start() {
+    GifColorType colours[kGifColours] = {};
+    auto put = [&](size_t i, uint32_t rgb) {
+      colours[i] = {GifByteType(rgb >> 16), GifByteType(rgb >> 8), GifByteType(rgb)};
+    };
+    for (size_t i = 0; i < kVgaPalette.size(); ++i) put(i, kVgaPalette[i]);
+    for (size_t i = 0; i < std::size(kExtraColours); ++i)
+      put(kVgaPalette.size() + i, kExtraColours[i]);
+    ColorMapObject* map = GifMakeMapObject(kGifColours, colours);
+    Check(EGifPutScreenDesc(gif_, kFrameWidth, kFrameHeight, 8, 0, map));
+    GifFreeMapObject(map);
+    // Loop for ever.
+    static const GifByteType kLoop[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+    static const GifByteType kForever[] = {1, 0, 0};
+    Check(EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE));
+    Check(EGifPutExtensionBlock(gif_, sizeof kLoop, kLoop));
+    Check(EGifPutExtensionBlock(gif_, sizeof kForever, kForever));
+    Check(EGifPutExtensionTrailer(gif_));
+  }
+
+  // The rectangle of the frame, shown for centiseconds on top of what is there.
+  void Put(const std::vector<GifByteType>& indices, Rect r, int centiseconds) {
+    GraphicsControlBlock control{};
+    control.DisposalMode = DISPOSE_DO_NOT;
+    control.DelayTime = centiseconds;
+    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    GifByteType extension[4];
+    const size_t size = EGifGCBToExtension(&control, extension);
+    Check(EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, int(size), extension));
+    Check(EGifPutImageDesc(gif_, r.left, r.top, r.width, r.height, false, nullptr));
+    std::vector<GifByteType> line(size_t(r.width));
+    for (int y = r.top; y < r.top + r.height && ok(); ++y) {
+      const size_t at = size_t(y) * kFrameWidth + size_t(r.left);
+      std::copy(indices.begin() + long(at), indices.begin() + long(at) + r.width, line.begin());
+      Check(EGifPutLine(gif_, line.data(), r.width));
+    }
+  }
+
+  bool Close() {
+    if (!gif_) return ok();
+    int code = 0;
+    if (EGifCloseFile(gif_, &code) != GIF_OK && error_.empty()) error_ = GifErrorString(code);
+    gif_ = nullptr;
+    return ok();
+  }
+
+ private:
+  void Check(int result) {
+    if (result != GIF_OK && error_.empty()) error_ = GifErrorString(gif_->Error);
+  }
+
+  std::string path_;
+  GifFileType* gif_ = nullptr;
+  std::string error_;
+};
+
+}  // namespace
+
+bool SaveScreenGif(const std::string& path, const std::vector<RecordedScreen>& frames,
+                   uint64_t endUs, std::string& error) {
+  const Font* font = PcFont(error);
+  if (!font) return false;
+  std::vector<uint64_t> moments;
+  for (const RecordedScreen& f : frames) moments.push_back(f.atUs);
+  const std::vector<GifFrameTime> times = GifFrameTimes(moments, endUs);
+
+  GifFile gif(path);
+  if (gif.ok()) gif.Start();
+  std::vector<GifByteType> shown(size_t(kFrameWidth) * kFrameHeight), next;
+  Frame frame;
+  for (size_t k = 0; k < times.size() && gif.ok(); ++k) {
+    // Pictures show the blinking things in their visible phase.
+    RenderScreen(frames[times[k].index].screen, *font, BlinkPhase{}, frame);
+    ToIndices(frame, next);
+    Rect r = k == 0 ? Rect{0, 0, kFrameWidth, kFrameHeight} : ChangedRect(shown, next);
+    // A delay holds at most 655.35 s: a longer one goes on in frames that change nothing.
+    for (int left = times[k].centiseconds; left > 0 && gif.ok(); r = Rect{}) {
+      const int part = std::min(left, 65535);
+      gif.Put(next, r, part);
+      left -= part;
+    }
+    shown.swap(next);
+  }
+  if (!gif.Close()) {
+    error = gif.error();
+    std::remove(path.c_str());
+    return false;
+  }
+  return true;
+}
+#else
+bool SaveScreenGif(const std::string&, const std::vector<RecordedScreen>&, uint64_t,
+                   std::string& error) {
+  error = "this build has no GIF encoder (it needs giflib: install libgif-dev and build again)";
+  return false;
+}
+#endif
+
+}  // namespace frontends

@@ -1,0 +1,131 @@
+// The documents say what the program does: the man page names every option and action that
+// --help names, and the headless examples of the README and the man page run as written.
+
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "frontends/common/options.h"
+#include "support/frontend_temp_dir.h"
+
+namespace frontends {
+namespace {
+
+std::string SourceFile(const std::string& name) {
+  const char* source = std::getenv("DORALU_SOURCE_DIR");
+  if (!source) return {};
+  std::ifstream in(std::string(source) + "/" + name);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The man page as plain text for matching: roff's "\-" is a minus sign.
+std::string ManPage() {
+  std::string text = SourceFile("dist/doralu.6");
+  for (size_t at; (at = text.find("\\-")) != std::string::npos;) text.replace(at, 2, "-");
+  return text;
+}
+
+// The part of text from the line that starts with from up to the next that starts with to.
+std::string Section(const std::string& text, const std::string& from, const std::string& to) {
+  const size_t start = text.find("\n" + from);
+  if (start == std::string::npos) return {};
+  const size_t end = text.find("\n" + to, start + 1);
+  return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+std::set<std::string> Matches(const std::string& text, const std::string& pattern) {
+  std::set<std::string> found;
+  const std::regex re(pattern);
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator();
+       ++it) {
+    found.insert(it->str(1));
+  }
+  return found;
+}
+
+TEST(ManPage, NamesEveryOptionAndActionOfHelp) {
+  const std::string man = ManPage();
+  ASSERT_FALSE(man.empty()) << "dist/doralu.6 not found (DORALU_SOURCE_DIR)";
+  for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "KEYS", "FILES",
+                              "ENVIRONMENT", "EXIT STATUS", "EXAMPLES"}) {
+    EXPECT_NE(man.find(std::string("\n.SH ") + section + "\n"), std::string::npos) << section;
+  }
+  const std::string help = UsageText();
+  const std::string option = "(?:^|[\\s,\\[(])(--?[a-z][a-z-]*)";
+  const std::set<std::string> helpOptions = Matches(help, option);
+  EXPECT_TRUE(helpOptions.contains("-h") && helpOptions.contains("--adapter"));
+  EXPECT_EQ(Matches(Section(man, ".SH OPTIONS", ".SS Actions"), option), helpOptions);
+
+  const std::string action = "(?:^|\\s)([a-z]+:)(?=[A-Z])";
+  const std::string helpActions = Section(help, "Actions", "Keys in the terminal");
+  const std::set<std::string> actions = Matches(helpActions, action);
+  EXPECT_EQ(actions.size(), 6u) << helpActions;  // text: mouse: wait: dump: png: gif:
+  EXPECT_EQ(Matches(Section(man, ".SS Actions", ".SH KEYS"), "\\.BI ([a-z]+:)"), actions);
+}
+
+// The program beside the test programs' folder, as the build makes it.
+std::filesystem::path BuildDirectory() {
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
+}
+
+int RunShell(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The headless examples, as the README shows them (indented code lines) and as the man page's
+// EXAMPLES show them (bold lines), the program named as there.
+std::vector<std::string> HeadlessExamples() {
+  std::vector<std::string> examples;
+  for (const auto& [file, pattern] :
+       {std::pair{SourceFile("README.md"), std::string("\n    ([^\n]*doralu --headless[^\n]*)")},
+        std::pair{Section(ManPage(), ".SH EXAMPLES", ".SH"),
+                  std::string("\n\\.B (doralu --headless[^\n]*)")}}) {
+    for (const std::string& line : Matches(file, pattern)) {
+      if (line.find("...") == std::string::npos) examples.push_back(line);  // not a synopsis
+    }
+  }
+  return examples;
+}
+
+TEST(Documents, EveryHeadlessExampleRunsAsWritten) {
+  const std::vector<std::string> examples = HeadlessExamples();
+  ASSERT_GE(examples.size(), 4u);
+  const std::filesystem::path build = BuildDirectory();
+  const bool pictures = std::filesystem::exists(build / "doralu-window");
+  for (std::string example : examples) {
+    if (!pictures &&
+        (example.find("png:") != std::string::npos || example.find("gif:") != std::string::npos)) {
+      continue;  // this build has no window front end to draw them
+    }
+    // The README runs the program from the checkout, the man page from PATH.
+    for (const std::string name : {"./build/doralu", "doralu"}) {
+      if (const size_t at = example.find(name); at != std::string::npos) {
+        example.replace(at, name.size(), (build / "doralu").string());
+        break;
+      }
+    }
+    const TempDir work, home;
+    work.Write("example.sh", "export HOME='" + home.path().string() + "'\nunset XDG_CONFIG_HOME\n" +
+                                 example + " >out 2>err\n");
+    EXPECT_EQ(RunShell("cd '" + work.path().string() + "' && sh example.sh"), 0)
+        << example << "\n"
+        << work.Read("err").value_or("");
+    EXPECT_NE(work.Read("err").value_or("").find("ended: script"), std::string::npos) << example;
+    EXPECT_EQ(home.Count(), 0u) << example;  // a script never touches the user's settings
+  }
+}
+
+}  // namespace
+}  // namespace frontends

@@ -1,0 +1,126 @@
+// Where the setup file lives: the user's settings for a game, a scratch directory for a
+// headless run without --dir.
+
+#include "frontends/common/setup_directory.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "frontends/headless/headless_runner.h"
+#include "pc/machine.h"
+#include "support/frontend_temp_dir.h"
+
+namespace frontends {
+namespace {
+
+TEST(SettingsDirectoryPath, FollowsTheBaseDirectoryRule) {
+  struct Case {
+    const char* xdg;
+    const char* home;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"/cfg", "/home/u", "/cfg/doralu"},
+      {"", "/home/u", "/home/u/.config/doralu"},
+      {"relative/cfg", "/home/u", "/home/u/.config/doralu"},  // a relative one is ignored
+      {"", "", ""},
+      {"", "home", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SettingsDirectoryPath(c.xdg, c.home), c.expected) << c.xdg << " " << c.home;
+  }
+}
+
+// Sets an environment variable for one test (unset for nullptr), and puts it back afterwards.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = ::getenv(name)) old_ = old;
+    value ? ::setenv(name, value, 1) : ::unsetenv(name);
+  }
+  ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+unsigned ModeOf(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return 0;
+  return st.st_mode & 07777;
+}
+
+TEST(SettingsDirectory, IsMadeUnderTheHomeDirectoryForTheUserAlone) {
+  const TempDir home;
+  const ScopedEnv h("HOME", home.path().c_str());
+  const ScopedEnv x("XDG_CONFIG_HOME", nullptr);
+  std::string error;
+  const auto dir = SettingsDirectory(error);
+  ASSERT_TRUE(dir) << error;
+  EXPECT_EQ(*dir, home / ".config/doralu");
+  EXPECT_TRUE(std::filesystem::is_directory(*dir));
+  EXPECT_EQ(ModeOf(*dir), 0700u);
+  EXPECT_EQ(ModeOf(home / ".config"), 0700u);
+  EXPECT_EQ(home.Count(), 1u);  // nothing but .config in the home directory
+
+  // An existing directory keeps the mode its owner gave it.
+  std::filesystem::permissions(*dir, std::filesystem::perms(0750));
+  ASSERT_TRUE(SettingsDirectory(error)) << error;
+  EXPECT_EQ(ModeOf(*dir), 0750u);
+}
+
+TEST(SettingsDirectory, FollowsXdgConfigHomeAndSaysWhenItCannotBeMade) {
+  const TempDir root;
+  const ScopedEnv x("XDG_CONFIG_HOME", (root / "config").c_str());
+  std::string error;
+  const auto dir = SettingsDirectory(error);
+  ASSERT_TRUE(dir) << error;
+  EXPECT_EQ(*dir, root / "config/doralu");
+
+  root.Write("file", "x");
+  const ScopedEnv blocked("XDG_CONFIG_HOME", (root / "file").c_str());
+  EXPECT_FALSE(SettingsDirectory(error));
+  EXPECT_NE(error.find(root / "file"), std::string::npos) << error;
+  EXPECT_NE(error.find("--dir"), std::string::npos) << error;
+}
+
+// A headless run without --dir keeps its setup file away from the current directory and the
+// user's settings, and leaves nothing behind.
+TEST(HeadlessRunner, WithoutDirRunsInAScratchDirectoryOfItsOwn) {
+  const TempDir home;
+  const ScopedEnv h("HOME", home.path().c_str());
+  const ScopedEnv x("XDG_CONFIG_HOME", nullptr);
+  const auto before = std::filesystem::current_path();
+  const TempDir work;
+  std::filesystem::current_path(work.path());
+  std::string seen;
+  const auto r = RunHeadless({"--adapter", "cga"}, [&](pc::Machine& m) {
+    seen = m.config().directory;
+    std::ofstream(seen + "/ZEL.DAT") << "x";
+    return 0;
+  });
+  std::filesystem::current_path(before);
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_FALSE(seen.empty());
+  EXPECT_NE(std::filesystem::path(seen), work.path());
+  EXPECT_FALSE(std::filesystem::exists(seen));  // removed at the end
+  EXPECT_EQ(work.Count(), 0u);
+  EXPECT_EQ(home.Count(), 0u);
+
+  const auto given = RunHeadless({"--dir", work.path().string()}, [&](pc::Machine& m) {
+    seen = m.config().directory;
+    return 0;
+  });
+  EXPECT_EQ(seen, work.path().string());
+}
+
+}  // namespace
+}  // namespace frontends

@@ -1,0 +1,612 @@
+// The terminal front end end to end, in a real terminal: tmux runs the game in a pane of
+// 80 x 25; keys go in with send-keys, mouse reports as raw bytes, and the pane's contents and
+// modes come back out. Skipped only where tmux is not installed.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "frontends/headless/headless_runner.h"
+#include "frontends/terminal/colors.h"
+#include "support/frontend_temp_dir.h"
+#include "support/tmux.h"
+
+namespace frontends {
+namespace {
+
+using namespace std::chrono_literals;
+
+using doralu::testing::kModesFormat;
+using doralu::testing::kModesOff;
+using doralu::testing::ReadFile;
+using doralu::testing::Shell;
+using doralu::testing::Trimmed;
+
+std::string DoraluBinary() {
+  // The test program lives in build/tests/, the game in build/.
+  const auto self = std::filesystem::read_symlink("/proc/self/exe");
+  return (self.parent_path().parent_path() / "doralu").string();
+}
+
+class TerminalInTmux : public testing::Test {
+ public:
+  void SetUp() override {
+    if (std::system("command -v tmux >/dev/null 2>&1") != 0) {
+      GTEST_SKIP() << "tmux is not installed";
+    }
+    ASSERT_FALSE(dir_.path().empty());
+    socket_ = "doralu_test_" + std::to_string(getpid()) + "_" +
+              testing::UnitTest::GetInstance()->current_test_info()->name();
+    // A setup file made beforehand skips the first start's 30-second notice.
+    const auto made = RunHeadless({"--dir", dir_.path(), "wait:40"});
+    ASSERT_EQ(made.exitStatus, 0) << made.err;
+  }
+
+  void TearDown() override {
+    if (!socket_.empty()) Tmux("kill-server 2>/dev/null");
+  }
+
+  std::string Tmux(const std::string& args) {
+    return Shell("tmux -L " + socket_ + " -f /dev/null " + args);
+  }
+
+  // What terminals say about themselves besides TERM (and tmux about itself in its panes): unset,
+  // so that TERM alone decides the colours unless a case sets one.
+  static constexpr const char* kUnsetTerminalVariables =
+      "-u TMUX -u TERM_PROGRAM -u TERM_PROGRAM_VERSION -u COLORTERM -u XTERM_VERSION "
+      "-u VTE_VERSION -u KONSOLE_VERSION -u KITTY_WINDOW_ID -u ALACRITTY_WINDOW_ID "
+      "-u ALACRITTY_LOG -u WT_SESSION -u MLTERM -u STY -u DORALU_COLORS";
+
+  // Starts the game in a pane of the given size; the shell around it records how it ended.
+  // wrapper: a command the game runs under (prlimit).
+  void Start(int width = 80, int height = 25, const std::string& env = "TERM=xterm-256color",
+             const std::string& options = "", const std::string& wrapper = "") {
+    // The shell stays out of the way of Ctrl-C (a handler of its own resets to the default
+    // action in the game) and keeps the pane open after the game.
+    const std::string command = "trap : INT; " + wrapper + " env " +
+                                std::string(kUnsetTerminalVariables) + " LC_ALL=C.UTF-8 " + env +
+                                " " + DoraluBinary() + " --dir " + dir_.path().string() + " " +
+                                options + " 2>" + (dir_ / "stderr") + "; echo $? >" +
+                                (dir_ / "status") + "; exec sleep 600";
+    Tmux("new-session -d -s game -x " + std::to_string(width) + " -y " + std::to_string(height) +
+         " '" + command + "'");
+  }
+
+  std::string Screen(bool escapes = false) {
+    return Tmux(std::string("capture-pane -p -t game") + (escapes ? " -e" : ""));
+  }
+
+  std::string Row(int row) {  // 1-based
+    std::istringstream lines(Screen());
+    std::string line;
+    for (int i = 0; i < row && std::getline(lines, line); ++i) {
+    }
+    return line;
+  }
+
+  bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 15s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      if (done()) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return done();
+  }
+
+  bool WaitForText(const std::string& text, std::chrono::milliseconds limit = 15s) {
+    return WaitFor([&] { return Screen().find(text) != std::string::npos; }, limit);
+  }
+
+  // Until the screen stays the same for a while: the game waits for a key again (keys typed
+  // during a spin are flushed as type-ahead, as on a PC).
+  bool WaitForStill(std::chrono::milliseconds still = 700ms) {
+    std::string last = Screen();
+    auto since = std::chrono::steady_clock::now();
+    return WaitFor([&] {
+      const std::string now = Screen();
+      if (now != last) {
+        last = now;
+        since = std::chrono::steady_clock::now();
+      }
+      return std::chrono::steady_clock::now() - since >= still;
+    });
+  }
+
+  // How the game ended: its exit status as the shell saw it (128 + n for signal n).
+  int WaitForExit() {
+    const std::string path = dir_ / "status";
+    if (!WaitFor([&] { return !Trimmed(ReadFile(path)).empty(); })) return -1;
+    return std::stoi(ReadFile(path));
+  }
+
+  std::string Modes() {
+    return Trimmed(Tmux(std::string("display -p -t game '") + kModesFormat + "'"));
+  }
+
+  int GamePid() {
+    const std::string shell = Trimmed(Tmux("display -p -t game '#{pane_pid}'"));
+    return std::atoi(Shell("pgrep -P " + shell + " doralu").c_str());
+  }
+
+  void Keys(const std::string& keys) { Tmux("send-keys -t game " + keys); }
+  void Raw(const std::string& bytes) {
+    std::string hex;
+    char two[4];
+    for (const unsigned char c : bytes) {
+      std::snprintf(two, sizeof two, "%02x ", c);
+      hex += two;
+    }
+    Tmux("send-keys -t game -H " + hex);
+  }
+
+  TempDir dir_;
+  std::string socket_;
+};
+
+TEST_F(TerminalInTmux, StartsInPcColoursAndSpinsWithVisibleMotion) {
+  Start();
+  ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
+  EXPECT_EQ(Modes().substr(0, 1), "1");  // the alternate screen while it runs
+
+  // Every colour the pane shows is one of the 16 PC colours' 256-colour entries.
+  const std::string coloured = Screen(true);
+  const std::set<int> allowed(kXterm256.begin(), kXterm256.end());
+  const std::regex colour("\x1b\\[(?:[0-9;]*;)?[34]8;5;([0-9]+)");
+  int seen = 0;
+  for (auto it = std::sregex_iterator(coloured.begin(), coloured.end(), colour);
+       it != std::sregex_iterator(); ++it, ++seen) {
+    EXPECT_TRUE(allowed.count(std::stoi((*it)[1]))) << (*it)[0];
+  }
+  EXPECT_GT(seen, 5);
+  EXPECT_NE(coloured.find("38;5;130"), std::string::npos) << "brown is entry 130";
+
+  // The reels' payline row goes through several states before it stops.
+  const std::string before = Row(13);
+  Keys("Space");
+  std::set<std::string> states;
+  WaitFor(
+      [&] {
+        states.insert(Row(13));
+        return states.size() >= 4;
+      },
+      10s);
+  EXPECT_GE(states.size(), 4u) << before;
+  ASSERT_TRUE(WaitForStill()) << "the reels never stopped";
+  // Standard error, the same terminal, is left alone while the game has the screen.
+  EXPECT_EQ(ReadFile(dir_ / "stderr"), "");
+  Keys("Escape");
+  EXPECT_EQ(WaitForExit(), 0);
+}
+
+TEST_F(TerminalInTmux, SetupMenuByKeysAndByMouse) {
+  Start();
+  ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
+  Keys("F2");
+  ASSERT_TRUE(WaitForText("Sound  Bells  Title")) << Screen();
+  Keys("Right");
+  Keys("Down");
+  ASSERT_TRUE(WaitForText("Magenta")) << Screen();
+  Keys("Escape");
+  ASSERT_TRUE(WaitFor([&] { return Screen().find("Magenta") == std::string::npos; })) << Screen();
+
+  // A left click on the menu bar's "Title" (row 4, columns 21-25) opens its pull-down below it.
+  const std::string bar = Row(4);
+  const size_t title = bar.find("Title");
+  ASSERT_NE(title, std::string::npos) << bar;
+  const std::string x = std::to_string(title + 2), y = "4";
+  Raw("\x1b[<0;" + x + ";" + y + "M");
+  Raw("\x1b[<0;" + x + ";" + y + "m");
+  ASSERT_TRUE(WaitForText("Magenta")) << Screen();
+  Keys("Escape");
+  ASSERT_TRUE(WaitFor([&] { return Screen().find("Magenta") == std::string::npos; }));
+  // A click as quick as a touchpad's tap: press and release in one read.
+  Raw("\x1b[<0;" + x + ";" + y + "M\x1b[<0;" + x + ";" + y + "m");
+  ASSERT_TRUE(WaitForText("Magenta")) << Screen();
+  EXPECT_NE(Row(6).find("Red"), std::string::npos) << Screen();
+  EXPECT_EQ(Modes().substr(0, 11).substr(2, 1), "1") << "mouse reporting on in the menu";
+  Keys("Escape");
+  ASSERT_TRUE(WaitFor([&] { return Screen().find("Magenta") == std::string::npos; }));
+
+  // Press on "Bells", drag down its pull-down with the button held, release on "Blue": the
+  // choice is made and the pull-down closes.
+  const std::string bells = std::to_string(bar.find("Bells") + 2);
+  Raw("\x1b[<0;" + bells + ";4M");
+  ASSERT_TRUE(WaitForText("Magenta")) << Screen();
+  Raw("\x1b[<32;" + bells + ";6M");
+  Raw("\x1b[<32;" + bells + ";7M");
+  std::this_thread::sleep_for(300ms);
+  EXPECT_NE(Screen().find("Magenta"), std::string::npos) << "still open while held";
+  Raw("\x1b[<0;" + bells + ";7m");
+  ASSERT_TRUE(WaitFor([&] { return Screen().find("Magenta") == std::string::npos; })) << Screen();
+  EXPECT_NE(Screen().find("Sound  Bells"), std::string::npos);
+
+  Keys("Escape");
+  ASSERT_TRUE(WaitFor([&] { return Screen().find("Sound  Bells") == std::string::npos; }))
+      << Screen();
+  // Alt-2 stands for F2, for terminals that keep F2 for themselves.
+  Keys("M-2");
+  ASSERT_TRUE(WaitForText("Sound  Bells")) << Screen();
+  Keys("Escape");
+  ASSERT_TRUE(WaitFor([&] { return Screen().find("Sound  Bells") == std::string::npos; }))
+      << Screen();
+  Keys("Escape");
+  EXPECT_EQ(WaitForExit(), 0);
+  EXPECT_EQ(Modes(), kModesOff);
+}
+
+TEST_F(TerminalInTmux, TheCursorFollowsTheFieldEditorAndNothingIsClearedWhole) {
+  // Where the emulated PC has its cursor when the reel-delay entry is open, and its shape
+  // before and after Ins.
+  const std::vector<std::string> keys = {"F2",   "Right", "Right", "Right", "Right",
+                                         "Down", "Up",    "Up",    "Enter"};
+  std::vector<std::string> script = {"--dir", dir_.path(), "wait:2"};
+  script.insert(script.end(), keys.begin(), keys.end());
+  script.insert(script.end(), {"screen", "Ins", "screen"});
+  const auto pc = RunHeadless(script);
+  ASSERT_EQ(pc.screens.size(), 2u) << pc.err;
+  const pc::TextScreen& entry = pc.screens[0];
+  ASSERT_TRUE(entry.cursorVisible);
+  ASSERT_GT(entry.cursorStart, 3) << "an underline cursor first";
+  ASSERT_LT(pc.screens[1].cursorStart, 3) << "a block in insert mode";
+
+  Start();
+  ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
+  EXPECT_EQ(Trimmed(Tmux("display -p -t game '#{cursor_flag}'")), "0");
+  const std::string out = dir_ / "output";
+  Tmux("pipe-pane -O -t game 'cat >" + out + "'");
+  for (const std::string& key : keys) {
+    Keys(key);
+    std::this_thread::sleep_for(150ms);
+  }
+  ASSERT_TRUE(WaitForText("Enter reel delay value")) << Screen();
+  const std::string where =
+      std::to_string(entry.cursorColumn) + " " + std::to_string(entry.cursorRow);
+  EXPECT_TRUE(WaitFor([&] {
+    return Trimmed(Tmux("display -p -t game '#{cursor_flag} #{cursor_x} #{cursor_y}'")) ==
+           "1 " + where;
+  })) << Tmux("display -p -t game '#{cursor_flag} #{cursor_x} #{cursor_y}'");
+  EXPECT_TRUE(WaitFor([&] { return ReadFile(out).find("\x1b[3 q") != std::string::npos; }))
+      << "a blinking underline";
+  Keys("IC");
+  EXPECT_TRUE(WaitFor([&] { return ReadFile(out).find("\x1b[1 q") != std::string::npos; }))
+      << "a blinking block";
+  Keys("Escape");
+  Keys("Escape");
+  ASSERT_TRUE(WaitFor([&] { return Screen().find("Sound  Bells") == std::string::npos; }))
+      << Screen();
+  EXPECT_EQ(ReadFile(out).find("\x1b[2J"), std::string::npos) << "a full clear";
+  Keys("Escape");
+  EXPECT_EQ(WaitForExit(), 0);
+  EXPECT_EQ(Modes(), kModesOff);
+}
+
+TEST_F(TerminalInTmux, ARefusedMenuChoiceRingsTheBell) {
+  Start();
+  Tmux("new-window -t game");  // tmux flags a bell in a window that is not the active one
+  ASSERT_TRUE(WaitFor(
+      [&] { return Tmux("capture-pane -p -t game:0").find("F2=Setup") != std::string::npos; }));
+  auto bell = [&] { return Trimmed(Tmux("display -p -t game:0 '#{window_bell_flag}'")); };
+  // The Players pull-down, down to "Five", which is refused.
+  for (const char* key : {"F2", "Left", "Left", "Down", "Down", "Down", "Down"}) {
+    Tmux(std::string("send-keys -t game:0 ") + key);
+    std::this_thread::sleep_for(150ms);
+  }
+  ASSERT_TRUE(
+      WaitFor([&] { return Tmux("capture-pane -p -t game:0").find("Five") != std::string::npos; }));
+  EXPECT_EQ(bell(), "0");
+  Tmux("send-keys -t game:0 Enter");
+  EXPECT_TRUE(WaitFor([&] { return bell() == "1"; }, 3s));
+}
+
+// The colour escapes a pane shows: "38;5;N" and "48;5;N" entries, plain 30-37 / 40-47 and the
+// bright 90-97 / 100-107.
+struct Colours {
+  std::set<int> indexed;
+  std::set<int> plain;
+  std::set<int> bright;
+};
+
+Colours ColoursIn(const std::string& screen) {
+  Colours c;
+  const std::regex sgr("\x1b\\[([0-9;]*)m");
+  for (auto it = std::sregex_iterator(screen.begin(), screen.end(), sgr);
+       it != std::sregex_iterator(); ++it) {
+    std::vector<int> p;
+    std::stringstream list((*it)[1]);
+    for (std::string item; std::getline(list, item, ';');)
+      p.push_back(item.empty() ? 0 : std::stoi(item));
+    for (size_t i = 0; i < p.size(); ++i) {
+      if ((p[i] == 38 || p[i] == 48) && i + 2 < p.size() && p[i + 1] == 5) {
+        c.indexed.insert(p[i + 2]);
+        i += 2;
+      } else if ((p[i] >= 30 && p[i] <= 37) || (p[i] >= 40 && p[i] <= 47)) {
+        c.plain.insert(p[i]);
+      } else if ((p[i] >= 90 && p[i] <= 97) || (p[i] >= 100 && p[i] <= 107)) {
+        c.bright.insert(p[i]);
+      }
+    }
+  }
+  return c;
+}
+
+TEST_F(TerminalInTmux, OtherTerminalsLocalesAndMonochromeAdapters) {
+  struct Case {
+    const char* what;
+    std::string env, options;
+    std::function<void(const std::string& screen, const Colours& colours)> check;
+  };
+  // A description that takes 24-bit colour, as xterm-direct does, made for the test.
+  const std::string terminfo = dir_ / "terminfo";
+  {
+    std::ofstream source(dir_ / "direct.src");
+    source << "doralu-direct|24-bit colour for tests,\n"
+              "\tuse=xterm-256color, colors#0x1000000, pairs#0x10000, RGB,\n"
+              "\tsetaf=\\E[%?%p1%{8}%<%t3%p1%d%e38:2::%p1%{65536}%/%d:%p1%{256}%/%{255}%&%d:"
+              "%p1%{255}%&%d%;m,\n"
+              "\tsetab=\\E[%?%p1%{8}%<%t4%p1%d%e48:2::%p1%{65536}%/%d:%p1%{256}%/%{255}%&%d:"
+              "%p1%{255}%&%d%;m,\n";
+  }
+  ASSERT_EQ(std::system(("tic -x -o " + terminfo + " " + (dir_ / "direct.src")).c_str()), 0);
+  const Case cases[] = {
+      {"a 24-bit colour terminal gets the exact VGA colours",
+       "TERMINFO=" + terminfo + " TERM=doralu-direct", "",
+       [](const std::string& screen, const Colours& c) {
+         EXPECT_TRUE(c.indexed.empty());
+         EXPECT_NE(screen.find("38;2;170;85;0m"), std::string::npos) << "brown, AA5500";
+         EXPECT_NE(screen.find("48;2;170;170;170m"), std::string::npos) << "light grey";
+       }},
+      {"COLORTERM says 24-bit colour where the description does not",
+       "TERM=xterm COLORTERM=truecolor", "",
+       [](const std::string& screen, const Colours& c) {
+         EXPECT_TRUE(c.indexed.empty());
+         EXPECT_NE(screen.find("38;2;170;85;0m"), std::string::npos) << "brown, AA5500";
+       }},
+      {"a terminal known by its own variable gets 256 colours though TERM says 8",
+       "TERM=xterm XTERM_VERSION=379", "",
+       [](const std::string& screen, const Colours& c) {
+         EXPECT_TRUE(c.plain.empty());
+         EXPECT_NE(screen.find("38;5;130"), std::string::npos) << "brown is entry 130";
+       }},
+      {"DORALU_COLORS=16 forces the 16 ANSI colours", "TERM=xterm-256color DORALU_COLORS=16", "",
+       [](const std::string&, const Colours& c) {
+         EXPECT_TRUE(c.indexed.empty());
+         EXPECT_TRUE(c.plain.count(33)) << "brown as the terminal's yellow";
+         EXPECT_FALSE(c.bright.empty()) << "the bright half as 90-97 and 100-107";
+       }},
+      {"DORALU_COLORS=mono forces renditions without colours",
+       "TERM=xterm-256color DORALU_COLORS=mono", "",
+       [](const std::string& screen, const Colours& c) {
+         EXPECT_TRUE(c.indexed.empty() && c.plain.empty() && c.bright.empty()) << screen;
+       }},
+      {"a monochrome adapter shows only black, grey and white", "TERM=xterm-256color",
+       "--adapter mda",
+       [](const std::string&, const Colours& c) {
+         for (const int n : c.indexed) EXPECT_TRUE(n == 16 || n == 248 || n == 231) << n;
+         EXPECT_TRUE(c.indexed.count(248));
+       }},
+      {"an 8-colour terminal gets its own colours", "TERM=xterm", "",
+       [](const std::string&, const Colours& c) {
+         EXPECT_TRUE(c.indexed.empty());
+         EXPECT_TRUE(c.plain.count(33)) << "brown as the terminal's yellow";
+         EXPECT_TRUE(c.plain.count(31));
+       }},
+      {"the Linux console's description still gives the PC colours", "TERM=linux", "",
+       [](const std::string&, const Colours& c) { EXPECT_GE(c.plain.size(), 4u); }},
+      {"a locale without UTF-8 gets ASCII", "TERM=xterm-256color LC_ALL=C", "",
+       [](const std::string& screen, const Colours&) {
+         EXPECT_TRUE(std::all_of(screen.begin(), screen.end(),
+                                 [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }));
+         EXPECT_NE(screen.find("+------"), std::string::npos);
+       }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir_ / "status");
+    socket_ = socket_.substr(0, socket_.find('.')) + "." + std::to_string(n++);
+    Start(80, 25, c.env, c.options);
+    ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
+    const std::string coloured = Screen(true);
+    c.check(coloured, ColoursIn(coloured));
+    // The keys arrive as the xterm sequences tmux sends, whatever TERM says.
+    Keys("F2");
+    EXPECT_TRUE(WaitForText("Sound  Bells")) << Screen();
+    Keys("Escape");
+    EXPECT_TRUE(WaitFor([&] { return Screen().find("Sound  Bells") == std::string::npos; }));
+    Keys("Escape");
+    EXPECT_EQ(WaitForExit(), 0);
+    EXPECT_EQ(Modes(), kModesOff);
+    Tmux("kill-server 2>/dev/null");
+  }
+}
+
+TEST_F(TerminalInTmux, EveryWayOutHandsTheTerminalBack) {
+  struct Case {
+    const char* how;
+    std::function<void(TerminalInTmux&)> act;
+    int status;
+  };
+  auto signal = [](int sig) { return [sig](TerminalInTmux& t) { ::kill(t.GamePid(), sig); }; };
+  const Case cases[] = {
+      {"Esc",
+       [](TerminalInTmux& t) {
+         t.Keys("Escape");  // leaves the menu, then the game
+         t.WaitFor([&] { return t.Screen().find("Sound  Bells") == std::string::npos; });
+         t.Keys("Escape");
+       },
+       0},
+      {"Ctrl-C", [](TerminalInTmux& t) { t.Keys("C-c"); }, 128 + SIGINT},
+      {"SIGTERM", signal(SIGTERM), 128 + SIGTERM},
+      {"SIGHUP", signal(SIGHUP), 128 + SIGHUP},
+      {"SIGQUIT", signal(SIGQUIT), 128 + SIGQUIT},
+      {"SIGSEGV", signal(SIGSEGV), 128 + SIGSEGV},
+      {"SIGUSR1", signal(SIGUSR1), 128 + SIGUSR1},
+      {"SIGUSR2", signal(SIGUSR2), 128 + SIGUSR2},
+      {"SIGALRM", signal(SIGALRM), 128 + SIGALRM},
+      {"SIGVTALRM", signal(SIGVTALRM), 128 + SIGVTALRM},
+      {"SIGPROF", signal(SIGPROF), 128 + SIGPROF},
+      {"SIGXCPU", signal(SIGXCPU), 128 + SIGXCPU},
+      {"SIGSYS", signal(SIGSYS), 128 + SIGSYS},
+      {"SIGTRAP", signal(SIGTRAP), 128 + SIGTRAP},
+      {"SIGXFSZ-ignored",
+       [](TerminalInTmux& t) {
+         ::kill(t.GamePid(), SIGXFSZ);
+         std::this_thread::sleep_for(200ms);
+         t.Keys("Escape");
+         t.WaitFor([&] { return t.Screen().find("Sound  Bells") == std::string::npos; });
+         t.Keys("Escape");
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    std::filesystem::remove(dir_ / "status");
+    socket_ = socket_.substr(0, socket_.find('.')) + "." + c.how;
+    Start();
+    ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
+    Keys("F2");  // mouse reporting is on while the menu is open
+    ASSERT_TRUE(WaitForText("Sound  Bells")) << Screen();
+    c.act(*this);
+    EXPECT_EQ(WaitForExit(), c.status);
+    EXPECT_EQ(Modes(), kModesOff);
+    EXPECT_EQ(Screen().find("Sound  Bells"), std::string::npos) << "still the game's screen";
+    Tmux("kill-server 2>/dev/null");
+  }
+}
+
+TEST_F(TerminalInTmux, CtrlZHandsTheTerminalBackAndFgTakesItAgain) {
+  Tmux(
+      "new-session -d -s game -x 80 -y 25 'env TERM=xterm-256color PS1=prompt$ bash "
+      "--norc -i'");
+  ASSERT_TRUE(WaitForText("prompt$")) << Screen();
+  Keys("'" + DoraluBinary() + " --dir " + dir_.path().string() + "' Enter");
+  ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
+  const std::string running = Modes();
+  Keys("C-z");
+  ASSERT_TRUE(WaitForText("Stopped")) << Screen();
+  EXPECT_EQ(Modes(), kModesOff);
+  Keys("fg Enter");
+  ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
+  EXPECT_TRUE(WaitFor([&] { return Modes() == running; })) << Modes() << " against " << running;
+  Keys("Escape");
+  ASSERT_TRUE(WaitFor([&] { return Screen().find("F2=Setup") == std::string::npos; })) << Screen();
+  EXPECT_EQ(Modes(), kModesOff);
+}
+
+// Cells go out only when they change: nothing while the game waits, every row again after a
+// resize.
+TEST_F(TerminalInTmux, NothingIsSentWhileTheScreenStaysAndAllAgainAfterAResize) {
+  Start();
+  ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
+  ASSERT_TRUE(WaitForStill());
+  const std::string out = dir_ / "output";
+  Tmux("pipe-pane -O -t game 'cat >" + out + "'");
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_EQ(ReadFile(out), "") << "sent again though nothing changed";
+  Tmux("resize-window -t game -x 100 -y 30");
+  EXPECT_TRUE(WaitFor([&] { return ReadFile(out).find("\x1b[25;1H") != std::string::npos; }));
+  const std::string redraw = ReadFile(out);
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_NE(redraw.find("\x1b[" + std::to_string(row) + ";1H"), std::string::npos) << row;
+  }
+  Keys("Escape");
+  EXPECT_EQ(WaitForExit(), 0);
+}
+
+// Past the file-size limit a save fails like any failed write, into the disk-error box, and the
+// game goes on (SIGXFSZ would end it).
+TEST_F(TerminalInTmux, ASavePastTheFileSizeLimitShowsTheDiskErrorBox) {
+  Start(80, 25, "TERM=xterm-256color", "", "prlimit --fsize=0");
+  ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
+  // Sound off, then Save.
+  for (const char* key : {"F2", "s", "Down", "Enter", "v", "Enter"}) {
+    Keys(key);
+    std::this_thread::sleep_for(200ms);
+  }
+  ASSERT_TRUE(WaitForText("Disk Full, try another, press any key when ready...")) << Screen();
+  // Each retry fails the same way, and the box comes back.
+  Keys("Enter");
+  std::this_thread::sleep_for(500ms);
+  EXPECT_TRUE(WaitForText("Disk Full, try another")) << Screen();
+  EXPECT_EQ(Trimmed(ReadFile(dir_ / "status")), "") << "the game ended";
+  Keys("C-c");
+  EXPECT_EQ(WaitForExit(), 128 + SIGINT);
+  EXPECT_EQ(Modes(), kModesOff);
+}
+
+TEST_F(TerminalInTmux, ASmallTerminalPausesTheGameUntilItIsLargeEnough) {
+  Start(70, 20);
+  ASSERT_TRUE(WaitForText("make the terminal at least 80 x 25")) << Screen();
+  Tmux("resize-window -t game -x 80 -y 25");
+  ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
+  Tmux("resize-window -t game -x 79 -y 25");
+  ASSERT_TRUE(WaitForText("make the terminal at least 80 x 25")) << Screen();
+  Tmux("resize-window -t game -x 100 -y 30");
+  ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
+  Keys("Escape");
+  EXPECT_EQ(WaitForExit(), 0);
+  EXPECT_EQ(Modes(), kModesOff);
+}
+
+// Where the game cannot be drawn, it says why in one line and ends before drawing anything.
+TEST_F(TerminalInTmux, ATerminalThatCannotPlayEndsWithAOneLineMessage) {
+  struct Case {
+    const char* what;
+    std::string env, named;
+  };
+  const Case cases[] = {
+      {"an unknown terminal", "TERM=no-such-terminal", "TERM=no-such-terminal"},
+      {"no cursor addressing", "TERM=dumb", "cup"},
+      {"a colour level that does not exist", "TERM=xterm-256color DORALU_COLORS=lots",
+       "DORALU_COLORS=lots"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir_ / "status");
+    socket_ = socket_.substr(0, socket_.find('.')) + "." + std::to_string(n++);
+    Start(80, 25, c.env);
+    EXPECT_EQ(WaitForExit(), 1);
+    const std::string message = ReadFile(dir_ / "stderr");
+    EXPECT_NE(message.find(c.named), std::string::npos) << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    EXPECT_EQ(Trimmed(Screen()), "") << "drawn before it gave up";
+    EXPECT_EQ(Modes(), kModesOff);
+    Tmux("kill-server 2>/dev/null");
+  }
+}
+
+// With flow control off, Ctrl-S is a key like any other: the output never stops, the game
+// goes on and a signal still ends it at once.
+TEST_F(TerminalInTmux, CtrlSNeitherFreezesTheGameNorKeepsItFromEnding) {
+  Start();
+  ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
+  Keys("C-s");  // a key: it spins the reels
+  ASSERT_TRUE(WaitForStill()) << "the reels never stopped";
+  Keys("F2");
+  ASSERT_TRUE(WaitForText("Sound  Bells")) << Screen();
+  const auto sent = std::chrono::steady_clock::now();
+  ::kill(GamePid(), SIGTERM);
+  EXPECT_EQ(WaitForExit(), 128 + SIGTERM);
+  EXPECT_LT(std::chrono::steady_clock::now() - sent, 1s);
+  EXPECT_EQ(Modes(), kModesOff);
+}
+
+}  // namespace
+}  // namespace frontends
