@@ -11,7 +11,6 @@
 #include "frontends/common/options.h"
 #include "frontends/common/setup_directory.h"
 #include "frontends/headless/headless_runner.h"
-#include "frontends/headless/script.h"
 #include "frontends/terminal/run_terminal.h"
 #ifdef DORALU_WINDOW_ENTRY
 #include "frontends/common/run_window.h"
@@ -20,18 +19,10 @@
 #ifdef DORALU_WINDOW_PROGRAM
 namespace {
 
-// What only the window front end's program can do: the window itself, and pictures of the
-// screen for the headless runner's png: and gif: actions.
+// What only the window front end's program can do: the window itself. Headless scripts draw
+// their pictures here, without SDL2.
 bool NeedsWindowProgram(const frontends::Options& options) {
-  if (options.help || options.version) return false;
-  if (options.frontEnd == frontends::FrontEnd::Window) return true;
-  if (options.frontEnd != frontends::FrontEnd::Headless) return false;
-  if (!options.scriptFile.empty() && frontends::ScriptDrawsPictures(options.scriptFile))
-    return true;
-  for (const std::string& action : options.actions) {
-    if (action.starts_with("png:") || action.starts_with("gif:")) return true;
-  }
-  return false;
+  return !options.help && !options.version && options.frontEnd == frontends::FrontEnd::Window;
 }
 
 // Runs the window front end's program, which lies beside this one, with the same arguments.
@@ -59,12 +50,7 @@ int main(int argc, char** argv) {
   if (NeedsWindowProgram(options)) RunWindowProgram(argv);
 #endif
   if (options.frontEnd == frontends::FrontEnd::Headless) {
-    frontends::Pictures pictures;
-#ifdef DORALU_WINDOW_ENTRY
-    pictures.png = frontends::WriteScreenPng;
-    pictures.gif = frontends::WriteScreenGif;
-#endif
-    return frontends::RunHeadless(args, std::cout, std::cerr, frontends::SystemProgram, pictures);
+    return frontends::RunHeadless(args, std::cout, std::cerr, frontends::SystemProgram);
   }
   if (options.help || options.version) {
     const std::string text =

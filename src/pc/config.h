@@ -42,6 +42,9 @@ struct MachineConfig {
   uint16_t egaMemoryKB = 256;   // EGA/VGA video memory: 64, 128, 192 or 256
   bool mousePresent = true;     // a mouse driver is installed on INT 33h
   std::string directory = ".";  // host directory that is the current DOS directory
+  // Files written there are synced to the disk before they take the old one's place; false for
+  // a scratch directory removed at the end, whose files need not outlive a power cut.
+  bool syncFiles = true;
   ClockMode clock = ClockMode::Simulated;
   // The time of day at power-on. Unset: a live PC takes the host's local time, as DOS read it
   // from the real-time clock; a simulated one starts at 12:00:00, so runs repeat themselves.

@@ -221,6 +221,7 @@ int Console::OpenForOutput(std::string_view dosName) {
   file.output = true;
   while (!BeginReplacing(path, entry.has_value(), file.replacing))
     if (!RetryRefusedWrite(machine_, errno)) return 0;
+  file.replacing.sync = machine_.config().syncFiles;
   int n = state_->nextFile++;
   state_->files[n] = std::move(file);
   return n;

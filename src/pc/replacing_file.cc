@@ -88,7 +88,7 @@ bool FinishReplacing(ReplacingFile& f) {
     }
     ok = ::fchmod(fd, f.mode) == 0;
   }
-  ok = ok && ::fsync(fd) == 0;
+  ok = ok && (!f.sync || ::fsync(fd) == 0);
   ok = std::fclose(f.file) == 0 && ok;
   f.file = nullptr;
   ok = ok && ::rename(f.scratchPath.c_str(), f.targetPath.c_str()) == 0;
@@ -97,7 +97,7 @@ bool FinishReplacing(ReplacingFile& f) {
     return false;
   }
   // The new file is in place; a directory that cannot be synced leaves it there all the same.
-  SyncDirectoryOf(f.targetPath);
+  if (f.sync) SyncDirectoryOf(f.targetPath);
   return true;
 }
 

@@ -27,6 +27,7 @@ struct ReplacingFile {
   mode_t mode = 0;  // the old file's, when there was one
   uid_t owner = 0;
   gid_t group = 0;
+  bool sync = true;  // false: neither the file nor its directory is synced
 };
 
 // Opens the scratch file for the file at hostPath (an existing file, possibly reached through a

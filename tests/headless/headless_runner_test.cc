@@ -275,10 +275,10 @@ TEST(HeadlessRunner, BadArgumentsExitTwoBeforeTheProgramRuns) {
     EXPECT_NE(r.err.find("'" + args.back() + "'"), std::string::npos) << r.err;
     EXPECT_FALSE(ran);
   }
-  // A known action that this build cannot carry out is found when it runs.
-  const auto r = RunHeadless({"png:x.png"}, program);
+  // A picture that cannot be written is found when it runs.
+  const auto r = RunHeadless({"png:/nonexistent/x.png"}, program);
   EXPECT_EQ(r.exitStatus, 2);
-  EXPECT_NE(r.err.find("png:x.png"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("png:/nonexistent/x.png"), std::string::npos) << r.err;
 }
 
 // A recording runs from its gif: to the next one or to the end, with a frame for every screen
@@ -328,10 +328,10 @@ TEST(HeadlessRunner, GifRecordsEveryDrawnScreenUntilTheNextGifOrTheEnd) {
   EXPECT_EQ(recordings[1].rows, (std::vector<std::string>{"ABC", "DBC"}));
   EXPECT_EQ(recordings[1].atUs.front(), t0 + 20000 + 1000000);
 
-  // Without the window front end the recording is refused when it ends.
-  const auto r = RunHeadless({"gif:x.gif", "k"}, program);
+  // A recording that cannot be written is refused when it ends.
+  const auto r = RunHeadless({"gif:/nonexistent/x.gif", "k"}, program);
   EXPECT_EQ(r.exitStatus, 2);
-  EXPECT_NE(r.err.find("gif:x.gif"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("gif:/nonexistent/x.gif"), std::string::npos) << r.err;
 }
 
 TEST(HeadlessRunner, TheProgramsExceptionIsReportedNotACrash) {

@@ -195,24 +195,6 @@ TEST(ScriptReader, ABadActionNamesItsLineAndEndsTheActionsThere) {
 
 // Only a script that draws pictures needs the window's program (and SDL2) to run it; one that can
 // be read only once may draw them anywhere.
-TEST(ScriptDrawsPictures, LooksForPngAndGifActionsOutsideComments) {
-  const TempDir dir;
-  const struct {
-    const char* text;
-    bool draws;
-  } cases[] = {
-      {"wait:40 screen Esc\n", false},         {"wait:40 png:a.png\n", true},
-      {"Space\ngif:a.gif Space\n", true},      {"Space # png:a.png\n", false},
-      {"Space nonsense:1 png:a.png\n", false},  // refused before it runs
-  };
-  for (const auto& c : cases) {
-    std::ofstream(dir / "s.txt") << c.text;
-    EXPECT_EQ(ScriptDrawsPictures(dir / "s.txt"), c.draws) << c.text;
-  }
-  EXPECT_TRUE(ScriptDrawsPictures("-"));
-  EXPECT_TRUE(ScriptDrawsPictures("/dev/stdin"));
-}
-
 // The script is read as its actions are reached: after each action, no more than its own line
 // has been read, so a script of any length costs one line of memory.
 TEST(ActionStream, GivesTheGivenActionsThenReadsTheScriptOnlyAsFarAsNeeded) {

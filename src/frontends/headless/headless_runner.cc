@@ -17,6 +17,8 @@
 #include "frontends/common/options.h"
 #include "frontends/common/setup_directory.h"
 #include "frontends/headless/script.h"
+#include "frontends/pictures/gif_writer.h"
+#include "frontends/pictures/png_writer.h"
 
 namespace frontends {
 namespace {
@@ -75,11 +77,6 @@ class HeadlessHost : public pc::Host {
     gifFile_.reset();
     std::vector<RecordedScreen> frames = std::move(frames_);
     frames_.clear();
-    if (!pictures_.gif) {
-      err_ << "doralu: gif:" << file
-           << ": pictures need the window front end (built when SDL2 is found)\n";
-      return false;
-    }
     if (const auto error = pictures_.gif(frames, lastUs_, file)) {
       err_ << "doralu: gif:" << file << ": " << *error << "\n";
       return false;
@@ -228,11 +225,6 @@ class HeadlessHost : public pc::Host {
         pc::TextScreen screen;
         machine.Snapshot(screen);
         if (screens_) screens_->push_back(screen);
-        if (!pictures_.png) {
-          err_ << "doralu: png:" << action.file
-               << ": pictures need the window front end (built when SDL2 is found)\n";
-          SwitchOff(Stop::BadAction);
-        }
         if (const auto error = pictures_.png(screen, action.area, action.file)) {
           err_ << "doralu: png:" << action.file << ": " << *error << "\n";
           SwitchOff(Stop::BadAction);
@@ -364,6 +356,21 @@ int RunToTheEnd(pc::Machine& machine, HeadlessHost& host, const Program& program
 
 }  // namespace
 
+Pictures::Pictures()
+    : png([](const pc::TextScreen& screen, const PictureArea& area,
+             const std::string& file) -> std::optional<std::string> {
+        std::string error;
+        // Pictures show the blinking things in their visible phase.
+        if (!SaveScreenPng(file, screen, 0, error, area)) return error;
+        return std::nullopt;
+      }),
+      gif([](const std::vector<RecordedScreen>& frames, uint64_t endUs,
+             const std::string& file) -> std::optional<std::string> {
+        std::string error;
+        if (!SaveScreenGif(file, frames, endUs, error)) return error;
+        return std::nullopt;
+      }) {}
+
 std::string ScreenText(const pc::TextScreen& screen) {
   std::string text;
   text.reserve(pc::kRows * (pc::kColumns * 3 + 1));
@@ -423,6 +430,7 @@ int RunHeadless(std::span<const std::string> args, std::ostream& out, std::ostre
       return kExitFailure;
     }
     options.machine.directory = scratch->path();
+    options.machine.syncFiles = false;  // removed at the end: nothing there outlives the run
   }
 
   const double limitUs = std::floor(options.limitSeconds * 1e6);

@@ -31,11 +31,12 @@ inline constexpr int kExitLimit = 4;    // --limit passed
 // What runs on the machine: the system's program, or a stand-in for tests.
 using Program = std::function<int(pc::Machine&)>;
 
-// Pictures of the screen, which the window front end provides when it is built. Each writes a
-// file and returns an error message, or nothing when it worked. png: one picture of the screen
+// Pictures of the screen, the picture writers' by default (tests put stand-ins in). Each writes
+// a file and returns an error message, or nothing when it worked. png: one picture of the screen
 // or of a part of it; gif: an animation of the screens recorded, each shown from its moment to
 // the next one's, the last until endUs.
 struct Pictures {
+  Pictures();
   std::function<std::optional<std::string>(const pc::TextScreen& screen, const PictureArea& area,
                                            const std::string& file)>
       png;

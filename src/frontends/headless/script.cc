@@ -4,8 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
-#include <filesystem>
-#include <fstream>
 #include <istream>
 #include <string_view>
 #include <system_error>
@@ -112,18 +110,6 @@ std::optional<std::string> ParsePictureArea(std::string_view& rest, PictureArea&
 }
 
 }  // namespace
-
-bool ScriptDrawsPictures(const std::string& name) {
-  std::error_code ec;
-  if (name == "-" || !std::filesystem::is_regular_file(name, ec)) return true;
-  std::ifstream file(name);
-  ScriptReader reader(file, name);
-  Action action;
-  while (reader.Next(action)) {
-    if (action.kind == Action::Kind::Png || action.kind == Action::Kind::Gif) return true;
-  }
-  return false;  // a bad script is refused by the runner, which needs no pictures for that
-}
 
 bool IsOutputAction(const Action& action) {
   switch (action.kind) {

@@ -29,10 +29,6 @@ struct Action {
 // True for the actions that print or write something.
 bool IsOutputAction(const Action& action);
 
-// True when a script file may ask for pictures (png:, gif:): always for standard input and other
-// inputs that can be read only once, otherwise when one of its actions does.
-bool ScriptDrawsPictures(const std::string& name);
-
 // Parses the actions; `text:STRING` becomes one key per character. On an error, returns a
 // message naming the action.
 std::optional<std::string> ParseActions(std::span<const std::string> texts,

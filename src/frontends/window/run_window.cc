@@ -1,12 +1,9 @@
-// The window front end's entry points: the game on a live emulated PC in a desktop window, and
-// the pictures of the screen for the headless runner.
+// The window front end's entry point: the game on a live emulated PC in a desktop window.
 
 #include <cstdio>
 
 #include "frontends/common/host_faults.h"
 #include "frontends/common/run_window.h"
-#include "frontends/pictures/gif_writer.h"
-#include "frontends/pictures/png_writer.h"
 #include "frontends/window/window_host.h"
 #include "pc/machine.h"
 #include "program/run_program.h"
@@ -36,21 +33,6 @@ int RunWindow(const Options& options) {
   host->Close();
   PrintHostFaults(machine);
   return status;
-}
-
-std::optional<std::string> WriteScreenPng(const pc::TextScreen& screen, const PictureArea& area,
-                                          const std::string& file) {
-  std::string error;
-  // Pictures show the blinking things in their visible phase.
-  if (!SaveScreenPng(file, screen, 0, error, area)) return error;
-  return std::nullopt;
-}
-
-std::optional<std::string> WriteScreenGif(const std::vector<RecordedScreen>& frames, uint64_t endUs,
-                                          const std::string& file) {
-  std::string error;
-  if (!SaveScreenGif(file, frames, endUs, error)) return error;
-  return std::nullopt;
 }
 
 }  // namespace frontends

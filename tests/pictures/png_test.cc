@@ -1,6 +1,5 @@
 #include "frontends/pictures/png_writer.h"
 
-#include "frontends/common/run_window.h"
 #include "frontends/pictures/psf_font.h"
 
 #include <gtest/gtest.h>
@@ -61,14 +60,14 @@ TEST(Png, ScreenPicturesForTheHeadlessRunner) {
   pc::TextScreen screen;
   screen.cells[0][0] = {0xDB, 0x8C};  // blinking: pictures show it in its visible phase
   const std::string file = (dir / "shot.png").string();
-  EXPECT_EQ(WriteScreenPng(screen, {}, file), std::nullopt);
+  std::string error;
+  EXPECT_TRUE(SaveScreenPng(file, screen, 0, error)) << error;
   std::FILE* f = std::fopen(file.c_str(), "rb");
   ASSERT_TRUE(f);
   std::vector<uint8_t> bytes(1 << 16);
   bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
   std::fclose(f);
   Font font;
-  std::string error;
   ASSERT_TRUE(LoadFontFile(kDefaultFontPath, font, error)) << error;
   Frame expected;
   RenderScreen(screen, font, {true, true}, expected);
