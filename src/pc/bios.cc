@@ -71,7 +71,7 @@ void InstallBios(Machine& m) {
 
   // One diskette drive (bit 0), one serial port (bits 9-11), one printer (bits 14-15); the
   // initial video mode (bits 4-5) is the adapter's: 10b colour 80 x 25, 11b monochrome.
-  uint16_t equipment = 0x4201 | (d.video.mono() ? 0x30 : 0x20);
+  uint16_t equipment = 0x4201 | (d.video.traits().biosMode == 7 ? 0x30 : 0x20);
   d.mem.SetWord(bda::kEquipment, equipment);
   d.mem.SetWord(bda::kMemoryKB, d.config.memoryKB);
   d.mem.Set(bda::kKeyboardType, d.config.enhancedKeyboard ? 0x10 : 0x00);

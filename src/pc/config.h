@@ -5,25 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "pc/adapters.h"
+
 namespace pc {
 
 class HostClock;
-
-// The seven display kinds the system tells apart.
-enum class Adapter : uint8_t {
-  Mda,       // IBM monochrome display adapter
-  Hercules,  // Hercules monochrome graphics card
-  Cga,       // colour graphics adapter
-  EgaMono,   // EGA with a monochrome monitor
-  Ega,       // EGA with a colour monitor
-  VgaMono,   // VGA with a monochrome (analog) monitor
-  Vga,       // VGA with a colour (analog) monitor
-};
-
-constexpr bool IsMonochrome(Adapter a) {
-  return a == Adapter::Mda || a == Adapter::Hercules || a == Adapter::EgaMono ||
-         a == Adapter::VgaMono;
-}
 
 // Emulated time either follows the host's monotonic clock or is simulated: it advances only by
 // what the program spends and by its waits, so a 30-second wait costs no wall time.

@@ -57,7 +57,7 @@ uint8_t Attribute(int foreground, int background) {
 }
 
 uint16_t VisibleShape(Machine& m) {
-  return m.devices().video.mono() ? 0x0B0C : 0x0607;
+  return m.devices().video.traits().cursorShape;
 }
 
 // The console's time of day is a time source: an unchanged reading waits for the next tick.
@@ -78,7 +78,7 @@ uint32_t ReadTicks(Machine& m) {
 
 void Console::SelectTextMode() {
   Regs r;
-  r.ax = machine_.devices().video.mono() ? 0x0007 : 0x0003;
+  r.ax = machine_.devices().video.traits().biosMode;
   machine_.Interrupt(0x10, r);
 }
 
@@ -86,9 +86,8 @@ void Console::SetColors(int foreground, int background, int border) {
   state_->foreground = foreground & 31;
   state_->background = background & 7;
   if (border < 0) return;
-  auto& v = machine_.devices().video;
   Regs r;
-  if (v.egaOrVga()) {
+  if (machine_.devices().video.traits().bios >= VideoBios::Ega) {
     r.ax = 0x1001;
     r.bx = static_cast<uint16_t>((border & 15) << 8);
   } else {

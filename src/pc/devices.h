@@ -181,20 +181,11 @@ struct Video {
   uint64_t version = 1;
   uint64_t firstChangeUs = kNever;  // the first change since the host last took it
 
-  // The card's memory as seen in each 32 KB half of B0000h-BFFFFh: absent, or an address there
-  // landing at base + (address & mask), so mirrors fold in. Set by ResolveMap from the adapter
-  // and the Hercules configuration switch, not worked out again for every byte.
-  struct Window {
-    bool present = false;
-    uint32_t base = 0, mask = 0;
-  };
-  std::array<Window, 2> window{};
+  // The card's memory as seen in each 32 KB half of B0000h-BFFFFh, set by ResolveMap from the
+  // adapter's row and the Hercules configuration switch, not worked out again for every byte.
+  std::array<MemoryWindow, 2> window{};
 
-  bool mono() const { return IsMonochrome(adapter); }
-  bool ega() const { return adapter == Adapter::Ega || adapter == Adapter::EgaMono; }
-  bool vga() const { return adapter == Adapter::Vga || adapter == Adapter::VgaMono; }
-  bool egaOrVga() const { return ega() || vga(); }
-  int pages() const;
+  const AdapterTraits& traits() const { return AdapterTraitsOf(adapter); }
   void ResolveMap();
   // Where a video address lands in the adapter's memory (mirrors folded in), or nullopt where
   // the card has none.
@@ -207,7 +198,7 @@ struct Video {
   static constexpr uint32_t kAbsent = UINT32_MAX;
   uint32_t MapOrAbsent(uint32_t linear) const {
     if (linear < 0xB0000 || linear >= 0xC0000) return kAbsent;
-    const Window& w = window.data()[(linear >> 15) & 1];
+    const MemoryWindow& w = window.data()[(linear >> 15) & 1];
     return w.present ? w.base + (linear & w.mask) : kAbsent;
   }
 };

@@ -22,12 +22,12 @@ namespace {
 
 constexpr FarPtr kInt10{kBiosSegment, 0xF065};
 
-// Display timing from the emulated clock. Colour: 262 lines of 64 us, 200 of them shown, each
-// shown line blank for its last 19 us; vertical retrace in lines 224-239.
-constexpr uint64_t kColourLineUs = 64, kColourBlankAtUs = 45;
-constexpr uint64_t kColourShownLines = 200, kColourLines = 262;
-constexpr uint64_t kColourRetraceFirst = 224, kColourRetraceEnd = 240;
-constexpr uint64_t kColourFrameUs = kColourLines * kColourLineUs;
+// Display timing from the emulated clock (pc/adapters.h).
+constexpr uint64_t kColourLineUs = kColourTiming.lineUs, kColourBlankAtUs = kColourTiming.blankAtUs;
+constexpr uint64_t kColourShownLines = kColourTiming.shownLines;
+constexpr uint64_t kColourRetraceFirst = kColourTiming.retraceFirst;
+constexpr uint64_t kColourRetraceEnd = kColourTiming.retraceEnd;
+constexpr uint64_t kColourFrameUs = kColourTiming.frameUs();
 
 uint8_t ColourStatus(uint64_t now) {
   uint64_t pos = now % kColourFrameUs;
@@ -38,10 +38,11 @@ uint8_t ColourStatus(uint64_t now) {
                               (vretrace ? status::kVerticalRetrace : 0));
 }
 
-// Monochrome: lines of 54 us, blank for the last 10 us. A Hercules card shows its vertical sync
-// in bit 7 (low 6 ms of every 20 ms frame); the other monochrome cards hold bit 7 still.
-constexpr uint64_t kMonoLineUs = 54, kMonoBlankAtUs = 44;
-constexpr uint64_t kHerculesFrameUs = 20000, kHerculesSyncAtUs = 14000;
+// Monochrome: a Hercules card shows its vertical sync in bit 7; the other monochrome cards hold
+// bit 7 still.
+constexpr uint64_t kMonoLineUs = kMonoTiming.lineUs, kMonoBlankAtUs = kMonoTiming.blankAtUs;
+constexpr uint64_t kHerculesFrameUs = kMonoTiming.syncFrameUs;
+constexpr uint64_t kHerculesSyncAtUs = kMonoTiming.syncAtUs;
 
 uint8_t MonoStatus(uint64_t now, bool hercules) {
   bool hblank = now % kMonoLineUs >= kMonoBlankAtUs;
@@ -181,7 +182,7 @@ void Int10(Machine& m, Regs& r) {
       break;
     case 0x05: {  // select active display page
       Geometry g = CurrentGeometry(m);
-      if (r.al() >= v.pages()) break;
+      if (r.al() >= v.traits().pages) break;
       d.mem.Set(bda::kActivePage, r.al());
       d.mem.SetWord(bda::kPageOffset, static_cast<uint16_t>(r.al() * g.pageSize));
       VideoChanged(m);
@@ -209,7 +210,7 @@ void Int10(Machine& m, Regs& r) {
       break;
     }
     case 0x0B:  // set colour palette: BH = 0 sets the border from BL
-      if (r.bh() == 0 && !v.mono()) {
+      if (r.bh() == 0 && !v.traits().monochrome) {
         v.border = r.bl() & 0x0F;
         VideoChanged(m);
       }
@@ -223,7 +224,7 @@ void Int10(Machine& m, Regs& r) {
       r.setBh(d.mem.Get(bda::kActivePage));
       break;
     case 0x10:  // palette registers (EGA/VGA BIOS)
-      if (!v.egaOrVga()) break;
+      if (v.traits().bios < VideoBios::Ega) break;
       if (r.al() == 0x01) {  // set the border (overscan) colour to BH
         v.border = r.bh() & 0x0F;
         VideoChanged(m);
@@ -236,23 +237,23 @@ void Int10(Machine& m, Regs& r) {
       }
       break;
     case 0x11:  // character generator (EGA/VGA BIOS); AL = 30h: font information
-      if (!v.egaOrVga() || r.al() != 0x30) break;
+      if (v.traits().bios < VideoBios::Ega || r.al() != 0x30) break;
       r.cx = d.mem.Get(bda::kCharHeight);
       r.setDl(d.mem.Get(bda::kRows));
       r.es = 0xC000;
       r.bp = static_cast<uint16_t>(0x1000 + r.bh() * 0x100);
       break;
     case 0x12:  // alternate select (EGA/VGA BIOS); BL = 10h: EGA information
-      if (!v.egaOrVga() || r.bl() != 0x10) break;
-      r.setBh(v.mono() ? 1 : 0);
+      if (v.traits().bios < VideoBios::Ega || r.bl() != 0x10) break;
+      r.setBh(v.traits().monochrome ? 1 : 0);
       r.setBl(static_cast<uint8_t>(std::clamp<int>(v.egaMemoryKB / 64, 1, 4) - 1));
       r.setCh(0);
       r.setCl(d.mem.Get(bda::kEgaSwitches) & 0x0F);
       break;
     case 0x1A:  // display combination code (VGA BIOS)
-      if (!v.vga()) break;
+      if (v.traits().bios != VideoBios::Vga) break;
       if (r.al() == 0x00) {
-        r.setBl(v.mono() ? 0x07 : 0x08);
+        r.setBl(v.traits().monochrome ? 0x07 : 0x08);
         r.setBh(0);
         r.setAl(0x1A);
       } else if (r.al() == 0x01) {
@@ -265,30 +266,9 @@ void Int10(Machine& m, Regs& r) {
 
 }  // namespace
 
-int Video::pages() const {
-  switch (adapter) {
-    case Adapter::Mda:
-    case Adapter::Hercules: return 1;  // the monochrome BIOS knows one page
-    case Adapter::Cga: return 4;
-    default: return 8;
-  }
-}
-
 void Video::ResolveMap() {
-  constexpr uint32_t kLow = 0xB0000, kHigh = 0xB8000, kHalf = 0x7FFF;
-  window = {};
-  switch (adapter) {
-    case Adapter::Mda: window[0] = {true, kLow, 0xFFF}; break;  // 4 KB, repeated
-    case Adapter::Hercules:
-      window[0] = {true, kLow, kHalf};
-      if (herculesConfig & hercules::kUpperPage) window[1] = {true, kHigh, kHalf};
-      break;
-    case Adapter::Cga: window[1] = {true, kHigh, 0x3FFF}; break;  // 16 KB, repeated
-    case Adapter::EgaMono:
-    case Adapter::VgaMono: window[0] = {true, kLow, kHalf}; break;
-    case Adapter::Ega:
-    case Adapter::Vga: window[1] = {true, kHigh, kHalf}; break;
-  }
+  window = traits().memory;
+  if (traits().configPort && !(herculesConfig & hercules::kUpperPage)) window[1] = {};
 }
 
 uint16_t VideoReadCell(const Machine::Devices& d, uint32_t a) {
@@ -303,7 +283,7 @@ uint32_t VideoBase(const Machine::Devices& d) {
 // Blank cells, white on black, on every page the BIOS knows. The pages lie in one window of
 // the card's memory without a mirror inside them, so the cells are filled in one run.
 static void ClearPages(Memory& mem, const Video& v, uint32_t base, uint32_t pageSize) {
-  const uint32_t bytes = static_cast<uint32_t>(v.pages()) * pageSize;
+  const uint32_t bytes = uint32_t{v.traits().pages} * pageSize;
   const auto first = v.Map(base), last = v.Map(base + bytes - 1);
   if (first && last && *last == *first + bytes - 1) {
     for (uint32_t a = *first; a <= *last; a += 2) {
@@ -323,9 +303,10 @@ static void ClearPages(Memory& mem, const Video& v, uint32_t base, uint32_t page
 void VideoSetMode(Machine& m, uint8_t mode) {
   auto& d = m.devices();
   auto& v = d.video;
+  const AdapterTraits& t = v.traits();
   bool keep = mode & 0x80;
   mode &= 0x7F;
-  if (v.mono() ? mode != 7 : mode > 3) return;  // a mode this card cannot show
+  if (t.biosMode == 7 ? mode != 7 : mode > 3) return;  // a mode this card cannot show
   MouseRemovePointer(m);
   uint16_t columns = mode <= 1 ? 40 : 80;
   uint16_t pageSize = columns == 40 ? 0x800 : 0x1000;
@@ -334,17 +315,17 @@ void VideoSetMode(Machine& m, uint8_t mode) {
   d.mem.SetWord(bda::kPageSize, pageSize);
   d.mem.SetWord(bda::kPageOffset, 0);
   for (int p = 0; p < 8; ++p) d.mem.SetWord(bda::kCursorPos + p * 2, 0);
-  d.mem.SetWord(bda::kCursorShape, v.mono() ? 0x0B0C : 0x0607);
+  d.mem.SetWord(bda::kCursorShape, t.cursorShape);
   d.mem.Set(bda::kActivePage, 0);
-  d.mem.SetWord(bda::kCrtPort, v.mono() ? 0x3B4 : 0x3D4);
+  d.mem.SetWord(bda::kCrtPort, t.crtPort);
   d.mem.Set(bda::kModeControl, static_cast<uint8_t>(mode::kBlink | mode::kVideoOn |
                                                     (columns == 80 ? mode::kHighResolution : 0)));
-  if (v.egaOrVga()) {
+  if (t.bios >= VideoBios::Ega) {
     d.mem.Set(bda::kRows, kRows - 1);
-    d.mem.Set(bda::kCharHeight, v.vga() ? 16 : 14);
-    d.mem.Set(bda::kEgaInfo, static_cast<uint8_t>(0x60 | (v.mono() ? 0x02 : 0)));
+    d.mem.Set(bda::kCharHeight, t.charLines);
+    d.mem.Set(bda::kEgaInfo, static_cast<uint8_t>(0x60 | (t.monochrome ? 0x02 : 0)));
     // Switch setting: enhanced colour display, or monochrome as the primary display.
-    d.mem.Set(bda::kEgaSwitches, v.mono() ? 0x0B : 0x09);
+    d.mem.Set(bda::kEgaSwitches, t.monochrome ? 0x0B : 0x09);
   }
   v.blink = true;
   v.border = 0;
@@ -352,22 +333,21 @@ void VideoSetMode(Machine& m, uint8_t mode) {
   VideoChanged(m);
 }
 
-static uint8_t StatusAt(const Video& v, uint16_t port, uint64_t us) {
-  switch (port) {
-    case port::kMonoStatus: return v.mono() ? MonoStatus(us, v.adapter == Adapter::Hercules) : 0xFF;
-    case port::kColourStatus: return v.mono() ? 0xFF : ColourStatus(us);
-    default: return 0xFF;
-  }
-}
-
 // The other card's status port is not there and never changes.
 static bool IsCardsStatusPort(const Video& v, uint16_t port) {
-  return v.mono() ? port == port::kMonoStatus : port == port::kColourStatus;
+  return port == v.traits().statusPort;
+}
+
+static uint8_t StatusAt(const Video& v, uint16_t port, uint64_t us) {
+  if (!IsCardsStatusPort(v, port)) return 0xFF;
+  const Retrace retrace = v.traits().retrace;
+  return retrace == Retrace::Colour ? ColourStatus(us)
+                                    : MonoStatus(us, retrace == Retrace::Hercules);
 }
 
 uint64_t NextStatusChange(const Video& v, uint16_t port, uint64_t now) {
   if (!IsCardsStatusPort(v, port)) return 0;
-  return v.mono() ? NextMonoChange(now) : NextColourChange(now);
+  return v.traits().retrace == Retrace::Colour ? NextColourChange(now) : NextMonoChange(now);
 }
 
 namespace {
@@ -479,10 +459,11 @@ bool StatusPortPoll(Machine& m, uint16_t port, uint8_t mask, uint8_t want, uint3
   int last = v.statusPort == port ? v.statusValue : -1;
   uint32_t reads = 0;
   bool found;
-  if (!v.mono()) {
+  const Retrace retrace = v.traits().retrace;
+  if (retrace == Retrace::Colour) {
     found = PollOwnStatus(last, us, mask, want, limit, reads, ColourStatus, NextColourChange);
   } else {
-    found = PollMonoStatus(last, us, mask, want, limit, v.adapter == Adapter::Hercules);
+    found = PollMonoStatus(last, us, mask, want, limit, retrace == Retrace::Hercules);
   }
   v.statusPort = port;
   v.statusValue = static_cast<uint8_t>(last);
@@ -608,20 +589,19 @@ bool ColourStatusEdge(Machine& m, uint16_t port, uint8_t bit, uint32_t limit, ui
 void ModePortWrite(Machine& m, uint16_t port, uint8_t value) {
   auto& d = m.devices();
   auto& v = d.video;
+  const AdapterTraits& t = v.traits();
   switch (port) {
-    case port::kMonoMode:  // MDA / Hercules mode control
-      if (v.adapter != Adapter::Mda && v.adapter != Adapter::Hercules) return;
-      break;
+    case port::kMonoMode:    // MDA / Hercules mode control
     case port::kColourMode:  // CGA mode control
-      if (v.adapter != Adapter::Cga) return;
+      if (port != t.modePort) return;
       break;
     case port::kColourSelect:  // CGA colour select: the border in text modes
-      if (v.adapter != Adapter::Cga) return;
+      if (!t.borderPort) return;
       v.border = value & 0x0F;
       VideoChanged(m);
       return;
     case port::kHerculesConfig:  // Hercules configuration switch
-      if (v.adapter != Adapter::Hercules) return;
+      if (!t.configPort) return;
       v.herculesConfig = value & (hercules::kAllowGraphics | hercules::kUpperPage);
       v.ResolveMap();
       return;
@@ -639,7 +619,8 @@ void InstallVideo(Machine& m) {
   // Both status ports answer on every card (the one the card lacks reads FFh), so a reading of
   // either is the last status reading when the other is polled next.
   // A colour card's retrace waits are kept (ColourStatusEdge); other edge waits are two polls.
-  const bool colour = !m.devices().video.mono();
+  const AdapterTraits& t = m.devices().video.traits();
+  const bool colour = t.retrace == Retrace::Colour;
   RegisterPorts(m, port::kMonoStatus, port::kMonoStatus, StatusPortRead, nullptr,
                 {StatusPortPoll, nullptr});
   RegisterPorts(m, port::kColourStatus, port::kColourStatus, StatusPortRead, nullptr,
@@ -649,7 +630,7 @@ void InstallVideo(Machine& m) {
   RegisterPorts(m, port::kColourMode, port::kColourSelect, nullptr, ModePortWrite);
   RegisterService(m, kInt10, [&m](Regs& r) { Int10(m, r); });
   SetVector(m, 0x10, kInt10);
-  VideoSetMode(m, m.devices().video.mono() ? 7 : 3);
+  VideoSetMode(m, t.biosMode);
 }
 
 }  // namespace pc

@@ -119,7 +119,7 @@ TEST(Raster, CursorLinesFromItsShape) {
     Frame f;
     RenderScreen(s, font, {true, true}, f);
     SCOPED_TRACE(testing::Message() << int(c.adapter) << " " << int(c.start) << "-" << int(c.end));
-    const uint32_t on = pc::IsMonochrome(c.adapter) ? kPhosphorNormal : 0xAAAAAA;
+    const uint32_t on = pc::AdapterTraitsOf(c.adapter).monochrome ? kPhosphorNormal : 0xAAAAAA;
     for (int line = 0; line < kCellHeight; ++line) {
       const bool lit = line >= c.first && line <= c.last;
       EXPECT_EQ(Dot(f, 4, 9, 0, line), lit ? on : 0u) << line;

@@ -21,10 +21,10 @@ MachineConfig On(Adapter adapter) {
 }
 
 uint16_t OwnStatus(Adapter a) {
-  return IsMonochrome(a) ? 0x3BA : 0x3DA;
+  return AdapterTraitsOf(a).monochrome ? 0x3BA : 0x3DA;
 }
 uint16_t OtherStatus(Adapter a) {
-  return IsMonochrome(a) ? 0x3DA : 0x3BA;
+  return AdapterTraitsOf(a).monochrome ? 0x3DA : 0x3BA;
 }
 
 // The status byte at moment t (t >= 2, rising from call to call): a reading of the other status
@@ -39,7 +39,7 @@ TEST(StatusPorts, ARepeatedReadingWaitsForTheNextChange) {
   for (Adapter a : kAll) {
     SCOPED_TRACE(static_cast<int>(a));
     // Two colour frames, or a Hercules frame and more; the byte at every microsecond.
-    const uint64_t span = IsMonochrome(a) ? 24000 : 2 * 262 * 64;
+    const uint64_t span = AdapterTraitsOf(a).monochrome ? 24000 : 2 * 262 * 64;
     // A fresh reading takes two microseconds: three machines take turns.
     Machine s0(On(a)), s1(On(a)), s2(On(a));
     Machine* samplers[] = {&s0, &s1, &s2};
@@ -54,7 +54,8 @@ TEST(StatusPorts, ARepeatedReadingWaitsForTheNextChange) {
       ASSERT_EQ(second, status[t + 1]) << t;
       // The wait ends at the first line or blanking edge where the byte differs (a Hercules
       // card's frame edge shows at the next of them).
-      const uint64_t line = IsMonochrome(a) ? 54 : 64, blankAt = IsMonochrome(a) ? 44 : 45;
+      const uint64_t line = AdapterTraitsOf(a).monochrome ? 54 : 64,
+                     blankAt = AdapterTraitsOf(a).monochrome ? 44 : 45;
       const auto edge = [&](uint64_t at) { return at % line == 0 || at % line == blankAt; };
       uint64_t expected = t + 1;
       if (second == first) {
@@ -108,7 +109,7 @@ TEST(StatusPorts, PollingInOneStepLeavesTheMachineAsTheReadingsWould) {
       {"other port edge", false, 0x01, 0, 50, true, 101},
   };
   for (Adapter a : kAll) {
-    const uint64_t span = IsMonochrome(a) ? 20000 : 262 * 64;
+    const uint64_t span = AdapterTraitsOf(a).monochrome ? 20000 : 262 * 64;
     // Before the poll: nothing read yet, the same port read, or the other port read.
     for (int before = 0; before < 3; ++before) {
       Machine reference(On(a)), fast(On(a));

@@ -13,22 +13,15 @@
 namespace frontends {
 namespace {
 
-struct AdapterName_ {
-  std::string_view name;
-  pc::Adapter adapter;
-};
-
-constexpr std::array<AdapterName_, 7> kAdapters = {{
-    {"mda", pc::Adapter::Mda},
-    {"hercules", pc::Adapter::Hercules},
-    {"cga", pc::Adapter::Cga},
-    {"ega-mono", pc::Adapter::EgaMono},
-    {"ega", pc::Adapter::Ega},
-    {"vga-mono", pc::Adapter::VgaMono},
-    {"vga", pc::Adapter::Vga},
-}};
-
-constexpr std::string_view kAdapterList = "mda, hercules, cga, ega-mono, ega, vga-mono, vga";
+// The adapters' names as the table of pc/adapters.h spells them: "mda, hercules, ...".
+std::string AdapterList() {
+  std::string list;
+  for (const auto& row : pc::kAdapterTraits) {
+    if (!list.empty()) list += ", ";
+    list += row.name;
+  }
+  return list;
+}
 
 bool ParseCount(std::string_view text, int& out) {
   int value = 0;
@@ -86,21 +79,18 @@ std::string Quoted(std::string_view text) {
 
 std::optional<pc::Adapter> AdapterFromName(std::string_view name) {
   auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-  for (const auto& entry : kAdapters) {
-    if (entry.name.size() == name.size() &&
-        std::equal(name.begin(), name.end(), entry.name.begin(),
+  for (const auto& row : pc::kAdapterTraits) {
+    if (row.name.size() == name.size() &&
+        std::equal(name.begin(), name.end(), row.name.begin(),
                    [&](char a, char b) { return lower(a) == b; })) {
-      return entry.adapter;
+      return row.adapter;
     }
   }
   return std::nullopt;
 }
 
 std::string_view AdapterName(pc::Adapter adapter) {
-  for (const auto& entry : kAdapters) {
-    if (entry.adapter == adapter) return entry.name;
-  }
-  return "?";
+  return pc::AdapterTraitsOf(adapter).name;
 }
 
 std::optional<std::string> ParseOptions(std::span<const std::string> args, Options& out) {
@@ -165,10 +155,10 @@ std::optional<std::string> ParseOptions(std::span<const std::string> args, Optio
       if (auto e = flag()) return e;
       options.machine.mousePresent = false;
     } else if (name == "--adapter") {
-      if (auto e = takeValue("an adapter (" + std::string(kAdapterList) + ")")) return e;
+      if (auto e = takeValue("an adapter (" + AdapterList() + ")")) return e;
       const auto adapter = AdapterFromName(value);
       if (!adapter) {
-        return "bad --adapter " + Quoted(value) + " (one of " + std::string(kAdapterList) + ")";
+        return "bad --adapter " + Quoted(value) + " (one of " + AdapterList() + ")";
       }
       options.machine.adapter = *adapter;
     } else if (name == "--dir") {

@@ -11,18 +11,9 @@
 namespace frontends {
 namespace {
 
-// Vertical refresh in millihertz of the monitor each adapter drives in text mode.
+// Vertical refresh in millihertz of the monitor the adapter drives in text mode.
 uint64_t RefreshMilliHz(pc::Adapter adapter) {
-  switch (adapter) {
-    case pc::Adapter::Mda:
-    case pc::Adapter::Hercules:
-    case pc::Adapter::EgaMono: return 50'000;
-    case pc::Adapter::Cga:
-    case pc::Adapter::Ega: return 60'000;
-    case pc::Adapter::VgaMono:
-    case pc::Adapter::Vga: return 70'086;
-  }
-  return 70'086;
+  return pc::AdapterTraitsOf(adapter).refreshMilliHz;
 }
 
 uint64_t FramesAt(pc::Adapter adapter, uint64_t nowUs) {
@@ -37,7 +28,7 @@ struct CellColors {
 
 CellColors ColorCell(const pc::TextScreen& s, uint8_t attr, bool textOn) {
   const bool blinking = s.blinkEnabled && (attr & 0x80);
-  if (!pc::IsMonochrome(s.adapter)) {
+  if (!pc::AdapterTraitsOf(s.adapter).monochrome) {
     const uint32_t bg = kVgaPalette[s.blinkEnabled ? (attr >> 4) & 7 : attr >> 4];
     const uint32_t fg = kVgaPalette[attr & 0x0F];
     return {blinking && !textOn ? bg : fg, bg, false, fg};
@@ -107,8 +98,9 @@ CursorLines CursorLinesOf(const pc::TextScreen& s) {
     else
       start = (end + 1) * kCellHeight / 8 - 2;
     end = (end + 1) * kCellHeight / 8 - 1;
-  } else if (end < 14 && s.adapter != pc::Adapter::Vga && s.adapter != pc::Adapter::VgaMono) {
-    // A shape for the 14-line cells of the monochrome adapters and the EGA.
+  } else if (end < 14 && pc::AdapterTraitsOf(s.adapter).charLines < kCellHeight) {
+    // A shape for the 14-line cells of the monochrome adapters and the EGA (on a CGA too,
+    // whose 8-line cell has no such shape).
     start = start * kCellHeight / 14;
     end = (end + 1) * kCellHeight / 14 - 1;
   }

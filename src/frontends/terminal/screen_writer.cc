@@ -67,7 +67,7 @@ std::string Rendition(const CellLook& look, ColourLevel level) {
 
 CellOutput RenderCell(const pc::Cell& cell, pc::Adapter adapter, bool blinkEnabled,
                       ColourLevel level, bool utf8) {
-  const bool monochrome = pc::IsMonochrome(adapter) || level == ColourLevel::Mono;
+  const bool monochrome = pc::AdapterTraitsOf(adapter).monochrome || level == ColourLevel::Mono;
   CellLook look =
       monochrome ? MonochromeLook(cell.attr, blinkEnabled) : ColourLook(cell.attr, blinkEnabled);
   uint8_t ch = cell.ch;
@@ -149,7 +149,7 @@ void ScreenWriter::UpdateCursor(const pc::TextScreen& screen, bool moved, std::s
   if (!traits_.cursorShape) return;
   // A cursor that starts in the upper half of the character cell is a block (the field
   // editor's insert mode), otherwise an underline; both blink, as a PC's does.
-  const int cellHeight = pc::IsMonochrome(screen.adapter) ? 14 : 8;
+  const int cellHeight = pc::AdapterTraitsOf(screen.adapter).monochrome ? 14 : 8;
   const int style = (screen.cursorStart & 0x1F) < cellHeight / 2 ? 1 : 3;
   if (style != cursorStyle_) {
     out += traits_.cursorShape(style);
