@@ -1,11 +1,13 @@
 // What the Num reel set shows in the cabinet before the first spin: the trade-checks box in the
 // lower cabinet and the first four cells of each reel strip in the reel window.
 
+#include <cstddef>
 #include <string>
 
 #include "cabinet/cabinet.h"
 #include "services/service_library.h"
 #include "state/game_state.h"
+#include "state/geometry.h"
 
 namespace doralu {
 
@@ -22,11 +24,10 @@ void DrawTradeChecksBox(Game& game) {
 }
 
 void FillReelWindow(Game& game) {
-  constexpr int kSymbolColumn[] = {0, 18, 28, 38};
-  for (int reel = 1; reel <= 3; ++reel) {
+  for (int reel = 1; reel <= kReelCount; ++reel) {
     for (int cell = 1; cell <= 4; ++cell) {
       const char ch = static_cast<char>(game.ReelStrip[reel][cell] & 0xFF);
-      game.lib.PrintAt(std::string(3, ch), 0, 11 + cell, kSymbolColumn[reel],
+      game.lib.PrintAt(std::string(3, ch), 0, 11 + cell, kReelColumns[static_cast<size_t>(reel)],
                        game.colorScheme.screen.brightTextAttr);
     }
   }

@@ -6,6 +6,7 @@
 
 #include "services/service_library.h"
 #include "state/game_state.h"
+#include "state/geometry.h"
 #include "state/screen.h"
 
 namespace doralu {
@@ -13,8 +14,9 @@ namespace doralu {
 namespace {
 
 void DrawPlayerBox(Game& game, int player, int boxStyle, int attr) {
-  if (player < 1 || player > 6) return;
-  game.lib.DrawBoxOutline(3 * player + 2, 1, 3 * player + 4, 10, boxStyle, attr);
+  if (player < 1 || player > kMaxPlayers) return;
+  game.lib.DrawBoxOutline(PlayerBoxTop(player), kPlayerBoxLeft, PlayerBoxBottom(player),
+                          kPlayerBoxRight, boxStyle, attr);
 }
 
 }  // namespace
@@ -23,14 +25,14 @@ void DrawPlayerBoxes(Game& game) {
   const ScreenScheme& scheme = game.colorScheme.screen;
   game.playerCountText = NumberText(game.playerCount);
   DrawPlayerBox(game, 1, kBoxDouble, scheme.currentPlayerAttr);
-  const int players = std::min<int>(game.playerCount, 6);
+  const int players = std::min<int>(game.playerCount, kMaxPlayers);
   for (int p = 2; p <= players; ++p) DrawPlayerBox(game, p, kBoxSingle, scheme.panelTextAttr);
 }
 
 void MovePlayerHighlight(Game& game, int boxStyle, int attr) {
   // Back at the person's turn, "C's turn" goes.
   if (PlaysAgainstComputer(game.playAgainstComputer) && game.currentPlayer == 1)
-    ClearBlock(game, 11, 11, 2, 8);
+    ClearBlock(game, kComputerTurnRow, kComputerTurnRow, kScoreColumn, kScoreWidth);
   DrawPlayerBox(game, game.currentPlayer, boxStyle, attr);
 }
 

@@ -5,17 +5,17 @@
 #include "games/scoring.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string_view>
 
 #include "games/winner_displays.h"
 #include "services/service_library.h"
 #include "state/game_state.h"
+#include "state/geometry.h"
 
 namespace doralu {
 
 namespace {
-
-constexpr int PAYLINE_ROW = 13;
 
 struct TradeCheck {
   std::string_view payline;
@@ -98,7 +98,7 @@ void ScoreSpin(Game& game) {
   game.paylineText.clear();
   for (int k = 1; k <= 3; ++k) {
     std::string cell(1, ' ');
-    game.lib.ReadScreenText(cell, 0, PAYLINE_ROW, 8 + 10 * k, 1);
+    game.lib.ReadScreenText(cell, 0, PAYLINE_ROW, kReelColumns[static_cast<size_t>(k)], 1);
     game.paylineText += cell;
   }
   if (game.CurrentSetup[kReelsSetup] == "Num") ScoreNumSpin(game);

@@ -10,6 +10,7 @@
 
 #include "services/service_library.h"
 #include "state/game_state.h"
+#include "state/geometry.h"
 
 namespace doralu {
 
@@ -98,7 +99,7 @@ void ShowGameTwoWinner(Game& game) {
 }
 
 void ShowWonLabel(Game& game) {
-  game.lib.LocateCursor(13, 39);
+  game.lib.LocateCursor(kWinnerRow, kWonColumn);
   game.lib.PrintAtCursor("won", 15);
   game.lib.WaitSeconds(3);
   game.winnerDisplayKey = std::string(1, kEscape);

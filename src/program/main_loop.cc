@@ -14,13 +14,12 @@
 #include "setup_menu/setup_menu.h"
 #include "state/color_scheme.h"
 #include "state/game_state.h"
+#include "state/geometry.h"
 #include "state/keys.h"
 #include "state/screen.h"
 
 namespace doralu {
 namespace {
-
-constexpr int kMaxPlayers = 6;
 
 bool IsComputersTurn(const Game& game) {
   return PlaysAgainstComputer(game.playAgainstComputer) && game.currentPlayer == 2 &&
@@ -69,7 +68,8 @@ void PassTurn(Game& game) {
 void RunMainLoop(Game& game) {
   for (;;) {
     if (IsComputersTurn(game)) {
-      game.lib.PrintAt("C's turn", 0, 11, 2, game.colorScheme.screen.panelTextAttr);
+      game.lib.PrintAt("C's turn", 0, kComputerTurnRow, kScoreColumn,
+                       game.colorScheme.screen.panelTextAttr);
       game.lib.WaitTicks(18);
     } else {
       ReadKey(game);

@@ -12,13 +12,13 @@
 #include "cabinet/cabinet.h"
 #include "services/service_library.h"
 #include "state/game_state.h"
+#include "state/geometry.h"
 #include "state/screen.h"
 
 namespace doralu {
 
 namespace {
 
-constexpr int kReelColumns[4] = {0, 18, 28, 38};
 constexpr int kBlank = 32;
 constexpr int kSlowedSteps = 16;
 

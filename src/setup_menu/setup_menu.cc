@@ -14,6 +14,7 @@
 #include "services/service_library.h"
 #include "setup_menu/apply_menu_choice.h"
 #include "state/game_state.h"
+#include "state/geometry.h"
 
 namespace doralu {
 
@@ -25,8 +26,6 @@ constexpr int kBottomRight = 217, kHorizontal = 196, kTeeLeft = 195, kTeeRight =
 constexpr char kReturn = 13, kEscape = 27;
 
 constexpr double kRefusalToneTicks = 0.9;
-
-constexpr int kPullDownTop = 5;  // top frame row; choice u stands on row 5 + u
 
 char UpperCase(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
@@ -290,7 +289,8 @@ int MenuTitleAt(const Game& game, int column) {
 void DrawMenuWindow(Game& game) {
   ServiceLibrary& lib = game.lib;
   const ScreenScheme& screen = game.colorScheme.screen;
-  lib.DrawFilledBox(screen.setupFillAttr, kBoxDoubleHorizontal, screen.accentAttr, 0, 3, 4, 22, 77);
+  lib.DrawFilledBox(screen.setupFillAttr, kBoxDoubleHorizontal, screen.accentAttr, 0, kSetupTop,
+                    kSetupLeft, kSetupBottom, kSetupRight);
   std::string bar(72, ' ');
   size_t position = 2;  // title 0 at the bar's third character, column 7
   for (int m = 0; m < 9; ++m) {
@@ -298,7 +298,7 @@ void DrawMenuWindow(Game& game) {
     bar.replace(position, std::min(title.size(), bar.size() - position), title);
     position = std::min(bar.size(), position + title.size() + 2);
   }
-  lib.PrintAt(bar, 0, kMenuBarRow, 5, game.colorScheme.window.menuBarAttr);
+  lib.PrintAt(bar, 0, kMenuBarRow, kMenuBarLeft, game.colorScheme.window.menuBarAttr);
   for (int m = 0; m < 9; ++m) {
     const size_t blank = game.MenuTable[0][m].find(' ');
     if (blank == std::string::npos) continue;

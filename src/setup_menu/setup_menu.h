@@ -16,7 +16,6 @@ struct Game;
 inline constexpr std::string_view HOT_LETTERS = "SBTIRFVPH";
 inline constexpr std::string_view kBarLetters = "SBTiRfvPH";
 
-inline constexpr int kMenuBarRow = 4;
 inline constexpr int kHiLiteChoice = 9;  // "Hi-Lite  " in the three colour menus
 
 // State of the menu loop between its passes. A pull-down is open while widestChoice > 0.
