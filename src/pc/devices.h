@@ -26,6 +26,7 @@
 #include "pc/dos_names.h"
 #include "pc/host.h"
 #include "pc/host_clock.h"
+#include "pc/live_clock.h"
 #include "pc/machine.h"
 #include "pc/regs.h"
 #include "pc/zeroed_pages.h"
@@ -97,8 +98,8 @@ struct Memory {
 struct Clock {
   ClockMode mode = ClockMode::Simulated;
   uint64_t us = 0;
-  HostClock* host = nullptr;  // live: the host's clocks
-  int64_t originUs = 0;       // live: the host's monotonic time at emulated 0
+  HostClock* host = nullptr;          // live: the host's clocks
+  LiveClock live{SystemHostClock()};  // live: the host's time as the program counts it
   // Live: false until the program's first idle point. Nothing is shown before it, so until
   // then the clock runs on charged time alone, as a simulated one does: the start-up runs at
   // host speed and the first screen appears at once. From that point on the host's clock
@@ -108,7 +109,7 @@ struct Clock {
 
   void Reset(ClockMode m, HostClock& hostClock);
   void StartPacing();
-  uint64_t HostElapsedUs() const;
+  uint64_t HostElapsedUs();
   // Inline where the clock is simulated (or not yet paced): every port access and memory-mapped
   // tick read asks for the time.
   uint64_t Now() { return mode == ClockMode::Live && paced ? LiveNow() : us; }

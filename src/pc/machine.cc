@@ -20,20 +20,17 @@ void Clock::Reset(ClockMode m, HostClock& hostClock) {
   us = 0;
   paced = false;
   host = &hostClock;
-  originUs = static_cast<int64_t>(host->MonotonicUs());
+  live = LiveClock(hostClock);
 }
 
 void Clock::StartPacing() {
   if (paced) return;
   paced = true;
-  // Signed: the host's clock may have run for less than the start-up's emulated time (a web
-  // page's starts at 0 when the page loads).
-  originUs = static_cast<int64_t>(host->MonotonicUs()) - static_cast<int64_t>(us);
+  live.StartAt(us);
 }
 
-uint64_t Clock::HostElapsedUs() const {
-  const int64_t elapsed = static_cast<int64_t>(host->MonotonicUs()) - originUs;
-  return elapsed > 0 ? static_cast<uint64_t>(elapsed) : 0;
+uint64_t Clock::HostElapsedUs() {
+  return live.ElapsedUs();
 }
 
 // Live: emulated time may trail the host's by up to this much, so the few microseconds a sleep
@@ -51,7 +48,7 @@ void Clock::LiveCharge(uint64_t spentUs) {
   us += spentUs;
   // A period PC would still be computing: let the host catch up before going on.
   uint64_t elapsed = HostElapsedUs();
-  if (us > elapsed + 2000) host->SleepUs(us - elapsed);
+  if (us > elapsed + 2000) live.SleepUs(us - elapsed);
 }
 
 void Clock::ChargeUntil(uint64_t endUs) {
@@ -65,7 +62,7 @@ void Clock::WaitUntil(uint64_t wakeAtUs) {
     return;
   }
   uint64_t now = Now();
-  if (wakeAtUs > now) host->SleepUs(wakeAtUs - now);
+  if (wakeAtUs > now) live.SleepUs(wakeAtUs - now);
   us = std::max(us, wakeAtUs);  // the wait is over for the program even if the host lags
 }
 
@@ -464,6 +461,10 @@ double Machine::secondsSinceMidnight() {
 
 void Machine::AdvanceTo(uint64_t us) {
   devices_->clock.AdvanceTo(us);
+}
+
+LiveClock& Machine::liveClock() {
+  return devices_->clock.live;
 }
 
 ClockMode Machine::clockMode() const {

@@ -21,6 +21,7 @@
 namespace pc {
 
 class Console;
+class LiveClock;
 
 // Pace of a period PC where the program spends processor time rather than waiting.
 inline constexpr uint64_t kCountingLoopIterationUs = 10;  // one empty FOR..NEXT iteration
@@ -126,6 +127,10 @@ class Machine {
 
   // Ctrl-Break: the BIOS empties the type-ahead buffer, calls INT 1Bh and stores key word 0000h.
   void PressCtrlBreak();
+  // The host's time as the live clock counts it, and its pause (see pc/live_clock.h): a host
+  // that stops showing the game (a hidden page, a stopped process) pauses it, so the game
+  // goes on where it stood. Nothing reads it on a simulated clock.
+  LiveClock& liveClock();
   // A headless host jumps the simulated clock to us (never backwards); no-op on a live clock.
   void AdvanceTo(uint64_t us);
   ClockMode clockMode() const;

@@ -20,6 +20,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "frontends/headless/headless_runner.h"
@@ -550,11 +551,36 @@ TEST_F(TerminalInTmux, ASavePastTheFileSizeLimitShowsTheDiskErrorBox) {
   EXPECT_EQ(Modes(), kModesOff);
 }
 
+// The host's nanoseconds and the emulated microseconds of the present log's last line.
+std::pair<int64_t, int64_t> LastPresent(const std::string& log) {
+  std::istringstream lines(log);
+  std::string line, last;
+  while (std::getline(lines, line))
+    if (!line.empty()) last = line;
+  std::istringstream fields(last);
+  int64_t ns = -1, us = -1;
+  fields >> ns >> us;
+  return {ns, us};
+}
+
+// Paused, the game stands still: the emulated clock does not jump by the time away.
 TEST_F(TerminalInTmux, ASmallTerminalPausesTheGameUntilItIsLargeEnough) {
-  Start(70, 20);
+  const std::string log = dir_ / "presents";
+  Start(70, 20, "TERM=xterm-256color DORALU_PRESENT_LOG=" + log);
   ASSERT_TRUE(WaitForText("make the terminal at least 80 x 25")) << Screen();
   Tmux("resize-window -t game -x 80 -y 25");
   ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
+  const auto before = LastPresent(ReadFile(log));
+  Tmux("resize-window -t game -x 70 -y 25");
+  ASSERT_TRUE(WaitForText("make the terminal at least 80 x 25")) << Screen();
+  std::this_thread::sleep_for(3s);  // the time away, not a wait for an event
+  Tmux("resize-window -t game -x 80 -y 25");
+  ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
+  ASSERT_TRUE(WaitFor([&] { return LastPresent(ReadFile(log)).first > before.first; }));
+  const auto after = LastPresent(ReadFile(log));
+  const int64_t hostUs = (after.first - before.first) / 1000,
+                emulatedUs = after.second - before.second;
+  EXPECT_GE(hostUs - emulatedUs, 2'900'000) << "host " << hostUs << " us, emulated " << emulatedUs;
   Tmux("resize-window -t game -x 79 -y 25");
   ASSERT_TRUE(WaitForText("make the terminal at least 80 x 25")) << Screen();
   Tmux("resize-window -t game -x 100 -y 30");

@@ -20,6 +20,7 @@
 #include "frontends/common/key_words.h"
 #include "frontends/terminal/colour_level.h"
 #include "frontends/terminal/terminal_restore.h"
+#include "pc/live_clock.h"
 #include "pc/machine.h"
 
 #include <curses.h>
@@ -383,6 +384,10 @@ void TerminalHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
   for (bool first = true;; first = false) {
     if (TakeResumed()) Resume();
     if (TakeResized()) CheckSize();
+    if (tooSmall_ != sizePaused_) {  // the game stands still while it cannot be seen
+      sizePaused_ = tooSmall_;
+      sizePaused_ ? machine.liveClock().Pause() : machine.liveClock().Resume();
+    }
     // Input waits for the program's next poll (a paused game drops it).
     const bool clickHeld = Clock::now() < buttonHeldUntil_;
     const bool takesInput = pc::TakesInput(request) && !clickHeld;

@@ -59,6 +59,7 @@ class TerminalHost : public pc::Host {
   ScreenWriter writer_{TerminalTraits{}};
   int height_ = 0, width_ = 0;  // the terminal's size
   bool tooSmall_ = false;
+  bool sizePaused_ = false;  // the emulated clock is paused for tooSmall_
   bool lost_ = false;
   size_t faultsSaid_ = 0;  // host faults handed to the signal clean-up
   std::chrono::milliseconds escapeDelay_{25};

@@ -1,0 +1,47 @@
+#include "pc/live_clock.h"
+
+#include "pc/host_clock.h"
+
+namespace pc {
+
+LiveClock::LiveClock(HostClock& host) : host_(&host), lastRawUs_(host.MonotonicUs()) {
+  originUs_ = static_cast<int64_t>(lastRawUs_);
+}
+
+uint64_t LiveClock::HostUs() {
+  const uint64_t raw = host_->MonotonicUs();
+  if (raw < lastRawUs_) backUs_ += lastRawUs_ - raw;
+  lastRawUs_ = raw;
+  return raw + backUs_;
+}
+
+uint64_t LiveClock::ElapsedUs() {
+  if (paused()) return lastElapsedUs_;
+  const int64_t elapsed = static_cast<int64_t>(HostUs()) - originUs_;
+  // The count never goes back either (a StartAt ahead of the host's time).
+  if (elapsed > 0 && static_cast<uint64_t>(elapsed) > lastElapsedUs_)
+    lastElapsedUs_ = static_cast<uint64_t>(elapsed);
+  return lastElapsedUs_;
+}
+
+void LiveClock::StartAt(uint64_t elapsedUs) {
+  // Signed: the host's clock may have run for less than elapsedUs (a web page's starts at 0
+  // when the page loads).
+  originUs_ = static_cast<int64_t>(HostUs()) - static_cast<int64_t>(elapsedUs);
+  lastElapsedUs_ = elapsedUs;
+}
+
+void LiveClock::Pause() {
+  ++pauses_;
+}
+
+void LiveClock::Resume() {
+  if (pauses_ == 0 || --pauses_ > 0) return;
+  StartAt(lastElapsedUs_);
+}
+
+void LiveClock::SleepUs(uint64_t us) {
+  host_->SleepUs(us);
+}
+
+}  // namespace pc
