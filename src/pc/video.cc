@@ -11,63 +11,17 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstddef>
 
 #include "pc/devices.h"
+#include "pc/display_timing.h"
+#include "pc/retrace_memo.h"
 
 namespace pc {
 
 namespace {
 
 constexpr FarPtr kInt10{kBiosSegment, 0xF065};
-
-// Display timing from the emulated clock (pc/adapters.h).
-constexpr uint64_t kColourLineUs = kColourTiming.lineUs, kColourBlankAtUs = kColourTiming.blankAtUs;
-constexpr uint64_t kColourShownLines = kColourTiming.shownLines;
-constexpr uint64_t kColourRetraceFirst = kColourTiming.retraceFirst;
-constexpr uint64_t kColourRetraceEnd = kColourTiming.retraceEnd;
-constexpr uint64_t kColourFrameUs = kColourTiming.frameUs();
-
-uint8_t ColourStatus(uint64_t now) {
-  uint64_t pos = now % kColourFrameUs;
-  uint64_t line = pos / kColourLineUs, inLine = pos % kColourLineUs;
-  bool blank = line >= kColourShownLines || inLine >= kColourBlankAtUs;
-  bool vretrace = line >= kColourRetraceFirst && line < kColourRetraceEnd;
-  return static_cast<uint8_t>(0xF0 | (blank ? status::kBlank : 0) |
-                              (vretrace ? status::kVerticalRetrace : 0));
-}
-
-// Monochrome: a Hercules card shows its vertical sync in bit 7; the other monochrome cards hold
-// bit 7 still.
-constexpr uint64_t kMonoLineUs = kMonoTiming.lineUs, kMonoBlankAtUs = kMonoTiming.blankAtUs;
-constexpr uint64_t kHerculesFrameUs = kMonoTiming.syncFrameUs;
-constexpr uint64_t kHerculesSyncAtUs = kMonoTiming.syncAtUs;
-
-uint8_t MonoStatus(uint64_t now, bool hercules) {
-  bool hblank = now % kMonoLineUs >= kMonoBlankAtUs;
-  uint8_t value = 0x70 | (hblank ? status::kBlank : status::kMonoVideo);
-  bool bit7 = hercules ? (now % kHerculesFrameUs) < kHerculesSyncAtUs : true;
-  return static_cast<uint8_t>(value | (bit7 ? status::kHerculesSync : 0));
-}
-
-// The first moment after now at which the colour status changes: the blanking edges of the
-// shown lines, then the start and end of the vertical retrace and the frame's end.
-uint64_t NextColourChange(uint64_t now) {
-  const uint64_t pos = now % kColourFrameUs, frame = now - pos;
-  const uint64_t line = pos / kColourLineUs, inLine = pos % kColourLineUs;
-  if (line < kColourShownLines && inLine < kColourBlankAtUs) return now - inLine + kColourBlankAtUs;
-  if (line + 1 < kColourShownLines) return now - inLine + kColourLineUs;
-  if (line < kColourRetraceFirst) return frame + kColourRetraceFirst * kColourLineUs;
-  if (line < kColourRetraceEnd) return frame + kColourRetraceEnd * kColourLineUs;
-  return frame + kColourFrameUs;
-}
-
-// Monochrome: bit 0 changes at every blanking edge, so the next edge is the next change.
-uint64_t NextMonoChange(uint64_t now) {
-  const uint64_t inLine = now % kMonoLineUs;
-  return now - inLine + (inLine < kMonoBlankAtUs ? kMonoBlankAtUs : kMonoLineUs);
-}
 
 struct Geometry {
   uint32_t base;  // page 0
@@ -352,10 +306,6 @@ uint64_t NextStatusChange(const Video& v, uint16_t port, uint64_t now) {
 
 namespace {
 
-// The longest a repeated status reading waits for the next change; a port that never changes
-// costs only its bus cycle.
-constexpr uint64_t kLongestStatusWaitUs = 2000;
-
 // One reading of a status port at the present moment, charged by the caller's bus cycle: a
 // reading that repeats the last one costs the time to the next change, so a polling loop moves
 // from edge to edge. Returns the byte and leaves the time of the wait in waitUs.
@@ -377,26 +327,6 @@ uint8_t StatusPortRead(Machine& m, uint16_t port) {
   const uint8_t value = ReadStatus(d.video, port, d.clock.Now(), waitUs);
   if (waitUs > 0) ChargeComputing(m, waitUs);
   return value;
-}
-
-// The readings of a polling loop on a card's own status port, each after its bus cycle, with
-// the card's status and next change inlined (status(now), next(now)). last is the last reading
-// (-1: none of this port) before and after; reads counts the readings made.
-template <typename Status, typename Next>
-bool PollOwnStatus(int& last, uint64_t& us, uint8_t mask, uint8_t want, uint32_t limit,
-                   uint32_t& reads, Status status, Next next) {
-  bool found = false;
-  for (reads = 0; reads < limit && !found; ++reads) {
-    us += 1;  // the bus cycle
-    const uint8_t value = status(us);
-    if (value == last) {
-      const uint64_t change = next(us);
-      if (change > us && change - us <= kLongestStatusWaitUs) us = change;
-    }
-    last = value;
-    found = (value & mask) == want;
-  }
-  return found;
 }
 
 // The readings of a loop on a monochrome card's status port. The byte repeats every line (on a
@@ -470,122 +400,6 @@ bool StatusPortPoll(Machine& m, uint16_t port, uint8_t mask, uint8_t want, uint3
   return found;
 }
 
-// The retrace guard's wait on a colour card depends only on where in the frame it starts and on
-// the last reading, so each is worked out once, by the readings themselves, and kept.
-constexpr std::array<int, 4> kColourReadings = {-1, 0xF0, 0xF1, 0xF9};
-
-// 0 when the last reading was of another port; F0h, F1h and F9h (the colour status bytes) give
-// 1, 2 and 3.
-int ColourReadingIndexOf(uint8_t value) {
-  return 1 + (value & status::kBlank) + ((value >> 3) & 1);
-}
-int ColourReadingIndex(const Video& v) {
-  return v.statusPort == port::kColourStatus ? ColourReadingIndexOf(v.statusValue) : 0;
-}
-
-constexpr uint32_t kMostReadings = 63;
-
-// A kept wait: its length in us (bits 0-15) and its last reading (bits 24-31); 0 when not worked
-// out yet. Each of its two loops ends within kMostReadings readings.
-uint32_t ColourEdgeWait(uint64_t phase, int reading) {
-  int last = kColourReadings[reading];
-  uint64_t us = phase;
-  uint32_t readsClear = 0, readsSet = 0;
-  const bool clear = PollOwnStatus(last, us, status::kBlank, 0, kMostReadings, readsClear,
-                                   ColourStatus, NextColourChange);
-  const bool set = PollOwnStatus(last, us, status::kBlank, status::kBlank, kMostReadings, readsSet,
-                                 ColourStatus, NextColourChange);
-  if (!clear || !set || us - phase > 0xFFFF || last < 0) return 0;
-  return static_cast<uint32_t>(us - phase) | static_cast<uint32_t>(last) << 24;
-}
-
-// A wait depends only on where in the frame it starts and on the last reading, the same on every
-// machine: one table for the process, filled in as the waits are worked out (0: not yet). Any
-// thread may fill an entry; it is written whole, and always with the same value.
-std::atomic<uint32_t>& KeptColourEdgeWait(uint64_t phase, int reading) {
-  static std::array<std::atomic<uint32_t>, 4 * kColourFrameUs> kept;
-  return kept[static_cast<size_t>(static_cast<uint64_t>(reading) * kColourFrameUs + phase)];
-}
-
-// A wait not kept yet: worked out and kept (0 when it cannot be). Out of line, so the guard's
-// usual path, a look-up, keeps its registers.
-[[gnu::noinline]] uint32_t FirstColourEdgeWait(uint64_t phase, int reading) {
-  const uint32_t wait = ColourEdgeWait(phase, reading);
-  KeptColourEdgeWait(phase, reading).store(wait, std::memory_order_relaxed);
-  return wait;
-}
-
-// The kept waits from phase on, one after the other, while each can be kept; count is what
-// remains undone.
-void KeptColourEdges(Video& v, uint64_t& us, uint64_t phase, int reading, uint32_t& count) {
-  for (; count > 0; --count) {
-    uint32_t kept = KeptColourEdgeWait(phase, reading).load(std::memory_order_relaxed);
-    if (kept == 0) kept = FirstColourEdgeWait(phase, reading);
-    if (kept == 0) return;
-    const uint32_t waitUs = kept & 0xFFFF;
-    us += waitUs;
-    phase += waitUs;
-    while (phase >= kColourFrameUs) phase -= kColourFrameUs;
-    v.statusPort = port::kColourStatus;
-    v.statusValue = static_cast<uint8_t>(kept >> 24);
-    reading = ColourReadingIndexOf(v.statusValue);
-  }
-}
-
-// Runs of waits one after another, kept for the process as the single waits are, by where the
-// run starts, the last reading before it and its length. Each is packed in one word, so any
-// thread can keep or take it whole: the phase (bits 0-14), the reading before and the last
-// reading (ColourReadingIndex, bits 15-16 and 17-18), the length (bits 19-34) and the time
-// (bits 35-63); 0 where none is kept. A run starting just after a retrace began, the usual one,
-// falls on one of a few hundred places of the frame.
-constexpr unsigned kEdgeRunSlotBits = 12;
-constexpr uint32_t kLongestKeptRun = 0xFFFF;
-constexpr uint64_t kLongestKeptRunUs = (uint64_t{1} << 29) - 1;
-
-uint64_t EdgeRunKey(uint64_t phase, int reading, uint32_t count) {
-  return phase | static_cast<uint64_t>(reading) << 15 | static_cast<uint64_t>(count) << 19;
-}
-constexpr uint64_t kEdgeRunKeyMask = (uint64_t{1} << 35) - 1 - (uint64_t{3} << 17);
-
-std::atomic<uint64_t>& KeptEdgeRun(uint64_t key) {
-  static std::array<std::atomic<uint64_t>, size_t{1} << kEdgeRunSlotBits> kept;
-  return kept[static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kEdgeRunSlotBits))];
-}
-
-// The edge waits of a colour card's own status port (registered only there), one after the
-// other: each is a look-up of the frame position and the last reading where it starts, and a
-// run of them is one look-up once it has been seen.
-bool ColourStatusEdge(Machine& m, uint16_t port, uint8_t bit, uint32_t limit, uint32_t count) {
-  auto& d = m.devices();
-  auto& v = d.video;
-  // The kept waits hold loops of at most kMostReadings readings each.
-  if (bit != status::kBlank || limit < kMostReadings)
-    return PollForEdges(m, port, bit, limit, count);
-  uint64_t& us = d.clock.us;
-  const uint64_t phase = us % kColourFrameUs;
-  const int reading = ColourReadingIndex(v);
-  const bool keep = count > 1 && count <= kLongestKeptRun;
-  const uint64_t key = EdgeRunKey(phase, reading, count);
-  if (keep) {
-    const uint64_t run = KeptEdgeRun(key).load(std::memory_order_relaxed);
-    if (run != 0 && (run & kEdgeRunKeyMask) == key) {
-      us += run >> 35;
-      v.statusPort = port;
-      v.statusValue = static_cast<uint8_t>(kColourReadings[(run >> 17) & 3]);
-      return true;
-    }
-  }
-  const uint64_t startUs = us;
-  uint32_t left = count;
-  KeptColourEdges(v, us, phase, reading, left);
-  if (left > 0) return PollForEdges(m, port, bit, limit, left);
-  if (keep && us - startUs <= kLongestKeptRunUs) {
-    const uint64_t last = static_cast<uint64_t>(ColourReadingIndexOf(v.statusValue));
-    KeptEdgeRun(key).store(key | last << 17 | (us - startUs) << 35, std::memory_order_relaxed);
-  }
-  return true;
-}
-
 void ModePortWrite(Machine& m, uint16_t port, uint8_t value) {
   auto& d = m.devices();
   auto& v = d.video;
@@ -618,7 +432,7 @@ void InstallVideo(Machine& m) {
   m.devices().video.ResolveMap();
   // Both status ports answer on every card (the one the card lacks reads FFh), so a reading of
   // either is the last status reading when the other is polled next.
-  // A colour card's retrace waits are kept (ColourStatusEdge); other edge waits are two polls.
+  // A colour card's retrace waits are kept (pc/retrace_memo.h); other edge waits are two polls.
   const AdapterTraits& t = m.devices().video.traits();
   const bool colour = t.retrace == Retrace::Colour;
   RegisterPorts(m, port::kMonoStatus, port::kMonoStatus, StatusPortRead, nullptr,

@@ -24,6 +24,7 @@
 #include "frontends/headless/headless_runner.h"
 #include "pc/host.h"
 #include "pc/machine.h"
+#include "pc/retrace_memo.h"
 #include "support/frontend_temp_dir.h"
 
 namespace frontends {
@@ -156,15 +157,15 @@ void UpdateGolden(const std::string& adapter, const std::string& entry) {
 
 class GoldenTrace : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(GoldenTrace, TheLongScriptGivesTheKeptScreensTimesAndTones) {
-  const std::string adapter = GetParam();
+// The trace on one adapter against the kept one (or kept, with DORALU_GOLDEN_UPDATE).
+void CheckTrace(const std::string& adapter, bool update) {
   const Trace trace = RunTrace(adapter);
   const std::vector<std::string> script = Script(adapter, "");
   EXPECT_EQ(trace.screens, static_cast<size_t>(std::count(script.begin(), script.end(), "screen")))
       << "every screen action showed";
   const std::string entry =
       trace.digest + ' ' + trace.endTime + ' ' + std::to_string(trace.screens);
-  if (std::getenv("DORALU_GOLDEN_UPDATE") != nullptr) {
+  if (update) {
     UpdateGolden(adapter, entry);
     return;
   }
@@ -173,6 +174,20 @@ TEST_P(GoldenTrace, TheLongScriptGivesTheKeptScreensTimesAndTones) {
   EXPECT_EQ(entry, golden.at(adapter))
       << "the trace on " << adapter << " moved; if that is meant, regenerate " << GoldenPath()
       << " with DORALU_GOLDEN_UPDATE=1 and say why in the commit";
+}
+
+TEST_P(GoldenTrace, TheLongScriptGivesTheKeptScreensTimesAndTones) {
+  CheckTrace(GetParam(), std::getenv("DORALU_GOLDEN_UPDATE") != nullptr);
+}
+
+// The kept retrace waits are a memo of the status port's readings: without them every wait is
+// read from the port, and the trace is the same to the microsecond.
+TEST_P(GoldenTrace, TheSameWithoutTheRetraceMemo) {
+  struct MemoOff {
+    MemoOff() { pc::SetRetraceMemo(false); }
+    ~MemoOff() { pc::SetRetraceMemo(true); }
+  } off;
+  CheckTrace(GetParam(), false);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryAdapter, GoldenTrace,
