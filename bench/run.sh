@@ -3,7 +3,7 @@
 # reference that does not follow from it: the emulated period PC's own spins for the pace, the
 # bytes of the cells that changed for the output, a 60-a-second monitor for the frames, a
 # minimal ncurses program for start-up and memory, a run a tenth as long for the memory of a long
-# script. The last column says how each row fails. Usage: bench/run.sh [BUILD_DIR]
+# script (a twelfth as long for a gif: recording's). The last column says how each row fails. Usage: bench/run.sh [BUILD_DIR]
 set -u
 BUILD=${1:-build}
 GAME=$(realpath "$BUILD/doralu")
@@ -14,6 +14,7 @@ SPINS=${BENCH_SPINS:-20}
 EMULATED_SPINS=${BENCH_EMULATED_SPINS:-200}
 IDLE_SECONDS=${BENCH_IDLE_SECONDS:-10}
 THROUGHPUT_SPINS=${BENCH_THROUGHPUT_SPINS:-10000}
+GIF_SPINS=${BENCH_GIF_SPINS:-1200}
 STARTS=${BENCH_STARTS:-9}
 for f in "$GAME" "$PROBE" "$MINIMAL"; do
   [ -x "$f" ] || { echo "bench: $f is missing (make bench builds it)" >&2; exit 1; }
@@ -226,6 +227,23 @@ row "Headless, emulated s per wall s" "$emu_per_wall" "1 live" "$emu_per_wall" "
   "$(verdict "$emu_per_wall >= 1000")" "the emulation slows"
 row "Headless, spins per wall s" "$spins_per_wall" "$(calc %.3f "1 / $live_spin") live" \
   "$(calc %.0f "$spins_per_wall * $live_spin")" ">= 1000 x" "$(verdict "$spins_per_wall * $live_spin >= 1000")" "the emulation slows"
+
+# --- A gif: recording's memory: a long one against one a twelfth as long ------------------
+echo "bench: gif: recordings ($GIF_SPINS spins, then a twelfth)..." >&2
+gif_run() {  # spins label
+  { echo "gif:$WORK/$2.gif"; for ((i = 0; i < $1; i++)); do echo Space; done; echo wait:3; } \
+    >"$WORK/gif_$2.txt"
+  "$PROBE" run "$GAME" --headless --limit 1e9 --dir "$WORK/long" --script "$WORK/gif_$2.txt" \
+    >/dev/null 2>"$WORK/gif_$2_err.txt"
+}
+gif_run "$GIF_SPINS" gif_long
+gif_run $((GIF_SPINS / 12)) gif_short
+rss_gif_long=$(get "$WORK/gif_gif_long_err.txt" maxrss_kb)
+rss_gif_short=$(get "$WORK/gif_gif_short_err.txt" maxrss_kb)
+row "Peak memory, gif: recording, KiB" "$rss_gif_long" "$rss_gif_short a twelfth" \
+  "$(calc %.2f "$rss_gif_long / $rss_gif_short")" "<= 1.05 x" \
+  "$(verdict "$rss_gif_long <= 1.05 * $rss_gif_short")" "a recording holds its frames"
+rm -f "$WORK/gif_long.gif" "$WORK/gif_short.gif"
 
 # --- Start-up and memory against the minimal ncurses program --------------------------------
 echo "bench: start-up ($STARTS x 2)..." >&2

@@ -291,16 +291,24 @@ TEST(HeadlessRunner, GifRecordsEveryDrawnScreenUntilTheNextGifOrTheEnd) {
     uint64_t endUs;
   };
   std::vector<Recording> recordings;
-  Pictures pictures;
-  pictures.gif = [&](const std::vector<RecordedScreen>& frames, uint64_t endUs,
-                     const std::string& file) -> std::optional<std::string> {
-    Recording r{file, {}, {}, endUs};
-    for (const RecordedScreen& f : frames) {
-      r.rows.push_back(ScreenText(f.screen).substr(0, 3));
-      r.atUs.push_back(f.atUs);
+  // A stand-in that keeps row 1 of each screen it is given.
+  struct Kept : ScreenRecording {
+    std::vector<Recording>& all;
+    Kept(std::vector<Recording>& a, const std::string& file) : all(a) {
+      all.push_back({file, {}, {}, 0});
     }
-    recordings.push_back(r);
-    return std::nullopt;
+    void Add(const pc::TextScreen& screen, uint64_t atUs) override {
+      all.back().rows.push_back(ScreenText(screen).substr(0, 3));
+      all.back().atUs.push_back(atUs);
+    }
+    std::optional<std::string> Finish(uint64_t endUs) override {
+      all.back().endUs = endUs;
+      return std::nullopt;
+    }
+  };
+  Pictures pictures;
+  pictures.gif = [&](const std::string& file) -> std::unique_ptr<ScreenRecording> {
+    return std::make_unique<Kept>(recordings, file);
   };
   uint64_t firstReadUs = 0;
   const Program program = [&](pc::Machine& m) {
@@ -489,6 +497,26 @@ TEST(HeadlessScript, AMillionActionsRunInTheMemoryOfTen) {
   ASSERT_GT(large, 0);
   EXPECT_LT(large, small + 2048) << "KiB: " << small << " for ten actions, " << large
                                  << " for a million";
+}
+
+// A gif: recording is encoded as it goes: thirty spins take no more memory than three (held
+// until the end, each spin's six hundred screens took some 2.7 MB).
+TEST(HeadlessScript, AGifRecordingRunsInTheMemoryOfAShortOne) {
+  TempDir dir;
+  auto peak = [&](int spins) {
+    std::vector<std::string> args = {"--headless", "--dir", dir.path().string(), "wait:40",
+                                     "gif:" + dir / ("spins" + std::to_string(spins) + ".gif")};
+    for (int i = 0; i < spins; ++i) args.push_back("Space");
+    args.push_back("wait:3");
+    return PeakMemoryKiB(args);
+  };
+  const long few = peak(3);
+  const long many = peak(30);
+  ASSERT_GT(few, 0);
+  ASSERT_GT(many, 0);
+  EXPECT_LT(many, few + 2048) << "KiB: " << few << " for 3 spins, " << many << " for 30";
+  EXPECT_GT(std::filesystem::file_size(dir / "spins30.gif"),
+            5 * std::filesystem::file_size(dir / "spins3.gif"));
 }
 
 }  // namespace

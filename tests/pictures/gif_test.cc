@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -85,6 +88,60 @@ TEST(Gif, ARecordingReadsBackFrameByFrame) {
     }
   }
   EXPECT_TRUE(loops);
+  DGifCloseFile(gif, &code);
+}
+
+// The file grows as screens arrive, each written once the next shows how long it stays, so a
+// recording holds no more than the screen waiting and the dots last written.
+TEST(Gif, ARecordingIsWrittenAsItGoes) {
+  const doralu::testing::TempDir dir;
+  const std::string file = dir / "long.gif";
+  const std::unique_ptr<ScreenRecording> recording = RecordScreenGif(file);
+  std::vector<uintmax_t> sizes;
+  for (int k = 0; k < 12; ++k) {
+    pc::TextScreen screen;
+    for (auto& row : screen.cells)
+      for (pc::Cell& cell : row) cell = {uint8_t('A' + k), uint8_t(1 + k)};
+    recording->Add(screen, uint64_t(k) * 100000);
+    sizes.push_back(std::filesystem::file_size(file));
+  }
+  // Each screen fills the whole picture anew: thousands of bytes, more than a write buffer.
+  EXPECT_GT(sizes[11], sizes[5]);
+  EXPECT_GT(sizes[5], sizes[1]);
+  ASSERT_EQ(recording->Finish(1200000), std::nullopt);
+
+  int code = 0;
+  GifFileType* gif = DGifOpenFileName(file.c_str(), &code);
+  ASSERT_TRUE(gif) << GifErrorString(code);
+  ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+  EXPECT_EQ(gif->ImageCount, 12);
+  DGifCloseFile(gif, &code);
+}
+
+// Screens given one at a time show for the times GifFrameTimes gives the whole sequence.
+TEST(Gif, DelaysReadBackAsTheFrameTimes) {
+  const doralu::testing::TempDir dir;
+  const std::vector<uint64_t> moments = {0, 5000, 10000, 500000, 530000, 600000, 601000};
+  const uint64_t endUs = 700000;
+  const std::string file = dir / "times.gif";
+  const std::unique_ptr<ScreenRecording> recording = RecordScreenGif(file);
+  for (size_t k = 0; k < moments.size(); ++k) {
+    pc::TextScreen screen;
+    screen.cells[0][k] = {0xDB, 0x0E};
+    recording->Add(screen, moments[k]);
+  }
+  ASSERT_EQ(recording->Finish(endUs), std::nullopt);
+  const std::vector<GifFrameTime> times = GifFrameTimes(moments, endUs);
+  int code = 0;
+  GifFileType* gif = DGifOpenFileName(file.c_str(), &code);
+  ASSERT_TRUE(gif) << GifErrorString(code);
+  ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+  ASSERT_EQ(size_t(gif->ImageCount), times.size());
+  for (size_t k = 0; k < times.size(); ++k) {
+    GraphicsControlBlock control;
+    ASSERT_EQ(DGifSavedExtensionToGCB(gif, int(k), &control), GIF_OK);
+    EXPECT_EQ(control.DelayTime, times[k].centiseconds) << k;
+  }
   DGifCloseFile(gif, &code);
 }
 

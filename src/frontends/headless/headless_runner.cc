@@ -69,16 +69,13 @@ class HeadlessHost : public pc::Host {
 
   void Computing(pc::Machine& machine) override { Record(machine); }
 
-  // Ends a gif: recording at the last emulated moment seen and writes it; false when that
-  // failed (the message is written).
+  // Ends a gif: recording at the last emulated moment seen and completes its file; false when
+  // that failed (the message is written).
   bool FinishRecording() {
-    if (!gifFile_) return true;
-    const std::string file = std::move(*gifFile_);
-    gifFile_.reset();
-    std::vector<RecordedScreen> frames = std::move(frames_);
-    frames_.clear();
-    if (const auto error = pictures_.gif(frames, lastUs_, file)) {
-      err_ << "doralu: gif:" << file << ": " << *error << "\n";
+    if (!recording_) return true;
+    const std::unique_ptr<ScreenRecording> recording = std::move(recording_);
+    if (const auto error = recording->Finish(lastUs_)) {
+      err_ << "doralu: gif:" << gifFile_ << ": " << *error << "\n";
       return false;
     }
     return true;
@@ -88,11 +85,12 @@ class HeadlessHost : public pc::Host {
   // only between idle points, so each change is seen at the next one.
   void Record(pc::Machine& machine) {
     lastUs_ = machine.nowUs();
-    if (!gifFile_) return;
+    if (!recording_) return;
     machine.Snapshot(snapshot_);
-    if (frames_.empty() || !(frames_.back().screen == snapshot_)) {
-      frames_.push_back({snapshot_, lastUs_});
-    }
+    if (recordedAny_ && recorded_ == snapshot_) return;
+    recording_->Add(snapshot_, lastUs_);
+    recorded_ = snapshot_;
+    recordedAny_ = true;
   }
 
   void Idle(pc::Machine& machine, const pc::IdleRequest& request) override {
@@ -234,8 +232,10 @@ class HeadlessHost : public pc::Host {
       case Action::Kind::Gif: {
         if (!FinishRecording()) SwitchOff(Stop::BadAction);
         gifFile_ = action.file;
+        recording_ = pictures_.gif(action.file);
+        recordedAny_ = false;
         Record(machine);
-        if (screens_) screens_->push_back(frames_.back().screen);
+        if (screens_) screens_->push_back(recorded_);
         break;
       }
       case Action::Kind::Tones:
@@ -280,8 +280,11 @@ class HeadlessHost : public pc::Host {
   std::ostream& out_;
   std::ostream& err_;
   const Pictures& pictures_;
-  std::optional<std::string> gifFile_;  // the gif: recording under way
-  std::vector<RecordedScreen> frames_;
+  // The gif: recording under way, and the screen it was last given.
+  std::unique_ptr<ScreenRecording> recording_;
+  std::string gifFile_;
+  pc::TextScreen recorded_;
+  bool recordedAny_ = false;
   pc::TextScreen snapshot_;
   uint64_t lastUs_ = 0;
   std::vector<pc::TextScreen>* screens_;
@@ -364,12 +367,7 @@ Pictures::Pictures()
         if (!SaveScreenPng(file, screen, 0, error, area)) return error;
         return std::nullopt;
       }),
-      gif([](const std::vector<RecordedScreen>& frames, uint64_t endUs,
-             const std::string& file) -> std::optional<std::string> {
-        std::string error;
-        if (!SaveScreenGif(file, frames, endUs, error)) return error;
-        return std::nullopt;
-      }) {}
+      gif(RecordScreenGif) {}
 
 std::string ScreenText(const pc::TextScreen& screen) {
   std::string text;

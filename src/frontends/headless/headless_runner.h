@@ -11,12 +11,14 @@
 
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "frontends/headless/script.h"
+#include "frontends/pictures/gif_writer.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 
@@ -31,18 +33,16 @@ inline constexpr int kExitLimit = 4;    // --limit passed
 // What runs on the machine: the system's program, or a stand-in for tests.
 using Program = std::function<int(pc::Machine&)>;
 
-// Pictures of the screen, the picture writers' by default (tests put stand-ins in). Each writes
-// a file and returns an error message, or nothing when it worked. png: one picture of the screen
-// or of a part of it; gif: an animation of the screens recorded, each shown from its moment to
-// the next one's, the last until endUs.
+// Pictures of the screen, the picture writers' by default (tests put stand-ins in). png: writes
+// one picture of the screen or of a part of it, and returns an error message or nothing; gif:
+// starts an animation of the screens recorded from then on, each shown from its moment to the
+// next one's.
 struct Pictures {
   Pictures();
   std::function<std::optional<std::string>(const pc::TextScreen& screen, const PictureArea& area,
                                            const std::string& file)>
       png;
-  std::function<std::optional<std::string>(const std::vector<RecordedScreen>& frames,
-                                           uint64_t endUs, const std::string& file)>
-      gif;
+  std::function<std::unique_ptr<ScreenRecording>(const std::string& file)> gif;
 };
 
 struct HeadlessResult {

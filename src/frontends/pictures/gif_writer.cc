@@ -19,28 +19,41 @@
 
 namespace frontends {
 
+int64_t GifFrameClock::Hundredths(uint64_t us) const {
+  return us <= startUs_ ? 0 : static_cast<int64_t>(std::llround(double(us - startUs_) / 1e4));
+}
+
+int GifFrameClock::Arrive(uint64_t atUs) {
+  if (!started_) {
+    started_ = true;
+    startUs_ = atUs;
+    return 0;
+  }
+  const int64_t at = Hundredths(atUs);
+  if (at - waitingSince_ < 2) return 0;  // the waiting screen would barely show
+  const int64_t shown = at - waitingSince_;
+  waitingSince_ = at;
+  return static_cast<int>(std::min<int64_t>(shown, INT32_MAX));
+}
+
+int GifFrameClock::End(uint64_t endUs) const {
+  const int64_t shown = std::max(Hundredths(endUs), waitingSince_ + 2) - waitingSince_;
+  return static_cast<int>(std::min<int64_t>(shown, INT32_MAX));
+}
+
 std::vector<GifFrameTime> GifFrameTimes(const std::vector<uint64_t>& momentsUs, uint64_t endUs) {
   std::vector<GifFrameTime> out;
-  if (momentsUs.empty()) return out;
-  const uint64_t startUs = momentsUs.front();
-  auto hundredths = [&](uint64_t us) {
-    return static_cast<int64_t>(std::llround(double(us - startUs) / 1e4));
-  };
-  std::vector<int64_t> starts;
+  GifFrameClock clock;
   for (size_t i = 0; i < momentsUs.size(); ++i) {
-    const int64_t at = hundredths(momentsUs[i]);
-    if (!out.empty() && at - starts.back() < 2) {
-      out.back().index = i;  // the earlier screen would barely show: this one takes its place
-      continue;
+    const int shown = clock.Arrive(momentsUs[i]);
+    if (out.empty() || shown > 0) {
+      if (!out.empty()) out.back().centiseconds = shown;
+      out.push_back({i, 0});
+    } else {
+      out.back().index = i;  // this one takes the waiting one's place
     }
-    out.push_back({i, 0});
-    starts.push_back(at);
   }
-  for (size_t k = 0; k < out.size(); ++k) {
-    const int64_t next =
-        k + 1 < out.size() ? starts[k + 1] : std::max(hundredths(endUs), starts[k] + 2);
-    out[k].centiseconds = static_cast<int>(next - starts[k]);
-  }
+  if (!out.empty()) out.back().centiseconds = clock.End(endUs);
   return out;
 }
 
@@ -177,46 +190,93 @@ class GifFile {
   std::string error_;
 };
 
+// The recording: the screen waiting for its display time, and the dots last put in the file,
+// against which the next frame is only the rectangle that changed.
+class GifRecording : public ScreenRecording {
+ public:
+  explicit GifRecording(const std::string& path) : path_(path) {
+    font_ = PcFont(fontError_);
+    if (!font_) return;  // no file without the font
+    gif_.emplace(path);
+    if (gif_->ok()) gif_->Start();
+  }
+
+  void Add(const pc::TextScreen& screen, uint64_t atUs) override {
+    const int shown = clock_.Arrive(atUs);
+    if (waiting_ && shown > 0) Put(shown);
+    waiting_ = screen;
+  }
+
+  std::optional<std::string> Finish(uint64_t endUs) override {
+    if (!font_) return fontError_;
+    if (waiting_) Put(clock_.End(endUs));
+    waiting_.reset();
+    if (!gif_->Close()) {
+      std::remove(path_.c_str());
+      return gif_->error();
+    }
+    return std::nullopt;
+  }
+
+ private:
+  // Encodes the waiting screen, shown for centiseconds.
+  void Put(int centiseconds) {
+    if (!font_ || !gif_->ok()) return;
+    // Pictures show the blinking things in their visible phase.
+    RenderScreen(*waiting_, *font_, BlinkPhase{}, frame_);
+    ToIndices(frame_, next_);
+    Rect r = shown_.empty() ? Rect{0, 0, kFrameWidth, kFrameHeight} : ChangedRect(shown_, next_);
+    // A delay holds at most 655.35 s: a longer one goes on in frames that change nothing.
+    for (int left = centiseconds; left > 0 && gif_->ok(); r = Rect{}) {
+      const int part = std::min(left, 65535);
+      gif_->Put(next_, r, part);
+      left -= part;
+    }
+    shown_.swap(next_);
+  }
+
+  std::string path_;
+  std::optional<GifFile> gif_;  // open once the font is there
+  const Font* font_ = nullptr;
+  std::string fontError_;
+  GifFrameClock clock_;
+  std::optional<pc::TextScreen> waiting_;
+  Frame frame_;
+  std::vector<GifByteType> shown_, next_;
+};
+
 }  // namespace
+
+std::unique_ptr<ScreenRecording> RecordScreenGif(const std::string& path) {
+  return std::make_unique<GifRecording>(path);
+}
+#else
+namespace {
+
+class NoGifRecording : public ScreenRecording {
+ public:
+  void Add(const pc::TextScreen&, uint64_t) override {}
+  std::optional<std::string> Finish(uint64_t) override {
+    return "this build has no GIF encoder (it needs giflib: install libgif-dev and build again)";
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<ScreenRecording> RecordScreenGif(const std::string&) {
+  return std::make_unique<NoGifRecording>();
+}
+#endif
 
 bool SaveScreenGif(const std::string& path, const std::vector<RecordedScreen>& frames,
                    uint64_t endUs, std::string& error) {
-  const Font* font = PcFont(error);
-  if (!font) return false;
-  std::vector<uint64_t> moments;
-  for (const RecordedScreen& f : frames) moments.push_back(f.atUs);
-  const std::vector<GifFrameTime> times = GifFrameTimes(moments, endUs);
-
-  GifFile gif(path);
-  if (gif.ok()) gif.Start();
-  std::vector<GifByteType> shown(size_t(kFrameWidth) * kFrameHeight), next;
-  Frame frame;
-  for (size_t k = 0; k < times.size() && gif.ok(); ++k) {
-    // Pictures show the blinking things in their visible phase.
-    RenderScreen(frames[times[k].index].screen, *font, BlinkPhase{}, frame);
-    ToIndices(frame, next);
-    Rect r = k == 0 ? Rect{0, 0, kFrameWidth, kFrameHeight} : ChangedRect(shown, next);
-    // A delay holds at most 655.35 s: a longer one goes on in frames that change nothing.
-    for (int left = times[k].centiseconds; left > 0 && gif.ok(); r = Rect{}) {
-      const int part = std::min(left, 65535);
-      gif.Put(next, r, part);
-      left -= part;
-    }
-    shown.swap(next);
-  }
-  if (!gif.Close()) {
-    error = gif.error();
-    std::remove(path.c_str());
+  const std::unique_ptr<ScreenRecording> recording = RecordScreenGif(path);
+  for (const RecordedScreen& frame : frames) recording->Add(frame.screen, frame.atUs);
+  if (const auto failed = recording->Finish(endUs)) {
+    error = *failed;
     return false;
   }
   return true;
 }
-#else
-bool SaveScreenGif(const std::string&, const std::vector<RecordedScreen>&, uint64_t,
-                   std::string& error) {
-  error = "this build has no GIF encoder (it needs giflib: install libgif-dev and build again)";
-  return false;
-}
-#endif
 
 }  // namespace frontends

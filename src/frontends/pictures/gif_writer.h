@@ -4,10 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "frontends/common/pictures.h"
+#include "pc/host.h"
 
 namespace frontends {
 
@@ -18,13 +21,45 @@ struct GifFrameTime {
   bool operator==(const GifFrameTime&) const = default;
 };
 
-// The display times of screens recorded at momentsUs (ascending), the last shown until endUs.
-// The moments are rounded to hundredths on the recording's own clock, so the times add up to
-// its length; a screen that would show for less than two hundredths, which viewers stretch to
-// a tenth, gives way to the next one, and the last shows for two at least.
+// The display times of screens as they arrive, one screen of look-ahead. The moments are
+// rounded to hundredths on the recording's own clock, so the times add up to its length; a
+// screen that would show for less than two hundredths, which viewers stretch to a tenth, gives
+// way to the next one, and the last shows for two at least.
+class GifFrameClock {
+ public:
+  // A screen arrives at atUs (not before the one before): the hundredths the screen waiting
+  // before it shows for, or 0 when none waited or the new one takes its place.
+  int Arrive(uint64_t atUs);
+  // The hundredths the last screen shows for, the recording ending at endUs.
+  int End(uint64_t endUs) const;
+
+ private:
+  int64_t Hundredths(uint64_t us) const;
+  bool started_ = false;
+  uint64_t startUs_ = 0;
+  int64_t waitingSince_ = 0;  // the waiting screen's start, in hundredths
+};
+
+// The display times of screens recorded at momentsUs (ascending), the last shown until endUs,
+// by GifFrameClock.
 std::vector<GifFrameTime> GifFrameTimes(const std::vector<uint64_t>& momentsUs, uint64_t endUs);
 
-// Writes the recording as a GIF that loops for ever; on failure `error` says why.
+// A gif: recording written as it goes: each screen is encoded once the next one shows how long
+// it stays, so the recording holds two screens, however long it runs.
+class ScreenRecording {
+ public:
+  virtual ~ScreenRecording() = default;
+  // The screen shown from atUs (not before the last one's) on.
+  virtual void Add(const pc::TextScreen& screen, uint64_t atUs) = 0;
+  // Ends the recording at endUs and completes the file: an error message, or nothing.
+  virtual std::optional<std::string> Finish(uint64_t endUs) = 0;
+};
+
+// A recording into a GIF file at path that loops for ever. A file that cannot be written is
+// reported when the recording finishes.
+std::unique_ptr<ScreenRecording> RecordScreenGif(const std::string& path);
+
+// Writes a whole recording at once, through RecordScreenGif; on failure `error` says why.
 bool SaveScreenGif(const std::string& path, const std::vector<RecordedScreen>& frames,
                    uint64_t endUs, std::string& error);
 
