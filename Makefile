@@ -5,16 +5,21 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 PREFIX ?= /usr/local
+# Each goal first makes sure its tools and libraries are there (tools/install-deps, which on
+# Debian installs the missing ones); DORALU_NO_DEPS=1 skips that.
+DEPS = tools/install-deps
 
 .PHONY: build game play test install uninstall deb asan soak fuzz fuzz-build fuzz-long bench \
         bench-pc bench-micro terminals clean web web-test
 
 build:
+	@$(DEPS) $(or $(DEPS_GOAL),test)
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The game and its icons alone: GoogleTest is needed only for the tests.
 game:
+	@$(DEPS) $(or $(DEPS_GOAL),play)
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS) --target game
 
@@ -41,6 +46,7 @@ uninstall: game
 # the programs in /usr/games.
 DEB_BUILD ?= build-deb
 deb:
+	@$(DEPS) package
 	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
 	  -DCMAKE_INSTALL_BINDIR=games -DDORALU_DEB=ON -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
 	cmake --build $(DEB_BUILD) -j $(JOBS) --target game
@@ -54,6 +60,7 @@ asan:
 
 # The whole game measured from outside, as one table (about seven minutes); bench-micro runs the
 # Google Benchmark programs of bench/*.cc.
+bench: DEPS_GOAL = test bench
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@bench/run.sh $(BUILD)
@@ -61,9 +68,11 @@ bench: build
 
 # The emulated PC alone: headless speed and start-up instructions on every adapter, against the
 # previous commit's build (BENCH_BASE_REF=commit or BENCH_BASE_BINARY=path for another).
+bench-pc: DEPS_GOAL = test bench
 bench-pc: build
 	@JOBS=$(JOBS) bench/pc_speed.sh $(BUILD)
 
+bench-micro: DEPS_GOAL = test bench
 bench-micro: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
@@ -74,6 +83,7 @@ clean:
 # The game in real terminals under Xvfb (tools/terminals/run.py): one table of colour level,
 # Alt-digits, mouse, solid blocks and exit; TERMINALS= picks some by id (xterm tmux ...).
 TERMINALS ?=
+terminals: DEPS_GOAL = test terminals
 terminals: build
 	@tools/terminals/run.py --build $(BUILD) $(TERMINALS)
 
@@ -90,6 +100,7 @@ soak: build
 FUZZ_RUNS ?= 5000
 FUZZ_BUILD ?= build-fuzz
 fuzz-build:
+	@$(DEPS) fuzz
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DDORALU_FUZZ=ON -DDORALU_WINDOW=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_setup_file fuzz_input
@@ -123,11 +134,13 @@ fuzz: fuzz-build
 WEB_BUILD ?= build-web
 WEB_ENV = NODE_PATH=/usr/share/nodejs
 web:
+	@$(DEPS) $(or $(DEPS_GOAL),web)
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # The page in the system's own headless Chromium, served on 127.0.0.1 and compared with the
 # window's rasteriser through the headless runner ($(BUILD)); pictures in $(WEB_BUILD)/test.
+web-test: DEPS_GOAL = test web-test
 web-test: web build
 	cd web && { [ node_modules/.package-lock.json -nt package-lock.json ] || \
 	  npm ci --no-audit --no-fund --loglevel=error; }
