@@ -13,6 +13,7 @@
 #include "state/built_in_data.h"
 #include "state/color_scheme.h"
 #include "state/game_state.h"
+#include "state/geometry.h"
 #include "state/keys.h"
 #include "state/message_window.h"
 #include "state/screen.h"
@@ -71,9 +72,9 @@ void DrawFirstScreen(Game& game) {
   const Label labels[] = {
       {24, 18, kFirstScreenNotice, screen.brightTextAttr},
       {1, 2, "F2=Setup", screen.promptAttr},
-      {1, 73, "Strike", screen.promptAttr},
-      {2, 73, "any key", screen.promptAttr},
-      {3, 73, "to spin", screen.promptAttr},
+      {kSpinHintRow, kSpinHintColumn, "Strike", screen.promptAttr},
+      {kSpinHintRow + 1, kSpinHintColumn, "any key", screen.promptAttr},
+      {kSpinHintRow + 2, kSpinHintColumn, "to spin", screen.promptAttr},
   };
   for (const Label& label : labels) {
     lib.LocateCursor(label.row, label.column);

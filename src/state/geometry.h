@@ -36,6 +36,9 @@ constexpr int PlayerScoreRow(int player) {
 // "C's turn" stands in the player column while the computer plays.
 inline constexpr int kComputerTurnRow = 11;
 
+// "Strike", "any key", "to spin": one label over three rows right of the cabinet.
+inline constexpr int kSpinHintRow = 1, kSpinHintColumn = 73, kSpinHintRows = 3;
+
 // The Setup window and its menu bar; every pull-down hangs from the row under the bar.
 inline constexpr int kSetupTop = 3, kSetupLeft = 4, kSetupBottom = 22, kSetupRight = 77;
 inline constexpr int kMenuBarRow = 4;

@@ -1,0 +1,276 @@
+#include "screen_text/screen_reading.h"
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "pc/adapters.h"
+#include "state/geometry.h"
+
+namespace screen_text {
+namespace {
+
+using doralu::kPullDownTop;
+
+// Code page 437 line characters.
+constexpr uint8_t kSingleTopLeft = 218, kSingleTopRight = 191, kSingleBottomLeft = 192;
+constexpr uint8_t kMixedTopLeft = 213, kMixedTopRight = 184, kMixedBottomLeft = 212;
+constexpr uint8_t kDoubleTopLeft = 201;
+constexpr uint8_t kSingleHorizontal = 196, kDoubleHorizontal = 205;
+constexpr uint8_t kSingleVertical = 179, kDoubleVertical = 186;
+constexpr uint8_t kSingleTeeLeft = 195, kDoubleTeeLeft = 204;
+constexpr int kShortestEdge = 3;  // a window's top edge is longer than any reel symbol
+
+const pc::Cell kOutside{};
+
+// 1-based, as the game's geometry is; outside the screen a blank.
+const pc::Cell& At(const pc::TextScreen& s, int row, int column) {
+  if (row < 1 || row > pc::kRows || column < 1 || column > pc::kColumns) return kOutside;
+  return s.cells[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)];
+}
+
+Place PlaceOf(int row, int column) {
+  return {row - 1, column - 1};
+}
+
+bool IsText(const pc::TextScreen& s, int row, int column) {
+  const pc::Cell& cell = At(s, row, column);
+  return IsTextCharacter(cell.ch) && IsVisible(s, cell);
+}
+
+int Background(const pc::TextScreen& s, uint8_t attr) {
+  return s.blinkEnabled ? (attr >> 4) & 7 : attr >> 4;
+}
+
+bool TextAt(const pc::TextScreen& s, int row, int column, std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (At(s, row, column + static_cast<int>(i)).ch != static_cast<uint8_t>(text[i])) return false;
+  }
+  return true;
+}
+
+struct Box {
+  int top = 0, left = 0, bottom = 0, right = 0;
+};
+
+// Windows are framed in single lines or with double horizontals; the cabinet's own frames are
+// double lines all round, so they never read as windows.
+bool IsTopLeft(uint8_t ch) {
+  return ch == kSingleTopLeft || ch == kMixedTopLeft;
+}
+bool IsTopRight(uint8_t ch) {
+  return ch == kSingleTopRight || ch == kMixedTopRight;
+}
+bool IsBottomLeft(uint8_t ch) {
+  return ch == kSingleBottomLeft || ch == kMixedBottomLeft;
+}
+bool IsHorizontal(uint8_t ch) {
+  return ch == kSingleHorizontal || ch == kDoubleHorizontal;
+}
+bool IsSide(uint8_t ch) {
+  return ch == kSingleVertical || ch == kDoubleVertical || ch == kSingleTeeLeft ||
+         ch == kDoubleTeeLeft;
+}
+
+// The frame whose top-left corner stands at row, column: a top edge to its top-right corner
+// and a side down to its bottom-left corner.
+std::optional<Box> BoxAt(const pc::TextScreen& s, int row, int column) {
+  if (!IsTopLeft(At(s, row, column).ch)) return std::nullopt;
+  int right = column + 1;
+  while (right <= pc::kColumns && IsHorizontal(At(s, row, right).ch)) ++right;
+  if (right - column - 1 < kShortestEdge || !IsTopRight(At(s, row, right).ch)) return std::nullopt;
+  int bottom = row + 1;
+  while (bottom <= pc::kRows && IsSide(At(s, bottom, column).ch)) ++bottom;
+  if (bottom > pc::kRows || !IsBottomLeft(At(s, bottom, column).ch)) return std::nullopt;
+  return Box{row, column, bottom, right};
+}
+
+// The first text inside a frame, row by row.
+std::optional<Place> FirstTextIn(const pc::TextScreen& s, int top, int left, int bottom,
+                                 int right) {
+  for (int r = top; r <= bottom; ++r) {
+    for (int c = left; c <= right; ++c) {
+      if (IsText(s, r, c)) return PlaceOf(r, c);
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<Place> FirstTextInside(const pc::TextScreen& s, const Box& box) {
+  return FirstTextIn(s, box.top + 1, box.left + 1, box.bottom - 1, box.right - 1);
+}
+
+// The first frame whose corner stands in the rectangle, scanning row by row.
+std::optional<Box> FirstBoxIn(const pc::TextScreen& s, int top, int left, int bottom, int right,
+                              const Box* except = nullptr) {
+  for (int r = top; r <= bottom; ++r) {
+    for (int c = left; c <= right; ++c) {
+      if (except != nullptr && r == except->top && c == except->left) continue;
+      if (auto box = BoxAt(s, r, c)) return box;
+    }
+  }
+  return std::nullopt;
+}
+
+// The winner display: ring 1 around the middle of its row in one character, or "won" there.
+bool IsWinnerDisplay(const pc::TextScreen& s, char& winner) {
+  using doralu::kWinnerRow, doralu::kWonColumn;
+  const int left = kWonColumn - 3, right = kWonColumn + 5;  // ring 1
+  const uint8_t ring = At(s, kWinnerRow, left).ch;
+  const bool won = TextAt(s, kWinnerRow, kWonColumn, "won");
+  if (won) winner = static_cast<char>(ring);
+  if (ring == ' ' || ring == 0) return false;
+  for (const auto [r, c] : std::array<std::array<int, 2>, 5>{{{kWinnerRow - 1, left},
+                                                              {kWinnerRow + 1, left},
+                                                              {kWinnerRow, right},
+                                                              {kWinnerRow - 1, right},
+                                                              {kWinnerRow + 1, right}}}) {
+    if (At(s, r, c).ch != ring) return false;
+  }
+  for (int c = left + 1; c < right; ++c) {
+    const bool label = won && c >= kWonColumn && c < kWonColumn + 3;
+    if (!label && At(s, kWinnerRow, c).ch != ' ') return false;
+  }
+  return true;
+}
+
+// The player whose box is double-lined and whole.
+int CurrentPlayer(const pc::TextScreen& s) {
+  using namespace doralu;
+  for (int p = 1; p <= kMaxPlayers; ++p) {
+    if (At(s, PlayerBoxTop(p), kPlayerBoxLeft).ch == kDoubleTopLeft &&
+        At(s, PlayerScoreRow(p), kPlayerBoxLeft).ch == kDoubleVertical &&
+        At(s, PlayerScoreRow(p), kPlayerBoxRight).ch == kDoubleVertical) {
+      return p;
+    }
+  }
+  return 0;
+}
+
+// The Setup window, the menu bar, an open pull-down, a help box or the notice page in it.
+void ReadSetupMenu(const pc::TextScreen& s, Reading& reading) {
+  using namespace doralu;
+  reading.view = View::SetupMenu;
+  const uint8_t barAttr = At(s, kMenuBarRow, kMenuBarLeft).attr;
+  const uint8_t selectedAttr = barAttr | 0x0F;
+  // The selected title: the longest run of the bar in its bright attribute (a hot letter may be
+  // bright on its own).
+  std::optional<Place> title;
+  int longest = 1;
+  for (int c = kMenuBarLeft; c < kSetupRight;) {
+    if (At(s, kMenuBarRow, c).attr != selectedAttr || selectedAttr == barAttr) {
+      ++c;
+      continue;
+    }
+    int end = c;
+    while (end < kSetupRight && At(s, kMenuBarRow, end).attr == selectedAttr) ++end;
+    if (end - c > longest) {
+      longest = end - c;
+      title = PlaceOf(kMenuBarRow, c);
+    }
+    c = end;
+  }
+  if (title) reading.marks.push_back(*title);
+
+  // An open pull-down hangs from a title of the bar.
+  std::optional<Box> pullDown;
+  for (int c = kMenuBarLeft; c < kSetupRight && !pullDown; ++c) {
+    if (IsText(s, kMenuBarRow, c)) pullDown = BoxAt(s, kPullDownTop, c);
+  }
+  std::optional<Place> choice;
+  if (pullDown) {
+    const int background = Background(s, At(s, pullDown->top, pullDown->left).attr);
+    for (int r = pullDown->top + 1; r < pullDown->bottom && !choice; ++r) {
+      int lit = 0;
+      const int width = pullDown->right - pullDown->left - 1;
+      for (int c = pullDown->left + 1; c < pullDown->right; ++c) {
+        if (Background(s, At(s, r, c).attr) != background) ++lit;
+      }
+      if (2 * lit > width) {
+        choice = FirstTextIn(s, r, pullDown->left + 1, r, pullDown->right - 1);
+        if (!choice) choice = PlaceOf(r, pullDown->left + 2);
+      }
+    }
+    if (choice) reading.marks.push_back(*choice);
+  }
+
+  // A box of its own in the window (a help page, the reel-delay entry, a question) is read
+  // first; then the highlighted choice; then a page drawn without a box (the notice page).
+  const Box* except = pullDown ? &*pullDown : nullptr;
+  if (auto box =
+          FirstBoxIn(s, kPullDownTop, kSetupLeft + 1, kSetupBottom - 1, kSetupRight - 1, except)) {
+    if (!pullDown || box->left > pullDown->right || box->right < pullDown->left ||
+        box->top > pullDown->bottom) {
+      if (auto text = FirstTextInside(s, *box)) {
+        reading.focus = text;
+        return;
+      }
+    }
+  }
+  if (choice) {
+    reading.focus = choice;
+    return;
+  }
+  if (!pullDown) {
+    if (auto text =
+            FirstTextIn(s, kPullDownTop, kSetupLeft + 1, kSetupBottom - 1, kSetupRight - 1)) {
+      reading.focus = text;
+      return;
+    }
+  }
+  if (title) {
+    reading.focus = title;
+    return;
+  }
+  reading.focus = FirstTextIn(s, kMenuBarRow, kMenuBarLeft, kMenuBarRow, kSetupRight - 1);
+}
+
+}  // namespace
+
+bool IsTextCharacter(uint8_t ch) {
+  // Printable ASCII, the arrows and the check mark.
+  return (ch > 0x20 && ch < 0x7F) || (ch >= 0x18 && ch <= 0x1B) || ch == 0xFB;
+}
+
+bool IsVisible(const pc::TextScreen& screen, const pc::Cell& cell) {
+  if (pc::AdapterTraitsOf(screen.adapter).monochrome)
+    return (cell.attr & 0x77) != 0 && cell.attr != 0x08;
+  return (cell.attr & 0x0F) != Background(screen, cell.attr);
+}
+
+Reading ReadScreen(const pc::TextScreen& s) {
+  using namespace doralu;
+  Reading reading;
+  const auto setupWindow = BoxAt(s, kSetupTop, kSetupLeft);
+  if (IsWinnerDisplay(s, reading.winner)) {
+    reading.view = View::Winner;
+    reading.focus = PlaceOf(kWinnerRow, kWonColumn);
+  } else if (setupWindow && setupWindow->right == kSetupRight &&
+             setupWindow->bottom == kSetupBottom) {
+    ReadSetupMenu(s, reading);
+  } else if (const auto title = [&]() -> std::optional<Place> {
+               for (int c = 1; c <= pc::kColumns; ++c) {
+                 if (TextAt(s, 2, c, "Stats - ")) return PlaceOf(2, c);
+               }
+               return std::nullopt;
+             }()) {
+    reading.view = View::Statistics;
+    reading.focus = title;
+  } else if (const auto box = FirstBoxIn(s, 1, kPlayerBoxLeft + 1, pc::kRows, pc::kColumns)) {
+    // A window over the cabinet: the setup-file notice, a disk message.
+    reading.view = View::Window;
+    reading.focus = FirstTextInside(s, *box);
+  }
+  reading.currentPlayer = CurrentPlayer(s);
+  if (reading.view == View::Other && reading.currentPlayer > 0) {
+    reading.view = View::Cabinet;
+    const int row = PlayerScoreRow(reading.currentPlayer);
+    reading.focus = FirstTextIn(s, row, kScoreColumn, row, kScoreColumn + kScoreWidth - 1);
+    if (!reading.focus) reading.focus = PlaceOf(row, kScoreColumn + kScoreWidth - 1);
+  }
+  if (!reading.focus) reading.focus = FirstTextIn(s, 1, 1, pc::kRows, pc::kColumns);
+  if (s.cursorVisible) reading.focus = Place{s.cursorRow, s.cursorColumn};
+  return reading;
+}
+
+}  // namespace screen_text
