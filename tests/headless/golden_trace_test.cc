@@ -4,21 +4,28 @@
 // emulated microsecond the run ends at and the speaker log with its start times. Any change to
 // the emulated PC's timing or to what the game draws shows here, however small.
 //
-// A change that is meant to alter the trace regenerates the file with
-//   DORALU_GOLDEN_UPDATE=1 build/tests/test_headless --gtest_filter='GoldenTrace*'
+// Beside the digests, golden_trace/ADAPTER.txt keeps each run as lines to read (ReadableTrace):
+// a trace that moved names the first screen (and its rows), time of day or tone that differs,
+// and writes the run's own trace beside the test for a diff.
+//
+// A change that is meant to alter the trace regenerates the files with
+//   DORALU_GOLDEN_UPDATE=1 build/tests/test_headless --gtest_filter='*GoldenTrace*'
 // and says in its commit why the trace moved.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frontends/headless/headless_runner.h"
@@ -75,6 +82,8 @@ struct Trace {
   std::string digest;
   std::string endTime;  // the last `time` line, to say roughly where a drifted trace went
   size_t screens = 0;
+  std::vector<std::string> readable;  // ReadableTrace, as kept
+  std::vector<std::string> full;      // and with the rows in full
 };
 
 std::string LastTimeLine(const std::string& out) {
@@ -84,6 +93,115 @@ std::string LastTimeLine(const std::string& out) {
     if (line.size() == 11 && line[2] == ':' && line[5] == ':' && line[8] == '.') last = line;
   }
   return last;
+}
+
+bool IsTimeLine(const std::string& line) {
+  return line.size() == 11 && line[2] == ':' && line[5] == ':' && line[8] == '.';
+}
+
+std::string Hex2(unsigned value) {
+  char text[3];
+  std::snprintf(text, sizeof text, "%02X", value & 0xFF);
+  return text;
+}
+
+// A row's attributes as runs: "1E x10 17 x70".
+std::string AttributeRuns(const std::array<pc::Cell, pc::kColumns>& row) {
+  std::string out;
+  for (int c = 0; c < pc::kColumns;) {
+    int end = c;
+    while (end < pc::kColumns && row[end].attr == row[c].attr) ++end;
+    out += (out.empty() ? "" : " ") + Hex2(row[c].attr) + " x" + std::to_string(end - c);
+    c = end;
+  }
+  return out;
+}
+
+// A row's characters and attributes, in eight hexadecimal digits.
+std::string RowDigest(const std::array<pc::Cell, pc::kColumns>& row) {
+  Digest d;
+  for (const pc::Cell& cell : row) d.Add(uint64_t{cell.ch} << 8 | cell.attr);
+  return d.Hex().substr(8);
+}
+
+// The run as lines to read and compare: each screen with its cursor, blink and border, then its
+// rows: full, the rows (text, then attribute runs) that differ from the screen before it;
+// otherwise, the kept form, a digest of each row, "-" where it is as on the screen before. Then
+// each time of day; each tone line, a line repeated n times in a row as one line ending in
+// "(xn)"; the last emulated microsecond; and the speaker log with its start times as a digest.
+std::vector<std::string> ReadableTrace(const HeadlessResult& r, uint64_t endUs,
+                                       const std::vector<pc::Tone>& tones, bool full) {
+  std::vector<std::string> out;
+  std::vector<std::string> lines;
+  std::istringstream in(r.out);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  size_t screen = 0, times = 0;
+  const pc::TextScreen* previous = nullptr;
+  std::string toneLine;
+  int toneRepeats = 0;
+  bool inTones = false;
+  const auto flushTone = [&] {
+    if (toneRepeats == 0) return;
+    out.push_back("  " + toneLine +
+                  (toneRepeats > 1 ? " (x" + std::to_string(toneRepeats) + ")" : ""));
+    toneRepeats = 0;
+  };
+  const auto endTones = [&] {
+    flushTone();
+    inTones = false;
+  };
+  for (size_t i = 0; i < lines.size();) {
+    std::vector<std::string> rows;
+    if (screen < r.screens.size()) {
+      std::istringstream text(ScreenText(r.screens[screen]));
+      for (std::string row; std::getline(text, row);) rows.push_back(row);
+    }
+    if (!rows.empty() && i + rows.size() <= lines.size() &&
+        std::equal(rows.begin(), rows.end(), lines.begin() + static_cast<std::ptrdiff_t>(i))) {
+      endTones();
+      const pc::TextScreen& s = r.screens[screen];
+      out.push_back("screen " + std::to_string(++screen) + ": cursor " +
+                    std::to_string(s.cursorRow) + "," + std::to_string(s.cursorColumn) + " shape " +
+                    Hex2(s.cursorStart) + Hex2(s.cursorEnd) +
+                    (s.cursorVisible ? " shown" : " hidden") +
+                    (s.blinkEnabled ? ", blink" : ", bright backgrounds") + ", border " +
+                    std::to_string(s.borderColor));
+      std::string digests = "  rows";
+      for (size_t row = 0; row < rows.size(); ++row) {
+        const bool same = previous != nullptr && previous->cells[row] == s.cells[row];
+        if (!full) {
+          digests += same ? " -" : " " + RowDigest(s.cells[row]);
+        } else if (!same) {
+          out.push_back("  row " + std::to_string(row + 1) + " |" + rows[row] + "|");
+          out.push_back("  row " + std::to_string(row + 1) + " attributes " +
+                        AttributeRuns(s.cells[row]));
+        }
+      }
+      if (!full) out.push_back(digests);
+      previous = &s;
+      i += rows.size();
+    } else if (IsTimeLine(lines[i])) {
+      endTones();
+      out.push_back("time " + std::to_string(++times) + ": " + lines[i++]);
+    } else {
+      if (!inTones) out.push_back("tones after time " + std::to_string(times) + ":");
+      inTones = true;
+      if (toneRepeats > 0 && lines[i] != toneLine) flushTone();
+      toneLine = lines[i++];
+      ++toneRepeats;
+    }
+  }
+  endTones();
+  out.push_back("end at " + std::to_string(endUs) + " us");
+  Digest log;
+  for (const pc::Tone& t : tones) {
+    log.Add(t.frequencyHz);
+    log.Add(t.durationTicks);
+    log.Add(t.startUs);
+    log.Add(t.durationUs);
+  }
+  out.push_back("speaker log: " + std::to_string(tones.size()) + " tones, digest " + log.Hex());
+  return out;
 }
 
 Trace RunTrace(const std::string& adapter) {
@@ -127,12 +245,22 @@ Trace RunTrace(const std::string& adapter) {
     d.Add(t.startUs);
     d.Add(t.durationUs);
   }
-  return Trace{d.Hex(), LastTimeLine(r.out), r.screens.size()};
+  return Trace{d.Hex(), LastTimeLine(r.out), r.screens.size(),
+               ReadableTrace(r, endUs, tones, false), ReadableTrace(r, endUs, tones, true)};
+}
+
+std::string SourcePath(const std::string& file) {
+  const char* source = std::getenv("DORALU_SOURCE_DIR");
+  return std::string(source != nullptr ? source : ".") + "/tests/headless/" + file;
 }
 
 std::string GoldenPath() {
-  const char* source = std::getenv("DORALU_SOURCE_DIR");
-  return std::string(source != nullptr ? source : ".") + "/tests/headless/golden_trace.txt";
+  return SourcePath("golden_trace.txt");
+}
+
+// The readable trace kept beside the digest, one file an adapter.
+std::string ReadablePath(const std::string& adapter) {
+  return SourcePath("golden_trace/" + adapter + ".txt");
 }
 
 // adapter -> "digest end-time screens"
@@ -147,17 +275,90 @@ std::map<std::string, std::string> ReadGolden() {
   return golden;
 }
 
-void UpdateGolden(const std::string& adapter, const std::string& entry) {
+constexpr std::string_view kReadableHeader =
+    "# The golden trace's events in order (tests/headless/golden_trace_test.cc, ReadableTrace)";
+
+std::vector<std::string> ReadLines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.starts_with('#')) lines.push_back(line);
+  }
+  return lines;
+}
+
+void WriteLines(const std::string& path, const std::vector<std::string>& lines) {
+  std::ofstream out(path);
+  out << kReadableHeader << '\n';
+  for (const std::string& line : lines) out << line << '\n';
+}
+
+void UpdateGolden(const std::string& adapter, const std::string& entry,
+                  const std::vector<std::string>& readable) {
   std::map<std::string, std::string> golden = ReadGolden();
   golden[adapter] = entry;
   std::ofstream out(GoldenPath());
   out << "# adapter, digest of the trace, the last time of day it printed, screens shown\n";
   for (const auto& [name, value] : golden) out << name << ' ' << value << '\n';
+  std::filesystem::create_directories(std::filesystem::path(ReadablePath(adapter)).parent_path());
+  WriteLines(ReadablePath(adapter), readable);
 }
 
-class GoldenTrace : public ::testing::TestWithParam<const char*> {};
+// The rows whose digests differ between two "  rows" lines, 1-based.
+std::vector<size_t> DifferingRows(const std::string& kept, const std::string& now) {
+  std::istringstream a(kept), b(now);
+  std::vector<size_t> rows;
+  std::string x, y;
+  a >> x;
+  b >> y;  // "rows"
+  for (size_t row = 1; a >> x && b >> y; ++row) {
+    if (x != y) rows.push_back(row);
+  }
+  return rows;
+}
 
-// The trace on one adapter against the kept one (or kept, with DORALU_GOLDEN_UPDATE).
+// The first line where the run parts from the kept trace, with the screen, time or tones it
+// belongs to, and for a screen the rows that differ as the run shows them (from full): a
+// diagnosis rather than a moved digest.
+std::string FirstDifference(const std::vector<std::string>& kept,
+                            const std::vector<std::string>& now,
+                            const std::vector<std::string>& full) {
+  size_t i = 0;
+  while (i < kept.size() && i < now.size() && kept[i] == now[i]) ++i;
+  if (i == kept.size() && i == now.size()) {
+    return "the readable traces are the same (the difference is elsewhere in the digest)";
+  }
+  std::string header;
+  for (size_t j = i + 1; j-- > 0;) {
+    if (j < now.size() && !now[j].starts_with("  ")) {
+      header = now[j];
+      break;
+    }
+  }
+  const auto show = [](const std::vector<std::string>& lines, size_t at) {
+    return at < lines.size() ? "\"" + lines[at] + "\"" : std::string("(the trace ended)");
+  };
+  // The kept file's line: its one comment line comes first.
+  std::string out = "line " + std::to_string(i + 2) + " of the kept trace, in \"" + header +
+                    "\":\n  kept: " + show(kept, i) + "\n  now:  " + show(now, i);
+  if (i < kept.size() && i < now.size() && now[i].starts_with("  rows")) {
+    const std::vector<size_t> rows = DifferingRows(kept[i], now[i]);
+    const auto at = std::find(full.begin(), full.end(), header);
+    for (const size_t row : rows) {
+      out += "\n  row " + std::to_string(row) + " differs; now:";
+      const std::string prefix = "  row " + std::to_string(row) + " ";
+      for (auto line = at; line != full.end(); ++line) {
+        if (line != at && !line->starts_with("  ")) break;
+        if (line->starts_with(prefix)) out += "\n  " + *line;
+      }
+    }
+  }
+  return out;
+}
+
+// The trace on one adapter against the kept one (or kept, with DORALU_GOLDEN_UPDATE). On a
+// difference, the first differing line of the readable trace is shown and the run's own trace
+// written beside the test, for a diff with the kept one.
 void CheckTrace(const std::string& adapter, bool update) {
   const Trace trace = RunTrace(adapter);
   const std::vector<std::string> script = Script(adapter, "");
@@ -166,15 +367,28 @@ void CheckTrace(const std::string& adapter, bool update) {
   const std::string entry =
       trace.digest + ' ' + trace.endTime + ' ' + std::to_string(trace.screens);
   if (update) {
-    UpdateGolden(adapter, entry);
+    UpdateGolden(adapter, entry, trace.readable);
     return;
   }
   const std::map<std::string, std::string> golden = ReadGolden();
   ASSERT_TRUE(golden.count(adapter)) << "no trace kept for " << adapter << " in " << GoldenPath();
-  EXPECT_EQ(entry, golden.at(adapter))
-      << "the trace on " << adapter << " moved; if that is meant, regenerate " << GoldenPath()
-      << " with DORALU_GOLDEN_UPDATE=1 and say why in the commit";
+  const std::vector<std::string> kept = ReadLines(ReadablePath(adapter));
+  if (entry == golden.at(adapter) && kept == trace.readable) return;
+  const std::string written =
+      (std::filesystem::current_path() / ("golden_trace_" + adapter + ".txt")).string();
+  const std::string writtenFull =
+      (std::filesystem::current_path() / ("golden_trace_" + adapter + ".full.txt")).string();
+  WriteLines(written, trace.readable);
+  WriteLines(writtenFull, trace.full);
+  ADD_FAILURE() << "the trace on " << adapter << " moved (digest " << entry << ", kept "
+                << golden.at(adapter) << "): " << FirstDifference(kept, trace.readable, trace.full)
+                << "\nthis run's trace is in " << written << " (diff it with "
+                << ReadablePath(adapter) << "), with the rows in full in " << writtenFull
+                << "; if the change is meant, regenerate both with "
+                << "DORALU_GOLDEN_UPDATE=1 and say why in the commit";
 }
+
+class GoldenTrace : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(GoldenTrace, TheLongScriptGivesTheKeptScreensTimesAndTones) {
   CheckTrace(GetParam(), std::getenv("DORALU_GOLDEN_UPDATE") != nullptr);
