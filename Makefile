@@ -29,8 +29,12 @@ play: game
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
+# The programs are installed stripped of their debug information (a tenth of the size);
+# INSTALL_STRIP=0 keeps it, for packagers who split the debug symbols off themselves.
+INSTALL_STRIP ?= 1
 install: game
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" \
+	  $(if $(filter 1,$(INSTALL_STRIP)),--strip)
 
 # Removes what make install put there: the same install into a scratch directory lists it.
 uninstall: game

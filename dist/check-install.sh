@@ -21,7 +21,8 @@ fail() {
 make install BUILD="$build" DESTDIR="$stage/root" PREFIX=/usr/local >/dev/null
 prefix=$stage/root/usr/local
 for f in bin/doralu bin/doralu-window share/man/man6/doralu.6 share/man/man6/doralu-window.6 \
-         share/applications/doralu.desktop share/doc/doralu/README.md \
+         share/applications/doralu.desktop share/metainfo/doralu.metainfo.xml \
+         share/doc/doralu/README.md share/doc/doralu/copyright \
          share/icons/hicolor/{32x32,64x64,128x128,256x256}/apps/doralu.png; do
   [ -e "$prefix/$f" ] || fail "make install left out $f"
 done
@@ -30,6 +31,18 @@ for size in 32 64 128 256; do
     tr -d ' \n' | grep -q "$(printf '%08x%08x' "$size" "$size")\$" || fail "icon $size is not $size x $size"
 done
 desktop-file-validate "$prefix/share/applications/doralu.desktop"
+appstreamcli validate --no-net "$prefix/share/metainfo/doralu.metainfo.xml" >"$stage/appstream.txt" ||
+  fail "appstreamcli validate: $(cat "$stage/appstream.txt")"
+grep -q '^License: Expat' "$prefix/share/doc/doralu/copyright" || fail "the copyright file names no licence"
+"$prefix/bin/doralu" --version | grep -q 'MIT licence' || fail "--version does not name the licence"
+# The programs are stripped, unless INSTALL_STRIP=0 asks to keep the debug information.
+for program in doralu doralu-window; do
+  readelf -S "$prefix/bin/$program" | grep -q '\.debug_info' && fail "make install left $program unstripped"
+done
+make install BUILD="$build" DESTDIR="$stage/unstripped" PREFIX=/usr/local INSTALL_STRIP=0 >/dev/null
+readelf -S "$stage/unstripped/usr/local/bin/doralu" | grep -q '\.debug_info' ||
+  fail "make install INSTALL_STRIP=0 stripped the program"
+rm -rf "$stage/unstripped"
 warnings=$(man --warnings -l "$prefix/share/man/man6/doralu.6" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "man --warnings: $warnings"
 
@@ -45,6 +58,7 @@ make deb JOBS="${JOBS:-2}" >"$stage/deb.log" 2>&1 || { tail -n 30 "$stage/deb.lo
 deb=$(ls build-deb/package/doralu_*.deb)
 lintian_out=$(lintian "$deb" 2>&1 | grep -v '^running with root privileges' || true)
 echo "$lintian_out" | grep -q '^E:' && fail "lintian: $lintian_out"
+dpkg-deb -c "$deb" | grep -q ' \./usr/share/metainfo/doralu\.metainfo\.xml$' || fail "the package has no metainfo"
 [ -z "$lintian_out" ] || echo "$lintian_out"
 
 for _ in $(seq 60); do
@@ -64,7 +78,7 @@ left=$(find "$stage/root" ! -type d)
 # The package installs and plays.
 dpkg -i "$deb" >/dev/null
 trap 'dpkg -r doralu >/dev/null 2>&1 || true; cleanup' EXIT
-(cd "$stage" && PATH=$PATH:/usr/games doralu --headless screen >"$stage/screen.txt" 2>"$stage/err.txt") ||
+(cd "$stage" && /usr/games/doralu --headless screen >"$stage/screen.txt" 2>"$stage/err.txt") ||
   fail "doralu --headless screen after dpkg -i: $(cat "$stage/err.txt")"
 grep -q "ended: script" "$stage/err.txt" || fail "the packaged game did not run its script"
 dpkg -r doralu >/dev/null

@@ -135,7 +135,9 @@ TEST(ParseOptions, RejectsBadInputWithAMessageNamingIt) {
       {{"--window", "--aspect=yes"}, "--aspect takes no value"},
       {{"--window", "--headless"}, "--window and --headless"},
       {{"--headless", "--adapter", "cga", "--window"}, "--headless and --window"},
-      {{"-x"}, "'-x'"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"--window", "-v"}, "unknown option '-v'"},
+      {{"-"}, "unexpected argument '-'"},
       // Control characters reach no terminal: they are named as \xHH.
       {{"--\x1b[2J"}, "'--\\x1b[2J'"},
       {{"--adapter", "v\tga"}, "'v\\x09ga'"},

@@ -214,6 +214,10 @@ std::optional<std::string> ParseOptions(std::span<const std::string> args, Optio
     return "--aspect is only for --window";
   if (!answersOnly && options.frontEnd != FrontEnd::Headless) {
     if (!headlessOnly.empty()) return headlessOnly + " is only for --headless";
+    // A word of one dash and letters is an option nobody knows, not a stray action.
+    if (firstAction.size() > 1 && firstAction[0] == '-') {
+      return "unknown option " + Quoted(firstAction) + " (see --help)";
+    }
     if (!firstAction.empty()) {
       return "unexpected argument " + Quoted(firstAction) + " (actions are for --headless)";
     }

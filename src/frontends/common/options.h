@@ -43,6 +43,12 @@ std::string_view AdapterName(pc::Adapter adapter);
 // The usage text of --help.
 std::string UsageText();
 
-inline constexpr std::string_view kVersionText = "doralu 0.1.0";
+// The version and the licence, as --version prints them.
+inline constexpr std::string_view kVersionText =
+    "doralu 0.1.0\n"
+    "Copyright (c) 2026 The doralu authors\n"
+    "Released under the MIT licence: free to use, copy, change and pass on, with no warranty\n"
+    "(the full text is in the source's LICENSE file and in the copyright file installed with\n"
+    "the documents).";
 
 }  // namespace frontends
