@@ -29,10 +29,37 @@ std::string SourceFile(const std::string& name) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The man page as plain text for matching: roff's "\-" is a minus sign.
+// The program beside the test programs' folder, as the build makes it.
+std::filesystem::path BuildDirectory() {
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
+}
+
+int RunShell(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The man page as make install installs it (its component alone, into a scratch prefix).
+const std::string& InstalledManPage() {
+  static const std::string page = [] {
+    const TempDir prefix;
+    const std::string command = std::string("'") + DORALU_CMAKE_COMMAND + "' --install '" +
+                                BuildDirectory().string() + "' --component man --prefix '" +
+                                prefix.path().string() + "' >/dev/null";
+    if (RunShell(command) != 0) return std::string();
+    std::ifstream in(prefix.path() / "share/man/man6/doralu.6");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+  return page;
+}
+
+// The man page as plain text for matching: roff's "\-" is a minus sign, its font changes go.
 std::string ManPage() {
-  std::string text = SourceFile("dist/doralu.6");
+  std::string text = InstalledManPage();
   for (size_t at; (at = text.find("\\-")) != std::string::npos;) text.replace(at, 2, "-");
+  for (const char* font : {"\\fB", "\\fI", "\\fR"}) {
+    for (size_t at; (at = text.find(font)) != std::string::npos;) text.erase(at, 3);
+  }
   return text;
 }
 
@@ -56,7 +83,7 @@ std::set<std::string> Matches(const std::string& text, const std::string& patter
 
 TEST(ManPage, NamesEveryOptionAndActionOfHelp) {
   const std::string man = ManPage();
-  ASSERT_FALSE(man.empty()) << "dist/doralu.6 not found (DORALU_SOURCE_DIR)";
+  ASSERT_FALSE(man.empty()) << "the man page could not be installed";
   for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "KEYS", "FILES",
                               "ENVIRONMENT", "EXIT STATUS", "EXAMPLES"}) {
     EXPECT_NE(man.find(std::string("\n.SH ") + section + "\n"), std::string::npos) << section;
@@ -74,14 +101,31 @@ TEST(ManPage, NamesEveryOptionAndActionOfHelp) {
   EXPECT_EQ(Matches(Section(man, ".SS Actions", ".SH KEYS"), "\\.BI ([a-z]+:)"), actions);
 }
 
-// The program beside the test programs' folder, as the build makes it.
-std::filesystem::path BuildDirectory() {
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
-}
-
-int RunShell(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// The installed man page's OPTIONS section is the option table's, row for row, each under its
+// front ends; --help lists every row too.
+TEST(ManPage, ItsOptionsAreTheOptionTable) {
+  const std::string& page = InstalledManPage();
+  ASSERT_FALSE(page.empty()) << "the man page could not be installed";
+  EXPECT_NE(page.find("\n" + ManPageOptions() + ".SS Actions\n"), std::string::npos) << page;
+  const std::string options = Section(ManPage(), ".SH OPTIONS", ".SS Actions");
+  const std::string help = UsageText();
+  for (const OptionRow& row : OptionTable()) {
+    const std::string name(row.name);
+    EXPECT_NE(help.find(" " + name), std::string::npos) << name;
+    const std::string spelled =
+        row.shortName.empty() ? name : std::string(row.shortName) + ", " + name;
+    const size_t entry = options.find("\n.TP\n" + spelled);
+    const size_t alongside = options.find("\n.TQ\n" + spelled);
+    const size_t at = entry != std::string::npos ? entry : alongside;
+    ASSERT_NE(at, std::string::npos) << name << " is not in the man page";
+    // The heading above the entry names its front ends, or none for every front end.
+    const size_t heading = options.rfind("\nOnly for ", at);
+    const std::string under =
+        heading == std::string::npos
+            ? std::string()
+            : options.substr(heading + 10, options.find(':', heading) - heading - 10);
+    EXPECT_EQ(under, row.frontEnds == kEveryFrontEnd ? "" : FrontEndsText(row.frontEnds)) << name;
+  }
 }
 
 // The headless examples, as the README shows them (indented code lines) and as the man page's

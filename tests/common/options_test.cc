@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -138,6 +139,8 @@ TEST(ParseOptions, RejectsBadInputWithAMessageNamingIt) {
       {{"-x"}, "unknown option '-x'"},
       {{"--window", "-v"}, "unknown option '-v'"},
       {{"-"}, "unexpected argument '-'"},
+      {{"--headless", "-x"}, "unknown option '-x'"},
+      {{"-h=1"}, "unknown option '-h=1'"},
       // Control characters reach no terminal: they are named as \xHH.
       {{"--\x1b[2J"}, "'--\\x1b[2J'"},
       {{"--adapter", "v\tga"}, "'v\\x09ga'"},
@@ -148,6 +151,37 @@ TEST(ParseOptions, RejectsBadInputWithAMessageNamingIt) {
     ASSERT_TRUE(error.has_value()) << c.args[0];
     EXPECT_NE(error->find(c.mentions), std::string::npos) << *error;
   }
+}
+
+// What the parser does from the table alone, for every row: a value that is missing is named
+// with what it should be, a flag takes none, and an option of other front ends says which.
+TEST(ParseOptions, EveryRowOfTheTableIsCheckedTheSameWay) {
+  const FrontEnd frontEnds[] = {FrontEnd::Terminal, FrontEnd::Window, FrontEnd::Headless};
+  const char* chooser[] = {"--dir=.", "--window", "--headless"};
+  for (const OptionRow& row : OptionTable()) {
+    const std::string name(row.name);
+    Options o;
+    if (row.value.empty()) {
+      const auto error = ParseOptions(std::vector<std::string>{name + "=1"}, o);
+      ASSERT_TRUE(error.has_value()) << name;
+      EXPECT_EQ(*error, name + " takes no value");
+    } else {
+      const auto error = ParseOptions(std::vector<std::string>{"--headless", name}, o);
+      ASSERT_TRUE(error.has_value()) << name;
+      EXPECT_EQ(*error, name + " needs " + std::string(row.needs));
+    }
+    if (row.value.empty() && !row.chooses && name != "--help" && name != "--version") {
+      for (size_t i = 0; i < 3; ++i) {
+        const auto error = ParseOptions(std::vector<std::string>{chooser[i], name}, o);
+        if (row.frontEnds.Has(frontEnds[i])) {
+          EXPECT_EQ(error, std::nullopt) << chooser[i] << " " << name;
+        } else {
+          EXPECT_EQ(error, name + " is only for " + FrontEndsText(row.frontEnds)) << chooser[i];
+        }
+      }
+    }
+  }
+  EXPECT_EQ(FrontEndsText(kEveryFrontEnd), "the terminal and --window and --headless");
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 #pragma once
 // The command line: which front end runs, and how the emulated PC is put together. Options
 // configure the PC (adapter, mouse, directory, clock, injected disk faults), never the game.
+//
+// Every option is one row of one table (option_table.cc): its spelling, its value, the front
+// ends that take it, its help and what it does. The parser, --help and the man page's OPTIONS
+// section (generated at build time, dist/) all come from that table, so adding an option is
+// adding a row.
 
 #include <cstdint>
 #include <optional>
@@ -31,6 +36,51 @@ struct Options {
   std::string scriptFile;            // headless: --script FILE, more actions ("-" standard input)
 };
 
+// The front ends that take an option.
+struct FrontEnds {
+  bool terminal = false;
+  bool window = false;
+  bool headless = false;
+  bool Has(FrontEnd frontEnd) const {
+    return frontEnd == FrontEnd::Terminal ? terminal
+           : frontEnd == FrontEnd::Window ? window
+                                          : headless;
+  }
+  bool operator==(const FrontEnds&) const = default;
+};
+inline constexpr FrontEnds kEveryFrontEnd{.terminal = true, .window = true, .headless = true};
+inline constexpr FrontEnds kWindowOnly{.window = true};
+inline constexpr FrontEnds kHeadlessOnly{.headless = true};
+
+// What an option does with its value (empty for a flag): changes the options, or returns the
+// message that says what is wrong with the value.
+using ApplyOption = std::optional<std::string> (*)(const std::string& value, Options& out);
+
+struct OptionRow {
+  std::string_view name = {};          // as typed: "--adapter"
+  std::string_view shortName = {};     // another spelling ("-h"), or empty
+  std::string_view value = {};         // the value's name in the usage ("DIR"); empty for a flag
+  std::string_view needs = {};         // what a missing value is: "--dir needs <a directory>"
+  std::string (*choices)() = nullptr;  // the values it takes, "a, b, c", where they are few
+  FrontEnds frontEnds = kEveryFrontEnd;
+  std::optional<FrontEnd> chooses = {};  // the front end the option runs, if it chooses one
+  // --help's text for the option, and the first sentence of its man page entry. Empty: the
+  // row shares the help of the next row (--drive-not-ready, --write-protect, --disk-full).
+  std::string_view help = {};
+  std::string_view defaults = {};  // the default, told after the help; empty when there is none
+  std::string_view more = {};      // the man page's further sentences, plain text
+  ApplyOption apply = nullptr;
+};
+
+// Every option, in the order --help and the man page list them.
+std::span<const OptionRow> OptionTable();
+
+// The row that an argument's name ("--adapter", "-h") spells, or null.
+const OptionRow* FindOption(std::string_view name);
+
+// "--window", "--headless", "the terminal", joined with " and ": the front ends of a set.
+std::string FrontEndsText(const FrontEnds& frontEnds);
+
 // Parses the arguments after the program name. On an error, returns a one-line message that
 // names the offending argument. Options may come in any order; for the headless runner every
 // argument that does not start with "--" is an action.
@@ -39,9 +89,14 @@ std::optional<std::string> ParseOptions(std::span<const std::string> args, Optio
 // Names as the command line spells them.
 std::optional<pc::Adapter> AdapterFromName(std::string_view name);
 std::string_view AdapterName(pc::Adapter adapter);
+std::string AdapterList();  // "mda, hercules, ..."
 
 // The usage text of --help.
 std::string UsageText();
+
+// The man page's OPTIONS section (roff, from ".SH OPTIONS" to the line before its next
+// section), which the build writes into dist/doralu.6.in's @OPTIONS@ line.
+std::string ManPageOptions();
 
 // The version and the licence, as --version prints them.
 inline constexpr std::string_view kVersionText =

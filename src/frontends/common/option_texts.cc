@@ -1,0 +1,210 @@
+// The option table as text: --help's usage and the man page's OPTIONS section.
+
+#include <cctype>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "frontends/common/options.h"
+
+namespace frontends {
+namespace {
+
+constexpr size_t kHelpColumn = 24;  // where --help's texts start
+constexpr size_t kHelpWidth = 92;   // and where they wrap
+
+// The rows in the order of their groups (every front end first, then each other set in the
+// order it first appears), a group's rows in table order.
+std::vector<std::vector<const OptionRow*>> Groups() {
+  std::vector<std::vector<const OptionRow*>> groups;
+  auto add = [&](const OptionRow& row) {
+    for (auto& group : groups) {
+      if (group.front()->frontEnds == row.frontEnds) {
+        group.push_back(&row);
+        return;
+      }
+    }
+    groups.push_back({&row});
+  };
+  for (const OptionRow& row : OptionTable()) {
+    if (row.frontEnds == kEveryFrontEnd) add(row);
+  }
+  for (const OptionRow& row : OptionTable()) {
+    if (!(row.frontEnds == kEveryFrontEnd)) add(row);
+  }
+  return groups;
+}
+
+// The rows of a group that share one help: each row without help, up to the one with it.
+std::vector<std::vector<const OptionRow*>> Entries(const std::vector<const OptionRow*>& group) {
+  std::vector<std::vector<const OptionRow*>> entries(1);
+  for (const OptionRow* row : group) {
+    entries.back().push_back(row);
+    if (!row->help.empty()) entries.emplace_back();
+  }
+  if (entries.back().empty()) entries.pop_back();
+  return entries;
+}
+
+std::string Spelling(const OptionRow& row) {
+  std::string text;
+  if (!row.shortName.empty()) text = std::string(row.shortName) + ", ";
+  text += row.name;
+  if (!row.value.empty()) text += " " + std::string(row.value);
+  return text;
+}
+
+// The entry's help with its default, as a phrase.
+std::string HelpPhrase(const OptionRow& row) {
+  std::string text(row.help);
+  if (row.choices) text += ": " + row.choices();
+  if (!row.defaults.empty()) text += " (default: " + std::string(row.defaults) + ")";
+  return text;
+}
+
+// Words of text wrapped to lines of at most width, each but the first after indent blanks.
+std::string Wrapped(const std::string& text, size_t start, size_t width) {
+  std::string out;
+  size_t column = start;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(at, end - at);
+    if (column > start && column + 1 + word.size() > width) {
+      out += "\n" + std::string(start, ' ');
+      column = start;
+    } else if (column > start) {
+      out += ' ';
+      ++column;
+    }
+    out += word;
+    column += word.size();
+    at = end + 1;
+  }
+  return out;
+}
+
+std::string GroupHeading(const FrontEnds& frontEnds) {
+  if (frontEnds == kEveryFrontEnd) return "Options (they set up the emulated PC, not the game):";
+  return "Only for " + FrontEndsText(frontEnds) + ":";
+}
+
+bool IsOptionCharacter(char c) {
+  return std::islower(static_cast<unsigned char>(c)) ||
+         std::isdigit(static_cast<unsigned char>(c)) || c == '-';
+}
+
+// Minus signs as roff has them.
+std::string RoffMinus(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '-') {
+      out += "\\-";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// Plain text as roff: minus signs as \-, backslashes as \e, options ("--dir") in bold.
+std::string Roff(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool optionStart = text.substr(i).starts_with("--") &&
+                             (i == 0 || !IsOptionCharacter(text[i - 1])) && i + 2 < text.size() &&
+                             std::islower(static_cast<unsigned char>(text[i + 2]));
+    if (optionStart) {
+      size_t end = i;
+      while (end < text.size() && IsOptionCharacter(text[end])) ++end;
+      out += "\\fB" + RoffMinus(text.substr(i, end - i)) + "\\fR";
+      i = end - 1;
+    } else if (text[i] == '-') {
+      out += "\\-";
+    } else if (text[i] == '\\') {
+      out += "\\e";
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::string Capitalised(std::string text) {
+  if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  return text;
+}
+
+}  // namespace
+
+std::string UsageText() {
+  std::string text = R"(Usage: doralu [OPTION...]                 play in this terminal
+       doralu --window [OPTION...]        play in a desktop window (with sound)
+       doralu --headless [OPTION...] [ACTION...]   run a script on simulated time
+)";
+  for (const auto& group : Groups()) {
+    text += "\n" + GroupHeading(group.front()->frontEnds) + "\n";
+    for (const auto& entry : Entries(group)) {
+      std::string left = "  ";
+      for (const OptionRow* row : entry) {
+        left += (row == entry.front() ? "" : ", ") + Spelling(*row);
+      }
+      const std::string help = HelpPhrase(*entry.back());
+      if (left.size() + 2 <= kHelpColumn) {
+        text += left + std::string(kHelpColumn - left.size(), ' ');
+      } else {
+        text += left + "\n" + std::string(kHelpColumn, ' ');
+      }
+      text += Wrapped(help, kHelpColumn, kHelpWidth) + "\n";
+    }
+  }
+  text += R"(
+Actions, in order:
+  a key: Esc Enter Tab Backspace Space Up Down Left Right Home End PgUp PgDn Ins Del
+         F1..F12, Shift-, Ctrl- or Alt- and any of those, Alt-A..Alt-Z, Ctrl-A..Ctrl-Z,
+         Alt-1..Alt-0 (F1..F10, as in the terminal), Ctrl-Break, or one printable
+         character (y N 5 -)
+  text:STRING           types each character
+  mouse:ROW,COL,BUTTONS pointer to that cell (1-based), buttons 0 none 1 left 2 right 3 both
+  wait:SECONDS          emulated time passes with no input
+  screen                print the screen as UTF-8 text
+  dump:FILE             write page 0 of video memory (4000 bytes)
+  tones                 list the tones since the last tones, as FREQ TICKS
+  time                  print the emulated time of day
+  png:FILE              write a picture of the screen, 720 x 400 (needs the window front end)
+  png:ROW,COL,ROWS,COLS,SIZE:FILE   a picture of those cells on a SIZE x SIZE square (an icon)
+  gif:FILE              record the screen from here to the next gif: or the end as an
+                        animated GIF, frames timed by the emulated clock (window front end)
+
+Keys in the terminal: the PC keys as they are; Alt-1 .. Alt-0 give F1 .. F10 where the
+terminal keeps a function key for itself. Esc between spins leaves the game.
+Exit status: 0 done, 1 no terminal or window, 2 bad option or action, 3 the program
+failed, 4 --limit passed.
+)";
+  return text;
+}
+
+std::string ManPageOptions() {
+  std::string text = ".SH OPTIONS\n";
+  for (const auto& group : Groups()) {
+    if (!(group.front()->frontEnds == kEveryFrontEnd)) {
+      text += ".PP\n" + Roff(GroupHeading(group.front()->frontEnds)) + "\n";
+    }
+    for (const auto& entry : Entries(group)) {
+      for (const OptionRow* row : entry) {
+        text += row == entry.front() ? ".TP\n" : ".TQ\n";
+        if (!row->shortName.empty()) text += "\\fB" + RoffMinus(row->shortName) + "\\fR, ";
+        text += "\\fB" + RoffMinus(row->name) + "\\fR";
+        if (!row->value.empty()) text += " \\fI" + RoffMinus(row->value) + "\\fR";
+        text += "\n";
+      }
+      const OptionRow& last = *entry.back();
+      text += Roff(Capitalised(HelpPhrase(last)) + ".") + "\n";
+      if (!last.more.empty()) text += Roff(last.more) + "\n";
+    }
+  }
+  return text;
+}
+
+}  // namespace frontends
