@@ -168,7 +168,8 @@ TEST(ParseOptions, EveryRowOfTheTableIsCheckedTheSameWay) {
     } else {
       const auto error = ParseOptions(std::vector<std::string>{"--headless", name}, o);
       ASSERT_TRUE(error.has_value()) << name;
-      EXPECT_EQ(*error, name + " needs " + std::string(row.needs));
+      const std::string choices = row.choices ? " (" + row.choices() + ")" : "";
+      EXPECT_EQ(*error, name + " needs " + std::string(row.needs) + choices);
     }
     if (row.value.empty() && !row.chooses && name != "--help" && name != "--version") {
       for (size_t i = 0; i < 3; ++i) {
