@@ -1,6 +1,9 @@
 // The interval timer: the mode 0 countdown of channel 2 read through the latch command, the
 // gate and output on port 61h, and the speaker driven by channel 2.
 
+#include <cstddef>
+#include <vector>
+
 #include "pc/console.h"
 #include "pc_test_support.h"
 
@@ -100,15 +103,64 @@ TEST(Timer, GateLowHoldsTheCount) {
   EXPECT_GT(v, 0x1000 - 1200);
 }
 
-TEST(Timer, LatchedValueHoldsUntilRead) {
-  Machine m;
-  StartCountdown(m, 0x8000);
-  m.Out(0x43, 0x80);
-  m.Spend(5000);
-  uint8_t low = m.In(0x42), high = m.In(0x42);
-  uint16_t latched = static_cast<uint16_t>(low | (high << 8));
-  EXPECT_GT(latched, 0x8000 - 20);
-  EXPECT_LT(LatchChannel2(m), latched - 5900);
+// The latch rules as the 8253/8254 documents them, with the counts worked out from the timer's
+// 1 193 182 Hz input alone: a latch command holds the count of that moment until it is read out
+// (both bytes in low-then-high access, the one byte otherwise), and a second latch command
+// before then is ignored; once read out, the next latch command takes a new count. Steps: L a
+// latch command, W 5 ms passing, R a read of the channel's port.
+TEST(Timer, ALatchHoldsItsCountUntilReadAndASecondLatchIsIgnored) {
+  struct Read {
+    int latch;  // which latch command's moment the byte comes from (0 the first)
+    bool high;
+  };
+  struct Case {
+    const char* name;
+    uint8_t control;  // channel 2, mode 0, the access mode
+    const char* steps;
+    std::vector<Read> reads;
+  } cases[] = {
+      {"held while time passes", 0xB0, "LWRR", {{0, false}, {0, true}}},
+      {"a second latch before the read", 0xB0, "LWLRR", {{0, false}, {0, true}}},
+      {"a second latch between the bytes", 0xB0, "LRWLR", {{0, false}, {0, true}}},
+      {"a latch after the read takes a new count",
+       0xB0,
+       "LRRWLRR",
+       {{0, false}, {0, true}, {1, false}, {1, true}}},
+      {"low byte access: a second latch before the read", 0x90, "LWLR", {{0, false}}},
+      {"low byte access: read out by one byte", 0x90, "LRWLR", {{0, false}, {1, false}}},
+  };
+  constexpr uint16_t kCount = 0x7F00;
+  const auto clocks = [](uint64_t us) { return us * 1193182 / 1000000; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Machine m;
+    m.Out(0x43, c.control);
+    m.Out(0x42, LowByte(kCount));
+    if (c.control == 0xB0) m.Out(0x42, HighByte(kCount));
+    const uint16_t count = c.control == 0xB0 ? kCount : LowByte(kCount);
+    m.Out(0x61, 0x01);  // the gate: counting starts
+    const uint64_t startUs = m.nowUs();
+    std::vector<uint16_t> latched;  // the count at each latch command's moment
+    size_t read = 0;
+    for (const char* step = c.steps; *step != 0; ++step) {
+      if (*step == 'L') {
+        m.Out(0x43, 0x80);
+        latched.push_back(static_cast<uint16_t>(count - (clocks(m.nowUs()) - clocks(startUs))));
+      } else if (*step == 'W') {
+        m.Spend(5000);
+      } else {
+        ASSERT_LT(read, c.reads.size());
+        const Read want = c.reads[read++];
+        ASSERT_LT(static_cast<size_t>(want.latch), latched.size());
+        const uint16_t value = latched[static_cast<size_t>(want.latch)];
+        EXPECT_EQ(m.In(0x42), want.high ? HighByte(value) : LowByte(value)) << "read " << read;
+      }
+    }
+    EXPECT_EQ(read, c.reads.size());
+    if (latched.size() > 1) {
+      EXPECT_NE(latched[0], latched[1]) << "the moments tell apart";
+    }
+  }
 }
 
 TEST(Timer, OutputOnPort61RisesAtTerminalCount) {
