@@ -15,8 +15,8 @@
 
 #include "pc/devices.h"
 #include "pc/dos_names.h"
+#include "pc/output_file.h"
 #include "pc/power_cut.h"
-#include "pc/replacing_file.h"
 
 namespace pc {
 
@@ -27,12 +27,12 @@ struct Console::State {
   int foreground = 7, background = 0;
   uint64_t rng = 0x853C49E6748FEA9BULL;  // a fixed start: an unseeded run repeats itself
   struct OpenFile {
-    std::FILE* file = nullptr;  // input; output writes to replacing.file
+    std::FILE* file = nullptr;  // input; output writes to out.file
     bool output = false;
     bool failed = false;
     bool diskFull = false;
     bool damaged = false;  // a line too long for the runtime was met
-    ReplacingFile replacing;
+    OutputFile out;
   };
   std::map<int, OpenFile> files;
   int nextFile = 1;
@@ -45,7 +45,7 @@ Console::~Console() {
   // A file never closed was never kept: an output file leaves the old one as it was.
   for (auto& [n, f] : state_->files) {
     if (f.file) std::fclose(f.file);
-    AbandonReplacing(f.replacing);
+    AbandonOutput(f.out);
   }
 }
 
@@ -211,16 +211,21 @@ int Console::OpenForOutput(std::string_view dosName) {
   if (!DiskAccess(machine_, DiskOp::Create)) return 0;
   const std::string& dir = machine_.config().directory;
   const std::optional<HostEntry> entry = FindDosEntry(dir, *name);
-  if (entry && entry->directory) {
-    NoteHostFault(machine_, DirectoryInTheWay(entry->hostPath));
-    return 0;
-  }
+  // Without an entry the file is made under the upper-case name, where something DOS does not
+  // see may stand (a pipe, a link to nothing): the output file says what to do with it.
   const std::string path = entry ? entry->hostPath : NewHostPath(dir, *name);
   State::OpenFile file;
   file.output = true;
-  while (!BeginReplacing(path, entry.has_value(), file.replacing))
+  while (!OpenOutput(path, OutputKind::Setup, file.out)) {
+    // A name in the way, or a read-only file, is no disk error a retry could clear: the program
+    // sees the access denied, and the cause is told when it ends.
+    if (file.out.inTheWay || file.out.readOnly) {
+      NoteHostFault(machine_, file.out.cause);
+      return 0;
+    }
     if (!RetryRefusedWrite(machine_, errno)) return 0;
-  file.replacing.sync = machine_.config().syncFiles;
+  }
+  file.out.sync = machine_.config().syncFiles;
   int n = state_->nextFile++;
   state_->files[n] = std::move(file);
   return n;
@@ -267,7 +272,7 @@ bool Console::WriteLine(int file, std::string_view text) {
     f.failed = f.diskFull = true;
     return false;
   }
-  std::FILE* out = f.replacing.file;
+  std::FILE* out = f.out.file;
   bool ok =
       std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fputs("\r\n", out) >= 0;
   if (!ok) f.failed = true;
@@ -285,9 +290,9 @@ bool Console::Close(int file) {
   if (it->second.output) {
     // What was written takes the old file's place only when all of it was written.
     if (ok) {
-      ok = FinishReplacing(it->second.replacing);
+      ok = FinishOutput(it->second.out);
     } else {
-      AbandonReplacing(it->second.replacing);
+      AbandonOutput(it->second.out);
     }
   } else if (std::fclose(it->second.file) != 0) {
     ok = false;

@@ -50,7 +50,7 @@ class Console {
   // number is > 0; 0 means the open failed.
   int OpenForInput(std::string_view dosName);
   // An existing file is replaced, but only at Close, in one step, when all of the new text
-  // was written (pc/replacing_file.h): until then, and after a failure, the old file stands.
+  // was written (pc/output_file.h): until then, and after a failure, the old file stands.
   int OpenForOutput(std::string_view dosName);
   // One line without its CR LF; nullopt at the end of the file or on a read error. A line of
   // more than 4096 characters is damage: it and the rest of the file read as the end.

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "pc/output_file.h"
+
 namespace pc {
 
 namespace fs = std::filesystem;
@@ -189,7 +191,7 @@ std::optional<HostEntry> DosSearch::Next() {
 }
 
 std::string DirectoryInTheWay(const std::string& hostPath) {
-  return hostPath + " is a directory, so no file can be written in its place: rename or remove it";
+  return NameInTheWay(hostPath, "a directory");
 }
 
 bool DirectoryPresent(const std::string& directory) {

@@ -10,6 +10,7 @@
 
 #include "pc/console.h"
 #include "pc/devices.h"
+#include "pc/output_file.h"
 
 namespace pc {
 
@@ -142,6 +143,8 @@ Machine::Machine(MachineConfig config) : devices_(std::make_unique<Devices>()) {
   d.mouse.Reset();
   d.mouse.installed = config.mousePresent;
   d.dos.faults = config.faults;
+  // The scratch files of earlier runs that were killed in the middle of a save.
+  if (!config.directory.empty()) SweepStaleScratchFiles(config.directory);
 
   InstallBios(*this);
   InstallVideo(*this);

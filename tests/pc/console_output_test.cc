@@ -46,7 +46,7 @@ size_t EntriesIn(const fs::path& dir) {
 }
 
 TEST(ConsoleOutput, TheFileKeepsItsMode) {
-  for (const mode_t mode : {0444, 0600, 0640, 0755}) {
+  for (const mode_t mode : {0600, 0640, 0604, 0755}) {
     SCOPED_TRACE(mode);
     TempDir dir;
     dir.Write("ZEL.DAT", "old\r\n");

@@ -151,6 +151,18 @@ TEST(Gif, AFileThatCannotBeWrittenIsReported) {
   EXPECT_FALSE(SaveScreenGif(dir / "missing/spin.gif", {{pc::TextScreen{}, 0}}, 0, error));
   EXPECT_NE(error.find("spin.gif"), std::string::npos) << error;
 }
+
+// A recording that fails on a device (through a link, so that no run can lose the device
+// itself) says why, and leaves the link and the device where they were.
+TEST(Gif, AFailedRecordingLeavesWhatItWasWrittenTo) {
+  const doralu::testing::TempDir dir;
+  std::filesystem::create_symlink("/dev/full", dir / "full.gif");
+  std::string error;
+  EXPECT_FALSE(SaveScreenGif(dir / "full.gif", {{pc::TextScreen{}, 0}}, 0, error));
+  EXPECT_EQ(error, "cannot write '" + (dir / "full.gif") + "': No space left on device");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "full.gif"));
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+}
 #endif
 
 }  // namespace

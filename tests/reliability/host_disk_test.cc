@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -166,8 +167,8 @@ TEST(HostDisk, ADirectoryNamedZelDatAsksForTheWayToBeClearedThenTheGameStarts) {
   }
   EXPECT_TRUE(fs::is_directory(dir.path() / "ZEL.DAT")) << "the directory is left alone";
   // The box can only say "write protect"; the real cause is told once the program has ended.
-  EXPECT_EQ(stuck.err, "ended: script\ndoralu: " + (dir.path() / "ZEL.DAT").string() +
-                           " is a directory, so no file can be written in its place: rename or "
+  EXPECT_EQ(stuck.err, "ended: script\ndoralu: '" + (dir.path() / "ZEL.DAT").string() +
+                           "' is a directory, so no file can be written in its place: rename or "
                            "remove it\n");
 
   fs::remove(dir.path() / "ZEL.DAT");
@@ -213,21 +214,39 @@ TEST(HostDisk, ADirectoryThatIsGoneIsADriveWithoutItsDiskUntilItComesBack) {
   EXPECT_EQ(dir.Read("ZEL.DAT"), kOldFile) << "the user's file is not replaced by defaults";
 }
 
-// A pipe under the file's name would block the first read for ever: the game is run as a
-// program of its own, with a time limit, so such a fault fails the test instead of hanging it.
-TEST(HostDisk, APipeOrADanglingLinkNamedZelDatIsNoSetupFile) {
+// What DOS cannot see under the file's name is never replaced. A link to nothing is followed
+// (a dotfile manager's link made before the first start): the file is made at its target and
+// the link stays. A pipe, a socket, a device, or a link to what cannot be made stands in the
+// way: the Door Open box, as for a directory, and the cause on standard error. A pipe would
+// block a read for ever, so the game runs as a program of its own, with a time limit.
+TEST(HostDisk, WhatIsNoFileUnderTheNameIsNeverReplaced) {
   const auto self = fs::read_symlink("/proc/self/exe");
   const std::string game = (self.parent_path().parent_path() / "doralu").string();
-  for (const bool pipe : {true, false}) {
-    SCOPED_TRACE(pipe ? "pipe" : "dangling link");
-    TempDir dir;
-    if (pipe) {
-      ASSERT_EQ(mkfifo((dir / "ZEL.DAT").c_str(), 0644), 0);
+  struct Case {
+    std::string what;
+    std::string cause;  // on standard error; "" when the game starts
+  };
+  const Case cases[] = {
+      {"pipe", "is a named pipe"},
+      {"link to /dev/null", "is a device"},
+      {"link to nothing", ""},
+      {"link into a missing directory", "is a link to"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir, dotfiles;
+    const fs::path name = dir.path() / "ZEL.DAT";
+    if (c.what == "pipe") {
+      ASSERT_EQ(mkfifo(name.c_str(), 0644), 0);
+    } else if (c.what == "link to /dev/null") {
+      fs::create_symlink("/dev/null", name);
+    } else if (c.what == "link to nothing") {
+      fs::create_symlink(dotfiles.path() / "zel.dat", name);
     } else {
-      fs::create_symlink(dir / "nowhere", dir / "ZEL.DAT");
+      fs::create_symlink(dotfiles.path() / "missing" / "zel.dat", name);
     }
-    const std::string command =
-        "timeout 20 " + game + " --headless --dir " + dir.path().string() + " wait:40 screen";
+    const std::string command = "timeout 20 " + game + " --headless --dir " + dir.path().string() +
+                                " wait:40 screen 2>" + (dotfiles.path() / "stderr").string();
     std::string out;
     if (FILE* p = popen(command.c_str(), "r")) {
       char buffer[4096];
@@ -235,13 +254,28 @@ TEST(HostDisk, APipeOrADanglingLinkNamedZelDatIsNoSetupFile) {
       while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
       EXPECT_EQ(pclose(p), 0);
     }
-    EXPECT_NE(out.find("Player"), std::string::npos) << out;
-    bool created = false;
-    for (const fs::directory_entry& entry : fs::directory_iterator(dir.path())) {
-      created |= entry.is_regular_file() &&
-                 (entry.path().filename() == "zel.dat" || entry.path().filename() == "ZEL.DAT");
+    std::ifstream in(dotfiles.path() / "stderr");
+    const std::string err{std::istreambuf_iterator<char>(in), {}};
+    const fs::file_status status = fs::symlink_status(name);
+    if (c.cause.empty()) {
+      EXPECT_NE(out.find("Player"), std::string::npos) << out;
+      EXPECT_TRUE(fs::is_symlink(status)) << "the link stays";
+      EXPECT_NE(dotfiles.Read("zel.dat").value_or("").find("Version 1.3"), std::string::npos);
+      EXPECT_EQ(err, "ended: script\n");
+    } else {
+      EXPECT_NE(out.find(kWriteProtect), std::string::npos) << out;
+      EXPECT_EQ(err.rfind("ended: script\ndoralu: '" + name.string() + "' " + c.cause, 0), 0u)
+          << err;
+      EXPECT_NE(err.find(", so no file can be written in its place: rename or remove it\n"),
+                std::string::npos)
+          << err;
+      EXPECT_EQ(fs::is_symlink(status), c.what != "pipe") << "nothing replaced";
+      EXPECT_EQ(fs::is_fifo(status), c.what == "pipe") << "nothing replaced";
     }
-    EXPECT_TRUE(created) << "a setup file of its own is created beside it";
+    size_t entries = 0;
+    for ([[maybe_unused]] const fs::directory_entry& entry : fs::directory_iterator(dir.path()))
+      ++entries;
+    EXPECT_EQ(entries, 1u) << "nothing made beside it";
   }
 }
 

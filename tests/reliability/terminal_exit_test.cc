@@ -151,8 +151,8 @@ TEST_F(TerminalExit, CtrlCAtTheEndlessDiskBoxNamesWhatStoodInTheWay) {
   Keys("C-c");
   ExpectHandedBack(128 + SIGINT);
   EXPECT_EQ(ReadFile(dir_ / "stderr"),
-            "doralu: " + (dir_ / "ZEL.DAT") +
-                " is a directory, so no file can be written in its place: rename or remove it\n");
+            "doralu: '" + (dir_ / "ZEL.DAT") +
+                "' is a directory, so no file can be written in its place: rename or remove it\n");
 }
 
 TEST_F(TerminalExit, ALostTerminalEndsTheGame) {

@@ -15,12 +15,13 @@
 #include <vector>
 
 #include "pc/config.h"
+#include "pc/quoted.h"
 
 namespace frontends {
 
-// An argument or action in quotes for a message, its control characters shown as \xHH so that
-// none reaches the terminal that shows the message.
-std::string Quoted(std::string_view text);
+// An argument, action or name in quotes for a message, its control characters shown as \xHH so
+// that none reaches the terminal that shows the message (one function for every message).
+using pc::Quoted;
 
 enum class FrontEnd : uint8_t { Terminal, Headless, Window };
 

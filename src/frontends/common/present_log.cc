@@ -1,6 +1,5 @@
 #include "frontends/common/present_log.h"
 
-#include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -11,17 +10,20 @@
 
 #include "frontends/common/cp437.h"
 #include "pc/machine.h"
+#include "pc/output_file.h"
 
 namespace frontends {
 
 PresentLog::PresentLog() {
   const char* path = std::getenv("DORALU_PRESENT_LOG");
   if (path == nullptr || *path == '\0') return;
-  fd_ = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  // A log is appended to where it stands (pc/output_file.h), since it is read while it grows.
+  if (!pc::OpenOutput(path, pc::OutputKind::Log, log_)) return;
+  fd_ = fileno(log_.file);
 }
 
 PresentLog::~PresentLog() {
-  if (fd_ >= 0) close(fd_);
+  if (fd_ >= 0) pc::FinishOutput(log_);
 }
 
 // One write a line, so the log costs no memory however long the game runs, and a reader sees

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "pc/host.h"
+#include "pc/output_file.h"
 
 namespace frontends {
 
@@ -23,7 +24,8 @@ class PresentLog {
   void Note(pc::Machine& machine, const pc::TextScreen& shown);
 
  private:
-  int fd_ = -1;
+  pc::OutputFile log_;
+  int fd_ = -1;          // log_'s, written a line at a time
   pc::TextScreen last_;  // the picture before, while logging
   bool haveLast_ = false;
 };

@@ -19,6 +19,7 @@
 #include "frontends/headless/script.h"
 #include "frontends/pictures/gif_writer.h"
 #include "frontends/pictures/png_writer.h"
+#include "pc/output_file.h"
 
 namespace frontends {
 namespace {
@@ -75,7 +76,7 @@ class HeadlessHost : public pc::Host {
     if (!recording_) return true;
     const std::unique_ptr<ScreenRecording> recording = std::move(recording_);
     if (const auto error = recording->Finish(lastUs_)) {
-      err_ << "doralu: gif:" << gifFile_ << ": " << *error << "\n";
+      err_ << "doralu: gif: " << *error << "\n";
       return false;
     }
     return true;
@@ -210,11 +211,9 @@ class HeadlessHost : public pc::Host {
         for (uint32_t i = 0; i < bytes.size(); ++i) {
           bytes[i] = static_cast<char>(machine.ReadByte(base + i));
         }
-        std::ofstream file(action.file, std::ios::binary | std::ios::trunc);
-        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        file.close();
-        if (!file) {
-          err_ << "doralu: dump:" << action.file << ": cannot write the file\n";
+        std::string error;
+        if (!pc::WriteWholeOutput(action.file, bytes, error)) {
+          err_ << "doralu: dump: " << error << "\n";
           SwitchOff(Stop::BadAction);
         }
         break;
@@ -224,7 +223,7 @@ class HeadlessHost : public pc::Host {
         machine.Snapshot(screen);
         if (screens_) screens_->push_back(screen);
         if (const auto error = pictures_.png(screen, action.area, action.file)) {
-          err_ << "doralu: png:" << action.file << ": " << *error << "\n";
+          err_ << "doralu: png: " << *error << "\n";
           SwitchOff(Stop::BadAction);
         }
         break;

@@ -12,9 +12,10 @@
 #include "frontends/pictures/png_writer.h"
 
 #ifdef DORALU_HAVE_GIF
-#include <fcntl.h>
 #include <gif_lib.h>
-#include <unistd.h>
+
+#include "pc/output_file.h"
+#include "pc/quoted.h"
 #endif
 
 namespace frontends {
@@ -112,27 +113,27 @@ Rect ChangedRect(const std::vector<GifByteType>& before, const std::vector<GifBy
 class GifFile {
  public:
   explicit GifFile(const std::string& path) : path_(path) {
-    // open() rather than giflib's own, so the file gets the mode the umask allows.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      error_ = std::strerror(errno);
+    // Through the program's output file (pc/output_file.h), which giflib writes with Write.
+    if (!pc::OpenOutput(path, pc::OutputKind::Whole, out_)) {
+      error_ = out_.cause;
       return;
     }
     int code = 0;
-    gif_ = EGifOpenFileHandle(fd, &code);
+    gif_ = EGifOpen(this, &GifFile::Write, &code);
     if (!gif_) {
-      ::close(fd);
-      error_ = GifErrorString(code);
+      pc::AbandonOutput(out_);
+      Fail(GifErrorString(code));
     }
   }
   ~GifFile() {
     if (gif_) Close();
+    pc::AbandonOutput(out_);
   }
   GifFile(const GifFile&) = delete;
   GifFile& operator=(const GifFile&) = delete;
 
   bool ok() const { return error_.empty(); }
-  std::string error() const { return "cannot write " + path_ + ": " + error_; }
+  std::string error() const { return error_; }
 
   void Start() {
     GifColorType colours[kGifColours] = {};
@@ -175,19 +176,35 @@ class GifFile {
   bool Close() {
     if (!gif_) return ok();
     int code = 0;
-    if (EGifCloseFile(gif_, &code) != GIF_OK && error_.empty()) error_ = GifErrorString(code);
+    if (EGifCloseFile(gif_, &code) != GIF_OK) Fail(GifErrorString(code));
     gif_ = nullptr;
+    if (ok() && !pc::FinishOutput(out_)) error_ = pc::CannotWrite(path_, errno);
+    if (!ok()) pc::AbandonOutput(out_);
     return ok();
   }
 
  private:
   void Check(int result) {
-    if (result != GIF_OK && error_.empty()) error_ = GifErrorString(gif_->Error);
+    if (result != GIF_OK) Fail(GifErrorString(gif_->Error));
+  }
+  void Fail(const char* what) {
+    if (!error_.empty()) return;
+    // A failed write says why in errno, which giflib's own text ("failed to write") does not.
+    error_ = writeError_ != 0 ? pc::CannotWrite(path_, writeError_)
+                              : "cannot write " + pc::Quoted(path_) + ": " + what;
+  }
+  static int Write(GifFileType* gif, const GifByteType* bytes, int n) {
+    auto* self = static_cast<GifFile*>(gif->UserData);
+    if (std::fwrite(bytes, 1, size_t(n), self->out_.file) == size_t(n)) return n;
+    if (self->writeError_ == 0) self->writeError_ = errno;
+    return 0;
   }
 
   std::string path_;
+  pc::OutputFile out_;
   GifFileType* gif_ = nullptr;
   std::string error_;
+  int writeError_ = 0;
 };
 
 // The recording: the screen waiting for its display time, and the dots last put in the file,
@@ -211,10 +228,7 @@ class GifRecording : public ScreenRecording {
     if (!font_) return fontError_;
     if (waiting_) Put(clock_.End(endUs));
     waiting_.reset();
-    if (!gif_->Close()) {
-      std::remove(path_.c_str());
-      return gif_->error();
-    }
+    if (!gif_->Close()) return gif_->error();
     return std::nullopt;
   }
 

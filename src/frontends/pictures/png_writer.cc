@@ -3,12 +3,11 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstddef>
 #include <cstdio>
-#include <cstring>
 
 #include "frontends/pictures/psf_font.h"
+#include "pc/output_file.h"
 
 namespace frontends {
 namespace {
@@ -98,20 +97,8 @@ std::vector<uint8_t> EncodePng(const Picture& picture) {
 
 bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes,
                     std::string& error) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  const int savedErrno = errno;
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !closed) {
-    error = "cannot write " + path + ": " + std::strerror(written ? errno : savedErrno);
-    std::remove(path.c_str());
-    return false;
-  }
-  return true;
+  return pc::WriteWholeOutput(
+      path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
 }
 
 bool WritePng(const std::string& path, const Frame& frame, std::string& error) {

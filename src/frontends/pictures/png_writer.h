@@ -40,7 +40,8 @@ const Font* PcFont(std::string& error);
 bool SaveScreenPng(const std::string& path, const pc::TextScreen& screen, uint64_t nowUs,
                    std::string& error, const PictureArea& area = {});
 
-// Writes bytes to path (replacing the file, removing it when that fails).
+// Writes bytes to path as every output file is written (pc/output_file.h): a regular file is
+// replaced whole or kept, anything else is written where it stands and never removed.
 bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
 
 }  // namespace frontends
