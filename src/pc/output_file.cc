@@ -31,7 +31,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr long kProcSuperMagic = 0x9fa0;  // the file system type of /proc
 constexpr int kMostLinks = 40;            // the kernel's own limit on links in a row
 
 // --- The scratch files of saves under way, for the signal handlers -------------------------
@@ -127,6 +126,7 @@ bool ParseScratchName(std::string_view name, ScratchName& out) {
 // files rather than paths.
 bool LinkInProc(const std::string& link) {
 #if defined(__linux__)
+  constexpr long kProcSuperMagic = 0x9fa0;  // the file system type of /proc
   const std::string dir = fs::path(link).parent_path().string();
   struct statfs s {};
   return ::statfs(dir.empty() ? "." : dir.c_str(), &s) == 0 &&
