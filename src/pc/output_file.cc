@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kMostLinks = 40;            // the kernel's own limit on links in a row
+constexpr int kMostLinks = 40;  // the kernel's own limit on links in a row
 
 // --- The scratch files of saves under way, for the signal handlers -------------------------
 

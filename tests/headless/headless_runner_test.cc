@@ -278,7 +278,7 @@ TEST(HeadlessRunner, BadArgumentsExitTwoBeforeTheProgramRuns) {
   // A picture that cannot be written is found when it runs.
   const auto r = RunHeadless({"png:/nonexistent/x.png"}, program);
   EXPECT_EQ(r.exitStatus, 2);
-  EXPECT_NE(r.err.find("png:/nonexistent/x.png"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("png: cannot write '/nonexistent/x.png'"), std::string::npos) << r.err;
 }
 
 // A recording runs from its gif: to the next one or to the end, with a frame for every screen
@@ -339,7 +339,7 @@ TEST(HeadlessRunner, GifRecordsEveryDrawnScreenUntilTheNextGifOrTheEnd) {
   // A recording that cannot be written is refused when it ends.
   const auto r = RunHeadless({"gif:/nonexistent/x.gif", "k"}, program);
   EXPECT_EQ(r.exitStatus, 2);
-  EXPECT_NE(r.err.find("gif:/nonexistent/x.gif"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("gif: cannot write '/nonexistent/x.gif'"), std::string::npos) << r.err;
 }
 
 TEST(HeadlessRunner, TheProgramsExceptionIsReportedNotACrash) {

@@ -103,8 +103,10 @@ TEST(Gif, ARecordingIsWrittenAsItGoes) {
     for (auto& row : screen.cells)
       for (pc::Cell& cell : row) cell = {uint8_t('A' + k), uint8_t(1 + k)};
     recording->Add(screen, uint64_t(k) * 100000);
-    sizes.push_back(std::filesystem::file_size(file));
+    sizes.push_back(recording->BytesWritten());
   }
+  // The file takes its name when it is complete, as every output file does.
+  EXPECT_FALSE(std::filesystem::exists(file));
   // Each screen fills the whole picture anew: thousands of bytes, more than a write buffer.
   EXPECT_GT(sizes[11], sizes[5]);
   EXPECT_GT(sizes[5], sizes[1]);

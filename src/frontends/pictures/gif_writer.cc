@@ -133,6 +133,7 @@ class GifFile {
   GifFile& operator=(const GifFile&) = delete;
 
   bool ok() const { return error_.empty(); }
+  uint64_t written() const { return written_; }
   std::string error() const { return error_; }
 
   void Start() {
@@ -195,7 +196,10 @@ class GifFile {
   }
   static int Write(GifFileType* gif, const GifByteType* bytes, int n) {
     auto* self = static_cast<GifFile*>(gif->UserData);
-    if (std::fwrite(bytes, 1, size_t(n), self->out_.file) == size_t(n)) return n;
+    if (std::fwrite(bytes, 1, size_t(n), self->out_.file) == size_t(n)) {
+      self->written_ += uint64_t(n);
+      return n;
+    }
     if (self->writeError_ == 0) self->writeError_ = errno;
     return 0;
   }
@@ -205,6 +209,7 @@ class GifFile {
   GifFileType* gif_ = nullptr;
   std::string error_;
   int writeError_ = 0;
+  uint64_t written_ = 0;
 };
 
 // The recording: the screen waiting for its display time, and the dots last put in the file,
@@ -231,6 +236,8 @@ class GifRecording : public ScreenRecording {
     if (!gif_->Close()) return gif_->error();
     return std::nullopt;
   }
+
+  uint64_t BytesWritten() const override { return gif_ ? gif_->written() : 0; }
 
  private:
   // Encodes the waiting screen, shown for centiseconds.

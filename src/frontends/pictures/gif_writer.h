@@ -51,8 +51,11 @@ class ScreenRecording {
   virtual ~ScreenRecording() = default;
   // The screen shown from atUs (not before the last one's) on.
   virtual void Add(const pc::TextScreen& screen, uint64_t atUs) = 0;
-  // Ends the recording at endUs and completes the file: an error message, or nothing.
+  // Ends the recording at endUs and completes the file: an error message, or nothing. Until
+  // then the file is a scratch file (pc/output_file.h), in place at the end.
   virtual std::optional<std::string> Finish(uint64_t endUs) = 0;
+  // The bytes encoded so far.
+  virtual uint64_t BytesWritten() const { return 0; }
 };
 
 // A recording into a GIF file at path that loops for ever. A file that cannot be written is
