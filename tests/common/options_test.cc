@@ -112,6 +112,17 @@ TEST(ParseOptions, ADirectoryIsChosenOnlyByDir) {
   EXPECT_EQ(o.machine.directory, ".");
 }
 
+TEST(ParseOptions, TheTerminalsWaysOfReading) {
+  Options o;
+  ASSERT_EQ(ParseOptions(std::vector<std::string>{"--screen-reader"}, o), std::nullopt);
+  EXPECT_TRUE(o.screenReader);
+  EXPECT_FALSE(o.lines);
+  ASSERT_EQ(ParseOptions(std::vector<std::string>{"--lines", "--no-mouse"}, o), std::nullopt);
+  EXPECT_TRUE(o.lines);
+  EXPECT_FALSE(o.screenReader);
+  EXPECT_EQ(o.frontEnd, FrontEnd::Terminal);
+}
+
 TEST(ParseOptions, RejectsBadInputWithAMessageNamingIt) {
   struct Case {
     std::vector<std::string> args;
@@ -134,6 +145,10 @@ TEST(ParseOptions, RejectsBadInputWithAMessageNamingIt) {
       {{"Esc"}, "'Esc'"},
       {{"--aspect"}, "--aspect is only for --window"},
       {{"--window", "--aspect=yes"}, "--aspect takes no value"},
+      {{"--window", "--screen-reader"}, "--screen-reader is only for the terminal"},
+      {{"--headless", "--lines"}, "--lines is only for the terminal"},
+      {{"--lines", "--screen-reader"}, "give one of them"},
+      {{"--lines=1"}, "--lines takes no value"},
       {{"--window", "--headless"}, "--window and --headless"},
       {{"--headless", "--adapter", "cga", "--window"}, "--headless and --window"},
       {{"-x"}, "unknown option '-x'"},

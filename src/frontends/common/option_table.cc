@@ -159,6 +159,27 @@ constexpr std::array kOptions = std::to_array<OptionRow>({
        out.version = true;
        return std::nullopt;
      }},
+    {.name = "--screen-reader",
+     .frontEnds = kTerminalOnly,
+     .help = "show the terminal's cursor on what a sighted player looks at (the current "
+             "player's score, the Setup menu's highlighted choice, a window's first line)",
+     .more = "For a screen reader or a braille display that follows the cursor; the game is "
+             "drawn as always.",
+     .apply = [](const std::string&, Options& out) -> Result {
+       out.screenReader = true;
+       return std::nullopt;
+     }},
+    {.name = "--lines",
+     .frontEnds = kTerminalOnly,
+     .help = "the game as plain lines of words, printed when the screen settles, for a screen "
+             "reader or a braille display",
+     .more = "No cursor addressing, colours or line drawing. It also runs with standard input "
+             "and output that are not a terminal (the end of the input ends the game with exit "
+             "status 0) and with TERM unset or dumb.",
+     .apply = [](const std::string&, Options& out) -> Result {
+       out.lines = true;
+       return std::nullopt;
+     }},
     {.name = "--aspect",
      .frontEnds = kWindowOnly,
      .help = "stretch the 400 lines to a 4:3 picture, as a PC monitor showed them",

@@ -112,6 +112,9 @@ std::optional<std::string> ParseOptions(std::span<const std::string> args, Optio
         return std::string(row->name) + " is only for " + FrontEndsText(row->frontEnds);
       }
     }
+    if (options.screenReader && options.lines) {
+      return "--screen-reader and --lines are two ways of reading: give one of them";
+    }
     if (options.frontEnd != FrontEnd::Headless && !firstAction.empty()) {
       return "unexpected argument " + Quoted(firstAction) + " (actions are for --headless)";
     }

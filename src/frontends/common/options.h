@@ -33,6 +33,8 @@ struct Options {
   bool directoryGiven = false;       // --dir chose the emulated current directory
   double limitSeconds = 3600;        // headless: emulated seconds before the run gives up
   bool aspect43 = false;             // window: the 400 lines stretched to a 4:3 picture
+  bool screenReader = false;         // terminal: its cursor shown on what a player looks at
+  bool lines = false;                // terminal: the game as plain lines of words
   std::vector<std::string> actions;  // headless: the script, still as text
   std::string scriptFile;            // headless: --script FILE, more actions ("-" standard input)
 };
@@ -52,6 +54,7 @@ struct FrontEnds {
 inline constexpr FrontEnds kEveryFrontEnd{.terminal = true, .window = true, .headless = true};
 inline constexpr FrontEnds kWindowOnly{.window = true};
 inline constexpr FrontEnds kHeadlessOnly{.headless = true};
+inline constexpr FrontEnds kTerminalOnly{.terminal = true};
 
 // What an option does with its value (empty for a flag): changes the options, or returns the
 // message that says what is wrong with the value.

@@ -22,6 +22,7 @@
 #include "frontends/terminal/terminal_restore.h"
 #include "pc/live_clock.h"
 #include "pc/machine.h"
+#include "screen_text/screen_reading.h"
 
 #include <curses.h>
 #include <term.h>
@@ -89,6 +90,19 @@ constexpr KeyCapability kKeyCapabilities[] = {
     {"kf5", 0x3F00},     {"kf6", 0x4000},     {"kf7", 0x4100},        {"kf8", 0x4200},
     {"kf9", 0x4300},     {"kf10", 0x4400},    {"kf11", kKeyF11},      {"kf12", kKeyF12},
 };
+
+// For a screen reader: where the program's own cursor is off, the terminal's stands on the
+// focus, the place a sighted player looks at (an underline, as the PC's own).
+void ShowFocus(pc::TextScreen& screen) {
+  if (screen.cursorVisible) return;
+  const auto focus = screen_text::ReadScreen(screen).focus;
+  if (!focus) return;
+  screen.cursorVisible = true;
+  screen.cursorRow = focus->row;
+  screen.cursorColumn = focus->column;
+  screen.cursorStart = 6;
+  screen.cursorEnd = 7;
+}
 
 }  // namespace
 
@@ -332,7 +346,13 @@ void TerminalHost::Present(pc::Machine& machine, bool force, bool unpaced) {
   pc::TextScreen screen;
   machine.Snapshot(screen);
   if (force) writer_.Invalidate();
-  WriteOut(writer_.Update(screen));
+  if (options_.screenReader) {
+    pc::TextScreen shown = screen;
+    ShowFocus(shown);
+    WriteOut(writer_.Update(shown));
+  } else {
+    WriteOut(writer_.Update(screen));
+  }
   if (writer_.cursorShaped() && !shapeUndone_) {
     shapeUndone_ = true;
     SetTerminalUndo(ModesOff());

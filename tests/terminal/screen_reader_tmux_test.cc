@@ -1,0 +1,116 @@
+// --screen-reader in a real terminal: tmux reports where the pane's cursor stands and whether it
+// shows, after keys and mouse reports, with one and several players and against the computer.
+// Places are tmux's, 0-based: column, row.
+
+#include <string>
+
+#include "tmux_pane.h"
+
+namespace frontends {
+namespace {
+
+using ScreenReader = TmuxPane;
+
+TEST_F(ScreenReader, TheCursorFollowsTheFocusByKeys) {
+  Start("--screen-reader");
+  ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
+  EXPECT_TRUE(CursorComesTo(8, 5));  // player 1's score
+  Keys("Space");
+  ASSERT_TRUE(WaitFor([&] { return Screen().find("F2=Setup") == std::string::npos; }));
+  ASSERT_TRUE(WaitForStill());
+  EXPECT_TRUE(CursorComesTo(8, 5));  // after the spin, on the new score
+
+  Keys("F2");
+  ASSERT_TRUE(WaitForText("Sound  Bells")) << Screen();
+  EXPECT_TRUE(CursorComesTo(6, 3));  // the bar, no title chosen yet
+  Keys("P");
+  ASSERT_TRUE(WaitForText("Three")) << Screen();
+  EXPECT_TRUE(CursorComesTo(59, 5));  // "One", highlighted
+  Keys("Down");
+  EXPECT_TRUE(CursorComesTo(59, 6));  // "Two"
+  Keys("Enter");  // two players: the pull-down closes, the bar is the focus again
+  EXPECT_TRUE(CursorComesTo(6, 3));
+  Keys("Left");  // from the first menu round to the last, Help
+  ASSERT_TRUE(WaitForText("ESCape")) << Screen();
+  EXPECT_TRUE(CursorComesTo(68, 5));  // its first choice
+  Keys("Escape");
+  EXPECT_TRUE(CursorComesTo(6, 3));
+  Keys("R");
+  ASSERT_TRUE(WaitForText("Delay")) << Screen();
+  Keys("Up");
+  Keys("Enter");
+  ASSERT_TRUE(WaitForText("Enter reel delay value:")) << Screen();
+  EXPECT_TRUE(CursorComesTo(67, 13));  // the field, where the program's own cursor is
+  Keys("1");
+  EXPECT_TRUE(CursorComesTo(68, 13));  // at its editing position
+  Keys("Escape");                      // (waiting, so that Esc and H are not read as Alt-H)
+  ASSERT_TRUE(WaitFor([&] { return Screen().find("reel delay") == std::string::npos; }));
+  Keys("H");
+  ASSERT_TRUE(WaitForText("ESCape")) << Screen();
+  Keys("Down");
+  Keys("Enter");
+  ASSERT_TRUE(WaitForText("Press B, T, I")) << Screen();
+  EXPECT_TRUE(CursorComesTo(7, 6));  // the help window's first line
+  for (const char* gone : {"Press B, T, I", "ESCape", "Sound  Bells"}) {
+    Keys("Escape");
+    ASSERT_TRUE(WaitFor([&] { return Screen().find(gone) == std::string::npos; })) << gone;
+  }
+  // Two players now: after player 1's spin the turn, and the cursor, pass to player 2.
+  EXPECT_TRUE(CursorComesTo(8, 5));
+  Keys("Space");
+  EXPECT_TRUE(CursorComesTo(8, 8));
+  Keys("F1");  // player 2 has not spun yet: F1 spins
+  EXPECT_TRUE(CursorComesTo(8, 5));
+  Keys("F1");
+  ASSERT_TRUE(WaitForText("Stats - ")) << Screen();
+  EXPECT_TRUE(CursorComesTo(29, 1));  // the statistics' first line
+  Keys("Escape");
+  ASSERT_TRUE(WaitFor([&] { return Screen().find("Stats - ") == std::string::npos; }));
+  Keys("Escape");
+  EXPECT_EQ(WaitForExit(), 0);
+}
+
+TEST_F(ScreenReader, TheCursorFollowsTheMouse) {
+  Start("--screen-reader");
+  ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
+  Keys("F2");
+  ASSERT_TRUE(WaitForText("Sound  Bells")) << Screen();
+  // Press on "Reels" (row 4, column 36), drag down to "Down" (row 7) with the button held.
+  Raw("\x1b[<0;36;4M");
+  ASSERT_TRUE(WaitForText("Alpha")) << Screen();
+  Raw("\x1b[<32;36;6M");
+  EXPECT_TRUE(CursorComesTo(35, 5));  // "Up"
+  Raw("\x1b[<32;36;7M");
+  EXPECT_TRUE(CursorComesTo(35, 6));  // "Down"
+  Raw("\x1b[<0;36;7m");
+  ASSERT_TRUE(WaitFor([&] { return Screen().find("Alpha") == std::string::npos; })) << Screen();
+  Keys("Escape");
+  ASSERT_TRUE(WaitFor([&] { return Screen().find("Sound  Bells") == std::string::npos; }));
+  EXPECT_TRUE(CursorComesTo(8, 5));
+  Keys("Escape");
+  EXPECT_EQ(WaitForExit(), 0);
+}
+
+TEST_F(ScreenReader, TheComputersTurnTakesTheCursorWithoutAKey) {
+  UseSetupFile({.players = "Com", .playerCount = 2, .computer = "Y"});
+  Start("--screen-reader");
+  ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
+  EXPECT_TRUE(CursorComesTo(8, 5));
+  Keys("Space");
+  EXPECT_TRUE(CursorComesTo(8, 8));  // the computer's box, while "C's turn" stands
+  EXPECT_NE(Screen().find("C's turn"), std::string::npos);
+  EXPECT_TRUE(CursorComesTo(8, 5));  // back to the person
+  Keys("Escape");
+  EXPECT_EQ(WaitForExit(), 0);
+}
+
+TEST_F(ScreenReader, WithoutTheOptionTheCursorStaysHidden) {
+  Start("");
+  ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
+  EXPECT_TRUE(WaitFor([&] { return Cursor().substr(Cursor().size() - 1) == "0"; })) << Cursor();
+  Keys("Escape");
+  EXPECT_EQ(WaitForExit(), 0);
+}
+
+}  // namespace
+}  // namespace frontends
