@@ -21,6 +21,8 @@ struct DiskFaults {
   int writeProtect = 0;   // create: critical error 00h (write-protected disk)
   int diskFull = 0;       // free space reports 0 bytes and writes fail; one asking of the free
                           // space, or one file written to the full disk, uses up one
+  int writeFails = 0;     // the next N line writes of the console's files fail, after the free
+                          // space was found (a disk that fills up in the middle of a save)
 };
 
 struct MachineConfig {

@@ -272,6 +272,11 @@ bool Console::WriteLine(int file, std::string_view text) {
     f.failed = f.diskFull = true;
     return false;
   }
+  if (auto& faults = machine_.devices().dos.faults; faults.writeFails > 0) {
+    --faults.writeFails;
+    f.failed = true;
+    return false;
+  }
   std::FILE* out = f.out.file;
   bool ok =
       std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fputs("\r\n", out) >= 0;

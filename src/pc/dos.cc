@@ -123,7 +123,7 @@ void FillDta(Machine& m, const HostEntry& e) {
   };
   for (uint16_t i = 0; i < 43; ++i) put(i, 0);
   put(0x00, 3);  // drive C:, as DOS keeps it for find next
-  put(0x15, e.directory ? 0x10 : 0x20);
+  put(0x15, e.directory ? 0x10 : (e.readOnly ? 0x21 : 0x20));
   put(0x16, LowByte(e.dosTime));
   put(0x17, HighByte(e.dosTime));
   put(0x18, LowByte(e.dosDate));

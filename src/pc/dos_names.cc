@@ -101,6 +101,7 @@ std::optional<HostEntry> EntryAt(const std::string& hostPath, const std::string&
   e.dosName = dosName;
   e.hostPath = hostPath;
   e.directory = S_ISDIR(st.st_mode);
+  e.readOnly = !e.directory && ((st.st_mode & 0222) == 0 || ::access(hostPath.c_str(), W_OK) != 0);
   if (!e.directory) e.size = static_cast<uint32_t>(std::min<uintmax_t>(st.st_size, UINT32_MAX));
   std::time_t t = st.st_mtime;
   std::tm tm{};

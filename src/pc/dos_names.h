@@ -34,6 +34,7 @@ struct HostEntry {
   std::string dosName;
   std::string hostPath;
   bool directory = false;
+  bool readOnly = false;  // a file without write permission: DOS's read-only attribute
   uint32_t size = 0;
   uint16_t dosTime = 0, dosDate = 0;
 };

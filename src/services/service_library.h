@@ -150,6 +150,8 @@ class ServiceLibrary {
   int GetDosVersion();                                // major x 100 + minor
   uint32_t GetFreeDiskSpace(std::string_view drive);  // "" is the current drive
   bool FileExists(std::string_view fileName);
+  // The file is there and has DOS's read-only attribute (the host denies writing it).
+  bool FileReadOnly(std::string_view fileName);
   bool DriveReady(std::string_view drive);
   bool DriveWritable(std::string_view drive);
   std::string FormatClock(int32_t seconds);  // "hh:mm:ss"

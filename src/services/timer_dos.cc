@@ -225,6 +225,14 @@ bool ServiceLibrary::FileExists(std::string_view fileName) {
   return FindFirst(m, nameBuffer_, 0x27);  // read-only, hidden, system, archive
 }
 
+bool ServiceLibrary::FileReadOnly(std::string_view fileName) {
+  if (!FileExists(fileName)) return false;
+  constexpr uint16_t kAttribute = 0x15;  // the found entry's attribute byte in the DTA
+  return (machine_.Peek(machine_.dataSegment(),
+                        static_cast<uint16_t>(fileExistsDta_ + kAttribute)) &
+          0x01) != 0;
+}
+
 bool ServiceLibrary::DriveReady(std::string_view drive) {
   pc::Machine& m = machine_;
   SA::RegisterHandlers(*this);

@@ -134,8 +134,9 @@ void CreateSetupFile(Game& game) {
   SaveSetupFile(game);
 }
 
-// The disk-error box over rows 7..11 with the message; the rows behind it come back after a key.
-void ShowDiskErrorBox(Game& game, std::string_view message) {
+// The disk-error box over rows 7..11 with the message; the rows behind it come back after a key,
+// whose scan code it returns.
+int ShowDiskErrorBox(Game& game, std::string_view message) {
   std::array<uint16_t, 960> saved{};
   const bool mouse = HasMouse(game.colorScheme.window.mouseFlag);
   const ScreenScheme& screen = game.colorScheme.screen;
@@ -147,8 +148,11 @@ void ShowDiskErrorBox(Game& game, std::string_view message) {
   game.lib.FillAreaAttributeMouseSafe(8, 13, 10, 66, screen.errorBoxFillAttr);
   game.lib.LocateCursor(9, 14);
   game.lib.PrintAtCursorMouseSafe(message, game.colorScheme.window.textAttr);
-  WaitAnyKey(game);
+  ReadKey(game);
+  const int scanCode = game.lastScanCode;
+  game.lastScanCode = 0;
   game.lib.RestoreAreaMouseSafe(1, 1, 12, 80, saved);
+  return scanCode;
 }
 
 // Asks for a writable drive with room until the user has provided one.
@@ -214,7 +218,11 @@ void SaveSetupFile(Game& game) {
     WaitForWritableDisk(game);
     const std::optional<std::string_view> failure = WriteSetupFile(game, lines);
     if (!failure) return;
-    ShowDiskErrorBox(game, *failure);
+    // DOS refuses to write a file with the read-only attribute, which the box shows as a
+    // protected disk. A user who protected the file on purpose leaves the box with Esc: this
+    // save is given up, the settings stay in effect for the game and the file as it was.
+    const bool readOnly = *failure == kWriteProtectMessage && game.lib.FileReadOnly(kLookupName);
+    if (ShowDiskErrorBox(game, *failure) == kScanEsc && readOnly) return;
   }
 }
 

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -65,6 +67,13 @@ TEST(SaveSetupFile, NegativeNumbersAndEmptyTextsRoundTrip) {
             std::string::npos);
 }
 
+// The host files this process has open.
+size_t OpenDescriptors() {
+  size_t n = 0;
+  for ([[maybe_unused]] const fs::directory_entry& e : fs::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
 struct FaultCase {
   const char* what;
   pc::DiskFaults faults;
@@ -76,6 +85,9 @@ TEST(SaveSetupFile, ShowsTheDiskErrorBoxUntilTheDiskCanBeWritten) {
       {"write-protected twice", {.writeProtect = 2}, {kWriteProtect, kWriteProtect}},
       {"drive door open", {.driveNotReady = 1}, {kWriteProtect}},
       {"disk full", {.diskFull = 1}, {kDiskFull}},
+      // The disk fills up while the lines are written, after the free space was found.
+      {"a line write that fails", {.writeFails = 1}, {kDiskFull}},
+      {"a line write that fails twice", {.writeFails = 2}, {kDiskFull, kDiskFull}},
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -85,7 +97,9 @@ TEST(SaveSetupFile, ShowsTheDiskErrorBoxUntilTheDiskCanBeWritten) {
     const pc::TextScreen before = r.rig.Screen();
     SetPlayedValues(game);
     for (std::size_t i = 0; i < c.messages.size(); ++i) r.rig.host.Key(testing::kKeyEnter);
+    const size_t filesOpen = OpenDescriptors();
     SaveSetupFile(game);
+    EXPECT_EQ(OpenDescriptors(), filesOpen) << "every file the save opened is closed";
 
     const std::vector<pc::TextScreen>& boxes = r.rig.host.screensAtKeyWait;
     ASSERT_EQ(boxes.size(), c.messages.size());
@@ -108,6 +122,59 @@ TEST(SaveSetupFile, ShowsTheDiskErrorBoxUntilTheDiskCanBeWritten) {
         << "the rows behind the box come back";
     EXPECT_EQ(r.dir.Read("ZEL.DAT"), kPlayedFile);
     EXPECT_FALSE(r.dir.Read("ZEL.$$$").has_value());
+  }
+}
+
+// DOS refused to write a read-only file, and the game shows that as a protected disk. Esc at
+// the box gives up this save for that cause alone: the file stays as it was, the settings stay
+// in the game; at a protected disk Esc is a key like any other and the save goes on.
+TEST(SaveSetupFile, AReadOnlyFileIsKeptAndEscGivesThisSaveUp) {
+  struct Case {
+    const char* what;
+    bool readOnlyFile;
+    pc::DiskFaults faults;
+    std::vector<uint16_t> keys;
+    size_t boxes;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"read-only file, a key then Esc",
+       true,
+       {},
+       {testing::kKeyEnter, testing::kKeyEsc},
+       2,
+       false},
+      {"read-only file, Esc", true, {}, {testing::kKeyEsc}, 1, false},
+      {"protected disk, Esc", false, {.writeProtect = 1}, {testing::kKeyEsc}, 1, true},
+  };
+  const std::string old = "\"On\"\r\n\"an older file\"\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetupFileRig r(pc::Adapter::Vga, c.faults);
+    r.dir.Write("ZEL.DAT", old);
+    if (c.readOnlyFile) {
+      ASSERT_EQ(::chmod((r.dir / "ZEL.DAT").c_str(), 0444), 0);
+    }
+    for (const uint16_t key : c.keys) r.rig.host.Key(key);
+    SetPlayedValues(r.game);
+    SaveSetupFile(r.game);
+
+    const std::vector<pc::TextScreen>& boxes = r.rig.host.screensAtKeyWait;
+    ASSERT_EQ(boxes.size(), c.boxes);
+    for (const pc::TextScreen& box : boxes) {
+      EXPECT_EQ(RowText(box, 9, 14, static_cast<int>(kWriteProtect.size())), kWriteProtect);
+    }
+    EXPECT_EQ(r.dir.Read("ZEL.DAT"), c.saved ? kPlayedFile : old);
+    EXPECT_EQ(r.game.CurrentSetup[0], "Off") << "the settings stay in effect";
+    EXPECT_EQ(r.game.reelDelay, 1234);
+    if (c.readOnlyFile) {
+      struct stat st {};
+      ASSERT_EQ(::stat((r.dir / "ZEL.DAT").c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0444u);
+      ASSERT_FALSE(r.rig.machine.hostFaults().empty());
+      EXPECT_EQ(r.rig.machine.hostFaults()[0],
+                "'" + (r.dir / "ZEL.DAT") + "' is read-only, so it was kept as it is");
+    }
   }
 }
 
