@@ -162,6 +162,19 @@ least=$(awk 'FNR == NR { from[++n] = $1; to[n] = $2; next }
 row "Output of one spin, bytes" "$spin_bytes" "$least changed cells" "$(calc %.2f "$spin_bytes / $least")" \
   "< 30 KB, <= 8 x cells" "$(verdict "$spin_bytes < 30720 && $spin_bytes <= 8 * $least")" "unchanged cells are sent"
 
+# --- The terminal's share of a core while the reels turn, on every adapter ------------------
+# The program's port waits (the retrace guard, the timer) are answered in one step on the live
+# clock too, so the host sleeps until the next frame rather than waking at every status poll.
+ADAPTER_SPINS=${BENCH_ADAPTER_SPINS:-5}
+echo "bench: the terminal during spins ($ADAPTER_SPINS live spins on each adapter)..." >&2
+for adapter in mda hercules cga ega-mono ega vga-mono vga; do
+  "$PROBE" spins "$ADAPTER_SPINS" "$GAME" --dir "$WORK/long" --adapter "$adapter" >"$WORK/spins_$adapter.txt" 2>&1
+  spun=$(live_spins "$WORK/spins_$adapter.txt" | awk '{ s += $1 } END { printf "%.3f", s }')
+  share=$(calc %.2f "100 * $(get "$WORK/spins_$adapter.txt" cpu_s) / $spun")
+  row "Spins, terminal, $adapter" "$share % core" "-" "-" "<= 2 %" "$(verdict "$share <= 2")" \
+    "it wakes at every status poll"
+done
+
 # --- The window under Xvfb: idle, frames, processor and memory during spins -----------------
 if [ -n "$WINDOW" ]; then
   echo "bench: the window under Xvfb (2 x $IDLE_SECONDS s idle, $SPINS spins)..." >&2

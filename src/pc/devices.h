@@ -293,9 +293,11 @@ struct SpeakerState {
 
 // The I/O ports a device answers, registered from its install function. Two fast paths answer
 // a polling loop in one step, with the same emulated time and device state as the reads through
-// read would give; they are used only on a simulated clock, where a read's bus cycle just adds
-// to the time. A poll reads the port until (value & mask) == want, at most limit times; an edge
-// wait polls until bit is clear, then until it is set (the start of the next retrace).
+// read would give; they run on a simulated clock, where a read's bus cycle just adds to the
+// time (a live machine runs the whole loop so from the present moment and charges its time in
+// one piece, so the host sleeps once for it). A poll reads the port until (value & mask) == want,
+// at most limit times; an edge wait polls until bit is clear, then until it is set (the start of
+// the next retrace).
 using PortRead = uint8_t (*)(Machine& m, uint16_t port);
 using PortWrite = void (*)(Machine& m, uint16_t port, uint8_t value);
 using PortPoll = bool (*)(Machine& m, uint16_t port, uint8_t mask, uint8_t want, uint32_t limit);

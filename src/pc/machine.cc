@@ -256,10 +256,41 @@ uint8_t Machine::In(uint16_t port) {
   return read != nullptr ? read(*this, port) : 0xFF;  // nobody answers: an undriven bus
 }
 
+namespace {
+
+// A polling loop on a live clock runs as on a simulated one from the present moment, fast paths
+// and all, and the time its readings took is then charged as computing in one piece: the host
+// sleeps once for the whole wait, rather than waking at every reading that runs ahead of it.
+// (The loops' readings call no host: ports answer from the clock alone.)
+template <typename Loop>
+bool LiveInOneStep(Machine& m, Loop loop) {
+  auto& clock = m.devices().clock;
+  const uint64_t startUs = clock.Now();
+  struct Simulated {
+    Clock& clock;
+    explicit Simulated(Clock& c) : clock(c) { clock.mode = ClockMode::Simulated; }
+    ~Simulated() { clock.mode = ClockMode::Live; }
+  };
+  bool found;
+  {
+    const Simulated simulated(clock);
+    found = loop();
+  }
+  const uint64_t spentUs = clock.us - startUs;
+  clock.us = startUs;
+  LiveChargeComputing(m, spentUs);
+  return found;
+}
+
+}  // namespace
+
 bool Machine::PollPort(uint16_t port, uint8_t mask, uint8_t want, uint32_t limit) {
   auto& d = *devices_;
+  if (d.clock.mode != ClockMode::Simulated) {
+    return LiveInOneStep(*this, [&] { return PollPort(port, mask, want, limit); });
+  }
   const PortPoll poll = port < kPortCount ? d.ports[port].fast.poll : nullptr;
-  if (poll != nullptr && d.clock.mode == ClockMode::Simulated) {
+  if (poll != nullptr) {
     // The ticks the readings pass are folded into the data area when it is next read.
     return poll(*this, port, mask, want, limit);
   }
@@ -272,11 +303,12 @@ bool Machine::PollPort(uint16_t port, uint8_t mask, uint8_t want, uint32_t limit
 bool Machine::PollTimerCount(uint8_t latchCommand, uint16_t mask, uint16_t want, uint32_t limit,
                              uint64_t untilUs) {
   auto& d = *devices_;
-  bool found = false;
-  if (d.clock.mode == ClockMode::Simulated &&
-      TimerCountPoll(*this, latchCommand, mask, want, limit, untilUs, found)) {
-    return found;
+  if (d.clock.mode != ClockMode::Simulated) {
+    return LiveInOneStep(*this,
+                         [&] { return PollTimerCount(latchCommand, mask, want, limit, untilUs); });
   }
+  bool found = false;
+  if (TimerCountPoll(*this, latchCommand, mask, want, limit, untilUs, found)) return found;
   const auto port = static_cast<uint16_t>(port::kTimerCounter0 + (latchCommand >> 6));
   for (uint32_t polls = 0; polls < limit && nowUs() < untilUs; ++polls) {
     Out(port::kTimerControl, latchCommand);
@@ -306,10 +338,11 @@ bool Machine::WaitForPortEdge(uint16_t port, uint8_t bit, uint32_t limit) {
 
 bool Machine::WaitForPortEdges(uint16_t port, uint8_t bit, uint32_t limit, uint32_t count) {
   auto& d = *devices_;
-  const PortEdge edge = port < kPortCount ? d.ports[port].fast.edge : nullptr;
-  if (edge != nullptr && d.clock.mode == ClockMode::Simulated) {
-    return edge(*this, port, bit, limit, count);
+  if (d.clock.mode != ClockMode::Simulated) {
+    return LiveInOneStep(*this, [&] { return WaitForPortEdges(port, bit, limit, count); });
   }
+  const PortEdge edge = port < kPortCount ? d.ports[port].fast.edge : nullptr;
+  if (edge != nullptr) return edge(*this, port, bit, limit, count);
   return PollForEdges(*this, port, bit, limit, count);
 }
 

@@ -201,5 +201,75 @@ TEST(LiveClock, AMachinePausedForAMinuteDoesNotJumpAhead) {
   m.SetHost(nullptr);
 }
 
+// A host that counts its idle points, sleeping through each as a live one does.
+class CountingHost : public Host {
+ public:
+  explicit CountingHost(HostClock& clock) : clock_(clock) {}
+  void Idle(Machine& m, const IdleRequest& request) override {
+    ++idles;
+    if (request.wakeAtUs > m.nowUs()) clock_.SleepUs(request.wakeAtUs - m.nowUs());
+  }
+  void PlayTone(const Tone&) override {}
+  int idles = 0;
+
+ private:
+  HostClock& clock_;
+};
+
+// The program's port waits (the retrace guard's runs, the display probe, a delay's timer polling)
+// are answered in one step on a live clock too: the host is woken once to sleep off the whole
+// wait, not at every reading that runs ahead of it, and the wait ends at the same emulated
+// moment as on a simulated clock from the same moment.
+TEST(LiveClock, APortWaitWakesTheHostOnceAndEndsWhereASimulatedOneDoes) {
+  struct Case {
+    const char* name;
+    Adapter adapter;
+    bool (*wait)(Machine& m);
+  } cases[] = {
+      {"a run of 60 retrace waits", Adapter::Vga,
+       [](Machine& m) { return m.WaitForPortEdges(0x3DA, 0x01, 1000, 60); }},
+      {"200 line edges of a monochrome card", Adapter::Mda,
+       [](Machine& m) { return m.WaitForPortEdges(0x3BA, 0x01, 1000, 200); }},
+      {"the display probe's wait for a Hercules sync edge", Adapter::Hercules,
+       [](Machine& m) {
+         const uint8_t first = m.In(0x3BA) & 0x80;
+         return m.PollPort(0x3BA, 0x80, first ^ 0x80, 100000);
+       }},
+      {"a 10 ms delay on timer channel 2", Adapter::Cga,
+       [](Machine& m) {
+         m.Out(0x43, 0xB0);
+         m.Out(0x42, LowByte(11932));
+         m.Out(0x42, HighByte(11932));
+         m.Out(0x61, 0x01);
+         return m.PollTimerCount(0x80, 0x8000, 0x8000, 10'000'000, m.nowUs() + 55000);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeHostClock clock(12 * 3600);
+    MachineConfig config = LiveConfig(clock);
+    config.adapter = c.adapter;
+    Machine live(config);
+    CountingHost host(clock);
+    live.SetHost(&host);
+    live.Idle({live.nowUs() + 1, KeyRead::None});  // the first idle point: the clock is paced
+    const uint64_t startUs = live.nowUs();
+    host.idles = 0;
+    const bool found = c.wait(live);
+    const uint64_t liveUs = live.nowUs() - startUs;
+    EXPECT_LE(host.idles, 1) << "woken for every reading";
+
+    MachineConfig simulatedConfig;
+    simulatedConfig.adapter = c.adapter;
+    Machine simulated(simulatedConfig);
+    simulated.AdvanceTo(startUs);
+    ASSERT_EQ(simulated.nowUs(), startUs);
+    EXPECT_EQ(c.wait(simulated), found);
+    EXPECT_EQ(simulated.nowUs() - startUs, liveUs);
+    EXPECT_GT(liveUs, 2000u) << "a wait long enough to run ahead of the host";
+    live.SetHost(nullptr);
+  }
+}
+
 }  // namespace
 }  // namespace pc::testing
