@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     const auto directory = frontends::SettingsDirectory(error);
     if (!directory) {
       std::fprintf(stderr, "doralu: %s\n", error.c_str());
-      return 1;
+      return frontends::kExitNoDevice;
     }
     options.machine.directory = *directory;
   }

@@ -5,17 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "frontends/common/exit_status.h"
 #include "frontends/common/options.h"
 #include "support/frontend_temp_dir.h"
 
@@ -168,6 +172,100 @@ TEST(Documents, EveryHeadlessExampleRunsAsWritten) {
         << work.Read("err").value_or("");
     EXPECT_NE(work.Read("err").value_or("").find("ended: script"), std::string::npos) << example;
     EXPECT_EQ(home.Count(), 0u) << example;  // a script never touches the user's settings
+  }
+}
+
+// Text with every run of blanks and line ends as one blank, for finding wrapped phrases.
+std::string Flat(const std::string& text) {
+  return std::regex_replace(text, std::regex("\\s+"), " ");
+}
+
+// The rows of the README's table whose header row is header, each as its cells without the
+// backticks.
+std::vector<std::vector<std::string>> ReadmeTable(const std::string& header) {
+  std::vector<std::vector<std::string>> rows;
+  std::string readme = SourceFile("README.md");
+  readme.erase(std::remove(readme.begin(), readme.end(), '`'), readme.end());
+  size_t at = readme.find("\n" + header + "\n");
+  if (at == std::string::npos) return rows;
+  at = readme.find('\n', readme.find('\n', at + 1) + 1);  // past the header and the rule
+  for (size_t end; at + 1 < readme.size() && readme[at + 1] == '|'; at = end) {
+    end = readme.find('\n', at + 1);
+    const std::string line = readme.substr(at + 2, end - at - 2);  // past the first '|'
+    std::vector<std::string> cells;
+    for (size_t from = 0, bar; (bar = line.find('|', from)) != std::string::npos; from = bar + 1) {
+      std::string cell = line.substr(from, bar - from);
+      cell.erase(0, cell.find_first_not_of(' '));
+      cell.erase(cell.find_last_not_of(' ') + 1);
+      cells.push_back(cell);
+    }
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+// The README's options table, --help and the installed man page name the same options, each
+// for the same front ends with the same default, and the same exit statuses.
+TEST(Documents, ReadmeHelpAndManPageAgreeOnOptionsDefaultsAndStatuses) {
+  struct Told {
+    std::string frontEnds, defaults;
+  };
+  std::map<std::string, Told> readme;
+  for (const auto& cells : ReadmeTable("| option | front ends | default | what it does |")) {
+    ASSERT_EQ(cells.size(), 4u) << cells[0];
+    for (const std::string& name : Matches(cells[0], "(?:^|[\\s,])(--?[a-z][a-z-]*)")) {
+      readme[name] = {cells[1], cells[2]};
+    }
+  }
+  ASSERT_FALSE(readme.empty()) << "README.md has no table | option | front ends | default | ...";
+  const std::string help = Flat(UsageText());
+  const std::string man = Flat(Section(ManPage(), ".SH OPTIONS", ".SS Actions"));
+  ASSERT_FALSE(man.empty()) << "the man page could not be installed";
+  for (const OptionRow& row : OptionTable()) {
+    const std::string name(row.name);
+    const std::string frontEnds =
+        row.frontEnds == kEveryFrontEnd ? "every" : FrontEndsText(row.frontEnds);
+    const auto told = readme.find(name);
+    if (told == readme.end()) {
+      ADD_FAILURE() << "README.md's options table has no row for " << name << " (front ends "
+                    << frontEnds << ", default '" << row.defaults << "')";
+      continue;
+    }
+    EXPECT_EQ(told->second.frontEnds, frontEnds) << name;
+    EXPECT_EQ(told->second.defaults, row.defaults) << name;
+    readme.erase(told);
+    if (!row.shortName.empty()) readme.erase(std::string(row.shortName));
+    if (row.defaults.empty()) continue;
+    const std::string defaults = "(default: " + std::string(row.defaults) + ")";
+    EXPECT_NE(help.find(defaults), std::string::npos) << name << " " << defaults;
+    EXPECT_NE(man.find(defaults), std::string::npos) << name << " " << defaults;
+  }
+  for (const auto& [name, told] : readme) ADD_FAILURE() << "README.md names no option " << name;
+
+  const auto statuses = ReadmeTable("| status | meaning |");
+  ASSERT_EQ(statuses.size(), kExitStatuses.size());
+  const std::string manStatus = Flat(Section(ManPage(), ".SH EXIT STATUS", ".SH"));
+  for (size_t i = 0; i < statuses.size(); ++i) {
+    const std::string status(kExitStatuses[i].status);
+    const std::string meaning(kExitStatuses[i].meaning);
+    EXPECT_EQ(statuses[i], (std::vector<std::string>{status, meaning}));
+    EXPECT_NE(help.find(" " + status + " " + meaning), std::string::npos) << status;
+    EXPECT_NE(manStatus.find(".TP " + status + " " + static_cast<char>(std::toupper(meaning[0])) +
+                             meaning.substr(1)),
+              std::string::npos)
+        << status;
+  }
+}
+
+// The variables the program reads are in the man page's ENVIRONMENT and in the README.
+TEST(Documents, ManPageAndReadmeNameTheEnvironment) {
+  const std::string environment = Section(ManPage(), ".SH ENVIRONMENT", ".SH EXIT STATUS");
+  const std::string readme = SourceFile("README.md");
+  ASSERT_FALSE(environment.empty());
+  for (const char* name :
+       {"XDG_CONFIG_HOME", "HOME", "ESCDELAY", "TERM", "COLORTERM", "DORALU_COLORS", "STY"}) {
+    EXPECT_NE(environment.find(std::string(".B ") + name + "\n"), std::string::npos) << name;
+    EXPECT_NE(readme.find(std::string("`") + name), std::string::npos) << name;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "frontends/common/exit_status.h"
 #include "frontends/common/options.h"
 
 namespace frontends {
@@ -179,9 +180,14 @@ Actions, in order:
 
 Keys in the terminal: the PC keys as they are; Alt-1 .. Alt-0 give F1 .. F10 where the
 terminal keeps a function key for itself. Esc between spins leaves the game.
-Exit status: 0 done, 1 no terminal or window, 2 bad option or action, 3 the program
-failed, 4 --limit passed.
+
+Exit status:
 )";
+  for (const ExitStatusRow& row : kExitStatuses) {
+    const std::string left = "  " + std::string(row.status);
+    text += left + std::string(kHelpColumn - left.size(), ' ') +
+            Wrapped(std::string(row.meaning), kHelpColumn, kHelpWidth) + "\n";
+  }
   return text;
 }
 
@@ -203,6 +209,15 @@ std::string ManPageOptions() {
       text += Roff(Capitalised(HelpPhrase(last)) + ".") + "\n";
       if (!last.more.empty()) text += Roff(last.more) + "\n";
     }
+  }
+  return text;
+}
+
+std::string ManPageExitStatus() {
+  std::string text = ".SH EXIT STATUS\n";
+  for (const ExitStatusRow& row : kExitStatuses) {
+    text += ".TP\n\\fB" + std::string(row.status) + "\\fR\n" +
+            Roff(Capitalised(std::string(row.meaning)) + ".") + "\n";
   }
   return text;
 }

@@ -102,6 +102,9 @@ std::string UsageText();
 // section), which the build writes into dist/doralu.6.in's @OPTIONS@ line.
 std::string ManPageOptions();
 
+// The man page's EXIT STATUS section, from the table of exit_status.h (@EXIT_STATUS@).
+std::string ManPageExitStatus();
+
 // The version and the licence, as --version prints them.
 inline constexpr std::string_view kVersionText =
     "doralu 0.1.0\n"

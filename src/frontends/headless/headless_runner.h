@@ -17,18 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "frontends/common/exit_status.h"  // the runner's exit statuses
 #include "frontends/headless/script.h"
 #include "frontends/pictures/gif_writer.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 
 namespace frontends {
-
-// Exit statuses.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitUsage = 2;    // a bad option or action
-inline constexpr int kExitFailure = 3;  // the program failed (an exception escaped it)
-inline constexpr int kExitLimit = 4;    // --limit passed
 
 // What runs on the machine: the system's program, or a stand-in for tests.
 using Program = std::function<int(pc::Machine&)>;
