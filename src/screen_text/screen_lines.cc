@@ -127,10 +127,12 @@ void RowLines(const pc::TextScreen& s, const Reading& reading, int row, const Cl
   int start = -1;
   auto flush = [&]() {
     if (start >= 0) {
-      // Stray punctuation of the pictures (the bells' commas) says nothing.
+      // Stray punctuation of the pictures (the bells' commas) and a lone letter left of a
+      // covered word say nothing.
       std::string squeezed = Squeezed(text);
-      if (std::any_of(squeezed.begin(), squeezed.end(),
-                      [](char c) { return std::isalnum(static_cast<unsigned char>(c)); })) {
+      if (squeezed.size() > 1 && std::any_of(squeezed.begin(), squeezed.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c));
+          })) {
         lines.push_back({row, start, squeezed});
       }
     }

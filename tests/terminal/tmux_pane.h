@@ -46,16 +46,20 @@ class TmuxPane : public testing::Test {
     return doralu::testing::Shell("tmux -L " + socket_ + " -f /dev/null " + args);
   }
 
-  // command: what runs in the pane, with the game as {game}.
+  // held: the game starts only at Go(), so that what the pane records has all it writes.
   void Start(const std::string& options, int width = 80, int height = 25,
-             const std::string& env = "TERM=xterm-256color") {
+             const std::string& env = "TERM=xterm-256color", bool held = false) {
     const std::string game = Binary() + " --dir " + dir_.path().string() + " " + options;
-    const std::string command = "env -u TMUX -u COLORTERM LC_ALL=C.UTF-8 " + env + " " + game +
-                                " 2>" + (dir_.path() / "stderr").string() + "; echo $? >" +
+    const std::string hold =
+        held ? "until [ -e " + (dir_.path() / "go").string() + " ]; do sleep 0.05; done; " : "";
+    const std::string command = hold + "env -u TMUX -u COLORTERM LC_ALL=C.UTF-8 " + env + " " +
+                                game + " 2>" + (dir_.path() / "stderr").string() + "; echo $? >" +
                                 (dir_.path() / "status").string() + "; exec sleep 600";
     Tmux("new-session -d -s game -x " + std::to_string(width) + " -y " + std::to_string(height) +
          " '" + command + "'");
   }
+
+  void Go() { std::ofstream(dir_.path() / "go") << ""; }
 
   std::string Screen() { return Tmux("capture-pane -p -t game"); }
   // "x y shown", 0-based, as tmux reports the pane's cursor.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frontends/common/host_faults.h"
+#include "frontends/terminal/lines_host.h"
 #include "frontends/terminal/run_terminal.h"
 #include "frontends/terminal/terminal_host.h"
 #include "pc/machine.h"
@@ -12,8 +13,11 @@
 
 namespace frontends {
 
-int RunTerminal(const Options& options) {
-  TerminalHost host(options);
+namespace {
+
+// The drawn screen's host or the plain lines' host: both open, run and hand back alike.
+template <class TerminalKind>
+int RunOn(TerminalKind& host, const Options& options) {
   std::string error;
   if (!host.Open(error)) {
     std::fprintf(stderr, "doralu: %s\n", error.c_str());
@@ -43,6 +47,17 @@ int RunTerminal(const Options& options) {
     return 1;
   }
   return status;
+}
+
+}  // namespace
+
+int RunTerminal(const Options& options) {
+  if (options.lines) {
+    LinesHost host(options);
+    return RunOn(host, options);
+  }
+  TerminalHost host(options);
+  return RunOn(host, options);
 }
 
 }  // namespace frontends

@@ -55,18 +55,6 @@ std::string Capability(const char* name) {
   return out;
 }
 
-// The line settings the game plays with: keys one by one without echo, Ctrl-C, Ctrl-Z and
-// Ctrl-\ still signals; no flow control, so Ctrl-S is a key and never stops the output.
-void ApplyGameSettings() {
-  termios t;
-  if (tcgetattr(STDIN_FILENO, &t) != 0) return;
-  t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
-  t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR);
-  t.c_cc[VMIN] = 1;
-  t.c_cc[VTIME] = 0;
-  tcsetattr(STDIN_FILENO, TCSADRAIN, &t);
-}
-
 void WriteOut(std::string_view bytes) {
   std::fflush(stdout);
   while (!bytes.empty()) {

@@ -34,6 +34,10 @@ void RestoreTerminalNow();
 // After a normal clean-up: the handlers go back to their defaults.
 void DisarmTerminalRestore();
 
+// The line settings the game plays with: keys one by one without echo, Ctrl-C, Ctrl-Z and
+// Ctrl-\ still signals; no flow control, so Ctrl-S is a key and never stops the output.
+void ApplyGameSettings();
+
 // The program was stopped with Ctrl-Z and continued: the modes must be switched on again.
 bool TakeResumed();
 // The terminal changed its size.

@@ -1,0 +1,177 @@
+#include "frontends/terminal/lines_host.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstdlib>
+
+#include "frontends/terminal/key_decoder.h"
+#include "frontends/terminal/terminal_restore.h"
+#include "pc/machine.h"
+
+namespace frontends {
+namespace {
+
+// A screen that stands still this long while the program waits on the clock (the pause after
+// a spin, the computer's turn, a notice) counts as settled, as a player would read it by then.
+constexpr uint64_t kStillUs = 400000;
+constexpr auto kBellInterval = std::chrono::milliseconds(400);
+constexpr uint64_t kBellToneUs = 38000;  // tones this long ring the bell; clicks do not
+
+}  // namespace
+
+LinesHost::LinesHost(const Options& options) : options_(options) {}
+
+LinesHost::~LinesHost() {
+  Close();
+}
+
+bool LinesHost::Open(std::string& error) {
+  (void)error;
+  terminal_ = isatty(STDIN_FILENO) != 0;
+  bellable_ = isatty(STDOUT_FILENO) != 0;
+  if (const char* delay = std::getenv("ESCDELAY"); delay != nullptr && *delay != '\0') {
+    char* end = nullptr;
+    const long ms = std::strtol(delay, &end, 10);
+    if (end != nullptr && *end == '\0' && ms >= 0 && ms <= 10000) {
+      escapeDelay_ = std::chrono::milliseconds(ms);
+    }
+  }
+  if (terminal_) {
+    SaveTerminalSettings();
+    ApplyGameSettings();
+  }
+  ArmTerminalRestore("");
+  open_ = true;
+  return true;
+}
+
+void LinesHost::Close() {
+  if (!open_) return;
+  open_ = false;
+  RestoreTerminalNow();
+  DisarmTerminalRestore();
+}
+
+void LinesHost::Write(const std::string& text) {
+  std::string_view bytes = text;
+  while (!bytes.empty()) {
+    const ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      lost_ = true;
+      return;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+void LinesHost::ReadInput() {
+  char buffer[4096];
+  while (!ended_) {
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    if (poll(&fd, 1, 0) <= 0) return;
+    const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (n <= 0) {
+      // A pipe's end ends the game; a terminal's is a hang-up.
+      ended_ = true;
+      if (terminal_) lost_ = true;
+      return;
+    }
+    input_.append(buffer, static_cast<size_t>(n));
+    lastInputAt_ = Clock::now();
+  }
+}
+
+bool LinesHost::DeliverKey(pc::Machine& machine) {
+  while (!input_.empty()) {
+    const bool complete = ended_ || Clock::now() - lastInputAt_ >= escapeDelay_;
+    Decoded d = DecodeInput(input_, complete);
+    if (d.consumed == 0) {
+      if (!complete) return false;
+      d.consumed = input_.size();
+    }
+    input_.erase(0, d.consumed);
+    if (d.event.kind == TerminalEvent::Kind::Key) {
+      machine.PressKey(d.event.keyWord);
+      return true;
+    }
+  }
+  return false;
+}
+
+void LinesHost::PrintSettled(pc::Machine& machine) {
+  const uint64_t version = machine.screenVersion();
+  if (version == printedVersion_) return;
+  printedVersion_ = version;
+  pc::TextScreen screen;
+  machine.Snapshot(screen);
+  std::string out;
+  for (const std::string& line : feed_.Next(screen)) out += line + "\n";
+  if (!out.empty()) Write(out);
+}
+
+void LinesHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
+  const bool keyboardRead =
+      request.keyRead == pc::KeyRead::Blocking || request.keyRead == pc::KeyRead::NoWait;
+  for (bool first = true;; first = false) {
+    if (TakeResumed() && terminal_) ApplyGameSettings();
+    if (lost_) throw pc::PowerOff{1};
+    const uint64_t nowUs = machine.nowUs();
+    if (machine.screenVersion() != seenVersion_) {
+      seenVersion_ = machine.screenVersion();
+      seenAtUs_ = nowUs;
+    }
+    // The program reads the keyboard, or the screen stood still: what it shows is read out.
+    if (keyboardRead || nowUs - seenAtUs_ >= kStillUs) PrintSettled(machine);
+    ReadInput();
+    if (keyboardRead && DeliverKey(machine)) return;
+    if (keyboardRead && ended_ && input_.empty()) {
+      PrintSettled(machine);
+      throw pc::PowerOff{lost_ ? 1 : 0};
+    }
+    if (request.wakeAtUs <= nowUs) return;
+    const bool forever = request.wakeAtUs == pc::kNever;
+    // A check for a key that waits on nothing comes back once there is input for the next read.
+    if (!first && !keyboardRead && forever) return;
+    // Wake for the program's moment, for the rest of an escape sequence, and for the moment an
+    // unprinted screen has stood still long enough.
+    uint64_t untilUs = request.wakeAtUs;
+    if (machine.screenVersion() != printedVersion_) {
+      untilUs = std::min(untilUs, seenAtUs_ + kStillUs);
+    }
+    int timeoutMs = -1;
+    if (untilUs != pc::kNever) {
+      timeoutMs = static_cast<int>(
+          std::min<uint64_t>((untilUs - std::min(untilUs, nowUs) + 999) / 1000, 60000));
+    }
+    if (!input_.empty())
+      timeoutMs = timeoutMs < 0 ? static_cast<int>(escapeDelay_.count())
+                                : std::min(timeoutMs, static_cast<int>(escapeDelay_.count()));
+    pollfd fds[2] = {{ended_ ? -1 : STDIN_FILENO, POLLIN, 0}, {SignalWakeDescriptor(), POLLIN, 0}};
+    if (ended_ && timeoutMs < 0) timeoutMs = 0;
+    if (poll(fds, fds[1].fd >= 0 ? 2 : 1, timeoutMs) > 0 && fds[1].fd >= 0 &&
+        (fds[1].revents & POLLIN)) {
+      char drain[64];
+      while (read(fds[1].fd, drain, sizeof drain) > 0) {
+      }
+    }
+    if (!keyboardRead && !first) return;
+  }
+}
+
+// (`tone` is a macro of the terminal description header elsewhere, hence `sound`.)
+void LinesHost::PlayTone(const pc::Tone& sound) {
+  // A long tone (the menu's refusal) rings the bell of a terminal, now and then.
+  if (!bellable_ || sound.frequencyHz == 0 || sound.durationUs < kBellToneUs) return;
+  const auto now = Clock::now();
+  if (now - lastBellAt_ < kBellInterval) return;
+  lastBellAt_ = now;
+  Write("\a");
+}
+
+}  // namespace frontends
