@@ -9,8 +9,10 @@
   const FONT_FILE = "/doralu/font.psf";
   const SETUP_FILE = FOLDER + "/ZEL.DAT";
 
-  const canvas = document.getElementById("screen");
+  const canvas = document.getElementById("screen");  // the program's 720 x 400 dots
   const context = canvas.getContext("2d", { alpha: false });
+  const view = document.getElementById("view");  // the picture as shown, in device pixels
+  const viewContext = view.getContext("2d", { alpha: false });
   const statusLine = document.getElementById("status");
 
   const queue = [];
@@ -50,6 +52,7 @@
     showFrame(rgba, cells, textOn, cursorOn) {
       const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, FRAME_WIDTH * FRAME_HEIGHT * 4);
       context.putImageData(new ImageData(pixels, FRAME_WIDTH, FRAME_HEIGHT), 0, 0);
+      picture.redraw();
       doralu.shown = {
         cells: HEAPU8.slice(cells, cells + 80 * 25 * 2),
         textOn: !!textOn,
@@ -77,8 +80,16 @@
       }
     },
 
+    // Whether a tap on the picture is a key: the program waits for a key with no cursor on
+    // the screen, so a Space cannot type into a field or answer a question.
+    keyTap: false,
+    setKeyTap(on) {
+      doralu.keyTap = !!on;
+    },
+
     persistFiles() {
       return new Promise((resolve) => {
+        if (!storage.kept) return resolve();
         FS.syncfs(false, (error) => {
           if (error) statusLine.textContent = "The setup file could not be kept in this browser.";
           else ++doralu.persists;
@@ -113,6 +124,8 @@
     next: 0,  // context time at which the queued samples run out
     idleTimer: null,
     start() {
+      // A context made before the page's first gesture stays suspended until one resumes it.
+      if (audio.context && audio.context.state == "suspended") audio.context.resume();
       if (audio.context || typeof AudioContext == "undefined") return;
       try {
         audio.context = new AudioContext();
@@ -157,12 +170,18 @@
     },
   };
 
+  // Browsers let sound start only from a user's gesture: a key, a click, a touch (Safari
+  // counts the touch's end), a control.
+  for (const type of ["keydown", "pointerdown", "touchend", "click"])
+    window.addEventListener(type, () => audio.start(), { capture: true, passive: true });
+
   // --- Keyboard ---------------------------------------------------------------------------
   const SHIFT = 1, CTRL = 2, ALT = 4, CAPS = 8, NUM = 16, SCROLL = 32;
+  let locks = 0;  // the lock keys as the last key event had them, for the controls' keys
   function modifiers(e) {
-    return (e.shiftKey ? SHIFT : 0) | (e.ctrlKey ? CTRL : 0) | (e.altKey ? ALT : 0) |
-      (e.getModifierState("CapsLock") ? CAPS : 0) | (e.getModifierState("NumLock") ? NUM : 0) |
-      (e.getModifierState("ScrollLock") ? SCROLL : 0);
+    locks = (e.getModifierState("CapsLock") ? CAPS : 0) |
+      (e.getModifierState("NumLock") ? NUM : 0) | (e.getModifierState("ScrollLock") ? SCROLL : 0);
+    return (e.shiftKey ? SHIFT : 0) | (e.ctrlKey ? CTRL : 0) | (e.altKey ? ALT : 0) | locks;
   }
   // The browser keeps its own shortcuts with Ctrl or the system key and letters (reload,
   // new tab, copy) and F11/F12; every other key belongs to the PC, F1..F10 and Esc included.
@@ -172,7 +191,6 @@
   }
   function onKey(e, kind) {
     if (e.target instanceof HTMLButtonElement && (e.code == "Enter" || e.code == "Space")) return;
-    audio.start();
     post({ kind: kind, code: e.code, fields: [modifiers(e), e.repeat ? 1 : 0] });
     if (!browserKeeps(e)) e.preventDefault();
   }
@@ -186,62 +204,256 @@
     }
   });
 
-  // --- Mouse: the canvas's dots in the picture's 720 x 400, the outside at the edges -------
+  // A key pressed and released, as the keyboard sends them.
+  function pressKey(code) {
+    post({ kind: 1, code: code, fields: [locks, 0] });
+    post({ kind: 2, code: code, fields: [locks, 0] });
+  }
+
+  // --- The touch controls: shown on touch screens, and on a desktop on request -------------
+  const controls = document.getElementById("controls");
+  const showControls = document.getElementById("show-controls");
+  const coarse = window.matchMedia("(pointer: coarse)");
+  function controlsShown() {
+    let asked = null;
+    try {
+      asked = localStorage.getItem("doralu.controls");
+    } catch (e) {
+      // no storage: as the device suggests
+    }
+    return asked === null ? coarse.matches : asked === "1";
+  }
+  function applyControls() {
+    const on = controlsShown();
+    document.body.classList.toggle("touch", on);
+    showControls.setAttribute("aria-pressed", on ? "true" : "false");
+  }
+  showControls.addEventListener("click", () => {
+    try {
+      localStorage.setItem("doralu.controls", controlsShown() ? "0" : "1");
+    } catch (e) {
+      document.body.classList.toggle("touch");  // not kept, but shown
+      return;
+    }
+    applyControls();
+  });
+  coarse.addEventListener("change", applyControls);
+  applyControls();
+  for (const button of controls.querySelectorAll("button[data-key]")) {
+    button.addEventListener("click", () => pressKey(button.dataset.key));
+    // A click keeps the keyboard's focus where it was, so Space and Enter still go to the PC.
+    button.addEventListener("mousedown", (e) => e.preventDefault());
+  }
+
+  // --- Mouse and touch on the picture: its dots in the 720 x 400, the outside at the edges ---
   const lastMouse = { x: 0, y: 0 };
   function mouseAt(e) {
-    const r = canvas.getBoundingClientRect();
+    const r = view.getBoundingClientRect();
     const x = Math.floor(((e.clientX - r.left) * FRAME_WIDTH) / r.width);
     const y = Math.floor(((e.clientY - r.top) * FRAME_HEIGHT) / r.height);
     lastMouse.x = Math.min(Math.max(x, 0), FRAME_WIDTH - 1);
     lastMouse.y = Math.min(Math.max(y, 0), FRAME_HEIGHT - 1);
     return lastMouse;
   }
-  const BUTTON_BITS = [1, 4, 2];  // DOM left, middle, right -> the driver's bits
-  function onMouse(e, change) {
-    const p = mouseAt(e);
-    const bit = BUTTON_BITS[e.button] || 0;
-    if (change > 0) buttons |= bit;
-    if (change < 0) buttons &= ~bit;
-    post({ kind: 3, fields: [p.x, p.y, buttons] });
+  function postMouse(p, held) {
+    buttons = held;
+    post({ kind: 3, fields: [p.x, p.y, held] });
   }
-  canvas.addEventListener("mousedown", (e) => {
-    audio.start();
-    canvas.focus();
-    onMouse(e, 1);
-    e.preventDefault();
-  });
-  // Moves and releases count wherever they happen once a button is down, as with a desktop
-  // window that holds the pointer while dragging.
-  window.addEventListener("mousemove", (e) => {
-    if (buttons || e.target === canvas) onMouse(e, 0);
-  });
-  window.addEventListener("mouseup", (e) => {
-    if (buttons) onMouse(e, -1);
-  });
-  canvas.addEventListener("contextmenu", (e) => e.preventDefault());
+  // A mouse: the DOM's button bits (1 primary, 2 secondary, 4 middle) are the driver's. The
+  // pointer is captured while a button is down, so a drag goes on outside the picture.
+  function onMouse(e) {
+    if (e.type == "pointerdown") {
+      view.focus();
+      view.setPointerCapture(e.pointerId);
+    }
+    postMouse(mouseAt(e), e.buttons & 7);
+  }
 
-  // --- The picture: the largest whole multiple of 720 x 400 device pixels that fits --------
-  function fitCanvas() {
-    const ratio = window.devicePixelRatio || 1;
-    const bar = document.getElementById("bar").getBoundingClientRect().height;
-    const width = window.innerWidth * ratio, height = (window.innerHeight - bar - 8) * ratio;
-    const scale = Math.max(1, Math.floor(Math.min(width / FRAME_WIDTH, height / FRAME_HEIGHT)));
-    canvas.style.width = (FRAME_WIDTH * scale) / ratio + "px";
-    canvas.style.height = (FRAME_HEIGHT * scale) / ratio + "px";
-    doralu.scale = scale;
+  // A finger: press, drag and release are the left button's; a second finger that lands
+  // before the first has moved or pressed makes the gesture the right button. While the
+  // program waits for a key with no cursor shown, a one-finger tap is Space instead.
+  const kTwoFingerMs = 80;       // how long a first finger waits for a second
+  const kMoveDots = 6;           // a move this far presses at once
+  const kShortestPressMs = 150;  // some clock ticks: a quick tap's press reaches the program's poll
+  const touches = new Set();
+  let gesture = null;  // {mode: "key" | "pending" | "left" | "right", at, timer, pressedAt}
+  function pressLeft() {
+    clearTimeout(gesture.timer);
+    gesture.mode = "left";
+    gesture.pressedAt = performance.now();
+    postMouse(gesture.at, 1);
   }
-  window.addEventListener("resize", fitCanvas);
-  fitCanvas();
+  function endGesture(cancelled) {
+    const g = gesture;
+    gesture = null;
+    clearTimeout(g.timer);
+    if (g.mode == "key") {
+      if (!cancelled) pressKey("Space");
+      return;
+    }
+    if (g.mode == "pending") {
+      if (cancelled) return;
+      gesture = g;
+      pressLeft();
+      gesture = null;
+    }
+    const at = { x: g.at.x, y: g.at.y };
+    const wait = g.pressedAt + kShortestPressMs - performance.now();
+    if (wait > 0) setTimeout(() => postMouse(at, 0), wait);
+    else postMouse(at, 0);
+  }
+  function onTouch(e) {
+    if (e.type == "pointerdown") {
+      view.setPointerCapture(e.pointerId);
+      touches.add(e.pointerId);
+      if (!gesture) {
+        const at = Object.assign({}, mouseAt(e));
+        gesture = { first: e.pointerId, mode: doralu.keyTap ? "key" : "pending", at: at,
+                    from: at, timer: null, pressedAt: 0 };
+        if (gesture.mode == "pending") {
+          postMouse(at, 0);
+          gesture.timer = setTimeout(pressLeft, kTwoFingerMs);
+        }
+      } else if (gesture.mode == "pending" || gesture.mode == "key") {
+        clearTimeout(gesture.timer);
+        gesture.mode = "right";
+        gesture.pressedAt = performance.now();
+        postMouse(gesture.at, 2);
+      }
+      return;
+    }
+    if (!gesture || e.pointerId != gesture.first) {
+      if (e.type != "pointermove") touches.delete(e.pointerId);
+      if (gesture && gesture.mode == "right" && touches.size == 0) endGesture(false);
+      return;
+    }
+    if (e.type == "pointermove") {
+      if (gesture.mode == "key") return;
+      gesture.at = Object.assign({}, mouseAt(e));
+      const moved = Math.abs(gesture.at.x - gesture.from.x) + Math.abs(gesture.at.y - gesture.from.y);
+      if (gesture.mode == "pending" && moved >= kMoveDots) pressLeft();
+      else if (gesture.mode != "pending") postMouse(gesture.at, buttons);
+      return;
+    }
+    touches.delete(e.pointerId);
+    if (gesture.mode == "right" && touches.size > 0) return;  // the right button ends with all
+    endGesture(e.type == "pointercancel");
+  }
+  function onPointer(e) {
+    if (e.pointerType == "mouse") onMouse(e);
+    else onTouch(e);
+    if (e.type == "pointerdown") e.preventDefault();
+  }
+  for (const type of ["pointerdown", "pointermove", "pointerup", "pointercancel"])
+    view.addEventListener(type, onPointer);
+  view.addEventListener("lostpointercapture", (e) => {
+    if (e.pointerType == "mouse" && buttons) postMouse(lastMouse, 0);
+  });
+  view.addEventListener("contextmenu", (e) => e.preventDefault());
+
+  // --- The picture: as large as the space allows, keeping its shape, and sharp -------------
+  // The 720 x 400 dots go up by nearest neighbour to the smallest whole multiple at or above
+  // the size shown, then down smoothly to it: every dot stays a block of one colour, with
+  // only its edges blended.
+  // The largest count of device pixels up to `pixels` that is a whole number of the layout's
+  // 1/64 CSS pixels at this pixel ratio (every count at ratio 1 or 2; a multiple of 3 at 3).
+  function onLayoutGrid(pixels, ratio) {
+    for (let p = Math.max(1, pixels); p > pixels - 64 && p > 0; --p) {
+      const units = (p * 64) / ratio;
+      if (Math.abs(units - Math.round(units)) < 1e-6) return p;
+    }
+    return Math.max(1, pixels);
+  }
+  const picture = {
+    big: document.createElement("canvas"),
+    multiple: 1,
+    pending: false,
+    fit() {
+      const ratio = window.devicePixelRatio || 1;
+      const stage = document.getElementById("stage");
+      const roomX = Math.floor(stage.clientWidth * ratio);
+      const roomY = Math.floor(stage.clientHeight * ratio);
+      const fitted = Math.min(roomX, Math.floor((roomY * FRAME_WIDTH) / FRAME_HEIGHT));
+      const width = onLayoutGrid(fitted, ratio);
+      const height = onLayoutGrid(Math.round((width * FRAME_HEIGHT) / FRAME_WIDTH), ratio);
+      // Sizes and places that are whole device pixels in the browser's layout units, so the
+      // canvas is shown as drawn, not resampled once more.
+      view.style.width = width / ratio + "px";
+      view.style.height = height / ratio + "px";
+      view.style.marginLeft = onLayoutGrid(Math.floor((roomX - width) / 2), ratio) / ratio + "px";
+      view.style.marginTop = onLayoutGrid(Math.floor((roomY - height) / 2), ratio) / ratio + "px";
+      if (view.width != width || view.height != height) {
+        view.width = width;
+        view.height = height;
+        picture.multiple = Math.ceil(width / FRAME_WIDTH);
+        picture.big.width = FRAME_WIDTH * picture.multiple;
+        picture.big.height = FRAME_HEIGHT * picture.multiple;
+        picture.draw();
+      }
+      doralu.picture = { width, height, cssWidth: width / ratio, multiple: picture.multiple };
+    },
+    redraw() {
+      if (picture.pending) return;
+      picture.pending = true;
+      requestAnimationFrame(picture.draw);
+    },
+    draw() {
+      picture.pending = false;
+      const big = picture.big.getContext("2d", { alpha: false });
+      big.imageSmoothingEnabled = false;
+      big.drawImage(canvas, 0, 0, picture.big.width, picture.big.height);
+      viewContext.imageSmoothingEnabled = view.width != picture.big.width;
+      viewContext.imageSmoothingQuality = "low";  // bilinear: the ratio stays above 1/2
+      viewContext.drawImage(picture.big, 0, 0, view.width, view.height);
+    },
+  };
+  window.addEventListener("resize", picture.fit);
+  window.addEventListener("orientationchange", picture.fit);
+  new ResizeObserver(picture.fit).observe(document.getElementById("stage"));
+  picture.fit();
 
   // --- The setup file's folder and the font, before the program starts ---------------------
+  // Without IndexedDB (some private modes, a blocked storage) the folder lives in memory: the
+  // game plays, and the page says once that its settings go with the page.
+  const storage = {
+    kept: false,
+    lost(why) {
+      if (!storage.said) statusLine.textContent =
+        "This browser keeps no settings here" + (why ? " (" + why + ")" : "") +
+        ": a Save lasts until the page closes.";
+      storage.said = true;
+      storage.kept = false;
+    },
+  };
+  function indexedDbThere() {
+    try {
+      return typeof indexedDB != "undefined" && !!indexedDB;
+    } catch (e) {
+      return false;  // a browser that forbids it throws on access
+    }
+  }
+
+  // Removes whatever stands under the name: a file, or a directory with all in it.
+  function removeTree(name) {
+    let node;
+    try {
+      node = FS.lstat(name);
+    } catch (e) {
+      return;  // nothing there
+    }
+    if (FS.isDir(node.mode)) {
+      for (const entry of FS.readdir(name))
+        if (entry != "." && entry != "..") removeTree(name + "/" + entry);
+      FS.rmdir(name);
+    } else {
+      FS.unlink(name);
+    }
+  }
   document.getElementById("reset").addEventListener("click", () => {
     if (!confirm("Reset the setup file? The game starts again with the built-in settings."))
       return;
-    try {
-      FS.unlink(SETUP_FILE);
-    } catch (e) {
-      // no setup file yet
-    }
+    removeTree(SETUP_FILE);
+    if (!storage.kept) return location.reload();
     FS.syncfs(false, () => location.reload());
   });
 
@@ -258,12 +470,17 @@
     () => {
       FS.mkdir("/doralu");
       FS.mkdir(FOLDER);
-      FS.mount(IDBFS, {}, FOLDER);
-      addRunDependency("setup-folder");
-      FS.syncfs(true, (error) => {
-        if (error) statusLine.textContent = "This browser keeps no setup file: " + error;
-        removeRunDependency("setup-folder");
-      });
+      if (indexedDbThere()) {
+        FS.mount(IDBFS, {}, FOLDER);
+        storage.kept = true;
+        addRunDependency("setup-folder");
+        FS.syncfs(true, (error) => {
+          if (error) storage.lost(String(error));
+          removeRunDependency("setup-folder");
+        });
+      } else {
+        storage.lost("");
+      }
       addRunDependency("font");
       fetch("default8x16.psf")
         .then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(r.statusText)))

@@ -134,29 +134,61 @@ async function checkPicture(page, name, ref) {
   check(wrong === 0, `${name}: the canvas is dot for dot the window's rasteriser`,
         `${wrong} dots differ, the first at ${first}`);
 
-  const box = await (await page.$("#screen")).boundingBox();
-  const shot = PNG.sync.read(await page.screenshot({ clip: box, type: "png" }));
+  await checkSharp(page, name, ref.image);
+}
+
+// The page's device pixels (the clip in CSS pixels, the whole viewport without one).
+const screenshot = (page, clip = null) =>
+  page.screenshot({ type: "png", ...(clip ? { clip } : {}) });
+
+// The picture as the browser shows it on the screen: enlarged by nearest neighbour to a whole
+// multiple, then down smoothly to the size shown, so every device pixel whose sample falls
+// inside one dot has that dot's colour, give or take a tenth of the way to a neighbour's (a
+// soft enlargement of the 720 x 400 blends most of them half and half).
+async function checkSharp(page, name, refImage) {
+  const box = await (await page.$("#view")).boundingBox();
+  const shot = PNG.sync.read(await screenshot(page, box));
   fs.writeFileSync(path.join(outDir, `${name}.png`), PNG.sync.write(shot));
-  const scale = shot.width / WIDTH;
-  let blurred = 0;
-  if (Number.isInteger(scale) && shot.height === HEIGHT * scale) {
-    for (let y = 0; y < shot.height; ++y)
-      for (let x = 0; x < shot.width; ++x) {
-        const s = (y * shot.width + x) * 4;
-        const r = (Math.floor(y / scale) * WIDTH + Math.floor(x / scale)) * 4;
-        if (shot.data[s] !== ref.image.data[r] || shot.data[s + 1] !== ref.image.data[r + 1] ||
-            shot.data[s + 2] !== ref.image.data[r + 2])
-          ++blurred;
-      }
+  // The canvas's own device pixels: the clip may take a row or column more, rounded up.
+  const [width, height] = await page.evaluate(() => {
+    const v = document.getElementById("view");
+    return [v.width, v.height];
+  });
+  const k = Math.ceil(width / WIDTH);
+  // The dot a device pixel's smooth sample stays inside on one axis, or -1 when it takes from
+  // two (the two enlarged pixels a bilinear sample reads belong to different dots).
+  const dotOf = (i, size, dots) => {
+    const at = ((i + 0.5) * dots * k) / size - 0.5;
+    const p0 = Math.floor(at), weight = at - p0;
+    const d0 = Math.floor(Math.max(p0, 0) / k), d1 = Math.floor(Math.min(p0 + 1, dots * k - 1) / k);
+    if (weight < 1e-6 || d0 === d1) return d0;
+    return weight > 1 - 1e-6 ? d1 : -1;
+  };
+  const cols = Array.from({ length: width }, (_, x) => dotOf(x, width, WIDTH));
+  const rows = Array.from({ length: height }, (_, y) => dotOf(y, height, HEIGHT));
+  let inside = 0, off = 0;
+  for (let y = 0; y < Math.min(height, shot.height); ++y) {
+    if (rows[y] < 0) continue;
+    for (let x = 0; x < Math.min(width, shot.width); ++x) {
+      if (cols[x] < 0) continue;
+      ++inside;
+      const s = (y * shot.width + x) * 4, r = (rows[y] * WIDTH + cols[x]) * 4;
+      for (let c = 0; c < 3; ++c)
+        if (Math.abs(shot.data[s + c] - refImage.data[r + c]) > 24) {
+          ++off;
+          break;
+        }
+    }
   }
-  check(Number.isInteger(scale) && scale >= 1 && blurred === 0,
-        `${name}: on the screen the picture is enlarged ${scale} times, crisp`,
-        `${shot.width} x ${shot.height}, ${blurred} device pixels off`);
+  check(inside > 0 && off <= inside * 0.002,
+        `${name}: on the screen the picture is ${width} x ${height} device pixels, sharp`,
+        `${off} of ${inside} pixels inside a dot are off its colour`);
+  return shot;
 }
 
 // Picture dots of a cell's middle (1-based row and column) in page coordinates.
 async function cellPoint(page, row, col) {
-  const box = await (await page.$("#screen")).boundingBox();
+  const box = await (await page.$("#view")).boundingBox();
   return {
     x: box.x + (((col - 1) * 9 + 4.5) * box.width) / WIDTH,
     y: box.y + (((row - 1) * 16 + 8) * box.height) / HEIGHT,
@@ -165,7 +197,7 @@ async function cellPoint(page, row, col) {
 
 // The page as a player sees it: the picture and the bar under it.
 async function pageShot(page, name) {
-  const a = await (await page.$("#screen")).boundingBox();
+  const a = await (await page.$("#view")).boundingBox();
   const b = await (await page.$("#bar")).boundingBox();
   const x = Math.min(a.x, b.x), y = Math.min(a.y, b.y);
   const clip = { x, y, width: Math.max(a.x + a.width, b.x + b.width) - x,
@@ -225,6 +257,135 @@ async function idleUse(browser) {
   await sleep(IDLE_SECONDS * 1000);
   const t1 = cpuSeconds(pid), wall = (Date.now() - w0) / 1000;
   return { page: ((t1.page - t0.page) / wall) * 100, all: ((t1.all - t0.all) / wall) * 100 };
+}
+
+// --- A phone: touch on a small screen ---------------------------------------------------------
+async function touch(cdp, type, points) {
+  await cdp.send("Input.dispatchTouchEvent", {
+    type, touchPoints: points.map((p, i) => ({ x: p.x, y: p.y, id: i })) });
+}
+async function tap(cdp, p) {
+  await touch(cdp, "touchStart", [p]);
+  await sleep(50);
+  await touch(cdp, "touchEnd", []);
+}
+async function middleOf(page, selector) {
+  const box = await (await page.$(selector)).boundingBox();
+  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+}
+const tapControl = async (page, cdp, key) =>
+  tap(cdp, await middleOf(page, `#controls button[data-key="${key}"]`));
+
+// Puppeteer's viewport is Emulation.setDeviceMetricsOverride (mobile) and
+// Emulation.setTouchEmulationEnabled, kept where its screenshots look for the pixel ratio.
+async function setScreen(page, width, height, ratio, mobile) {
+  await page.setViewport({ width, height, deviceScaleFactor: ratio, isMobile: mobile,
+                           hasTouch: mobile });
+}
+
+// The picture's size on the screen, and the controls' place beside or under it.
+async function layout(page) {
+  return page.evaluate(() => {
+    const v = document.getElementById("view").getBoundingClientRect();
+    const c = document.getElementById("controls").getBoundingClientRect();
+    return { view: { x: v.x, y: v.y, width: v.width, height: v.height, bottom: v.bottom, right: v.right },
+             controls: { x: c.x, y: c.y, width: c.width, height: c.height },
+             innerWidth, innerHeight, touch: document.body.classList.contains("touch") };
+  });
+}
+
+async function phone(page, origin, saved) {
+  const cdp = await page.target().createCDPSession();
+  await setScreen(page, 390, 844, 3, true);
+  await page.goto(origin + "/", { waitUntil: "load" });
+  await rowHas(page, "phone: the cabinet", 1, "F2=Setup", 10000);
+  let l = await layout(page);
+  console.log(`phone 390 x 844 at 3: picture ${l.view.width.toFixed(1)} x ` +
+              `${l.view.height.toFixed(1)} CSS px, controls ${l.controls.width.toFixed(0)} x ` +
+              `${l.controls.height.toFixed(0)} under it`);
+  check(l.touch && l.view.width >= 0.9 * 390 && l.view.width <= 390 &&
+        l.controls.y >= l.view.bottom - 1 && l.controls.height > 100,
+        "phone: the picture fills the width, the touch controls under it",
+        JSON.stringify(l));
+  fs.writeFileSync(path.join(outDir, "phone.png"), await screenshot(page));
+  const start = reference("phone-start", [], ["wait:1"], saved);
+  await shownPicture(page);
+  await checkSharp(page, "phone-cabinet", start.image);
+
+  // Setup by its control; a finger on Bells, dragged down the pull-down to Cyan.
+  await tapControl(page, cdp, "F2");
+  await rowHas(page, "phone: Setup (F2) opens the Setup menu", 4, "Sound  Bells  Title");
+  check(!(await page.evaluate(() => Module.doralu.keyTap)),
+        "phone: in the menu a tap on the picture is the mouse");
+  const bells = await cellPoint(page, 4, 14), cyan = await cellPoint(page, 8, 14);
+  await touch(cdp, "touchStart", [bells]);
+  await sleep(300);  // a finger that rests on a title keeps its pull-down open
+  await rowHas(page, "phone: a finger on Bells opens its pull-down", 8, "Cyan", 5000);
+  for (let i = 1; i <= 6; ++i) {
+    await touch(cdp, "touchMove", [{ x: bells.x, y: bells.y + ((cyan.y - bells.y) * i) / 6 }]);
+    await sleep(40);
+  }
+  await sleep(300);
+  await touch(cdp, "touchEnd", []);
+  await sleep(800);
+  const ref = reference("phone-bells", [], ["wait:1", "F2", "wait:0.3", "mouse:4,14,1", "wait:0.3",
+                                           "mouse:8,14,1", "wait:0.3", "mouse:8,14,0", "wait:1"],
+                        saved);
+  await checkPicture(page, "phone-bells", ref);
+
+  // A two-finger tap is the right button: it leaves the menu.
+  const middle = await cellPoint(page, 12, 40);
+  await touch(cdp, "touchStart", [middle, { x: middle.x + 40, y: middle.y }]);
+  await sleep(50);
+  await touch(cdp, "touchEnd", []);
+  await waitFor(page, "phone: a two-finger tap leaves the Setup menu",
+                () => !Module.doralu.rowText(4).includes("Sound  Bells"));
+
+  // Spin by its control, then by a tap on the picture, which is Space at the key wait.
+  await settle(page, 500);
+  let before = await page.evaluate(() => Module.doralu.presents);
+  await tapControl(page, cdp, "Space");
+  await waitFor(page, "phone: a tap on Spin spins",
+                () => !Module.doralu.rowText(1).includes("F2=Setup"));
+  await settle(page);
+  check((await page.evaluate(() => Module.doralu.presents)) - before > 20,
+        "phone: the reels turn after Spin");
+  await waitFor(page, "phone: at the key wait a tap on the picture is a key",
+                () => Module.doralu.keyTap);
+  before = await page.evaluate(() => Module.doralu.presents);
+  await tap(cdp, middle);
+  await settle(page);
+  const frames = (await page.evaluate(() => Module.doralu.presents)) - before;
+  check(frames > 20, "phone: a tap on the picture spins", `${frames} pictures`);
+
+  // Landscape: the picture as high as the screen allows, the controls beside it.
+  await setScreen(page, 844, 390, 3, true);
+  await waitFor(page, "landscape: the picture follows the rotation",
+                () => document.getElementById("view").getBoundingClientRect().width > 500);
+  l = await layout(page);
+  console.log(`landscape 844 x 390 at 3: picture ${l.view.width.toFixed(1)} x ` +
+              `${l.view.height.toFixed(1)} CSS px, controls ${l.controls.width.toFixed(0)} px beside it`);
+  check(l.controls.x >= l.view.right - 1 && l.view.height >= 0.85 * 390 &&
+        l.view.right <= 844 && l.view.bottom <= 390,
+        "landscape: the picture fills the height, the controls beside it", JSON.stringify(l));
+  fs.writeFileSync(path.join(outDir, "landscape.png"), await screenshot(page));
+
+  // The Esc control between spins leaves the game.
+  await tapControl(page, cdp, "Escape");
+  await waitFor(page, "phone: Esc leaves the game", () => Module.doralu.state == "stopped");
+
+  // A desktop window: no touch controls, the picture as wide as the window.
+  await setScreen(page, 1280, 800, 1, false);
+  await page.goto(origin + "/", { waitUntil: "load" });
+  await rowHas(page, "desktop 1280 x 800: the cabinet", 1, "F2=Setup", 10000);
+  l = await layout(page);
+  console.log(`desktop 1280 x 800: picture ${l.view.width.toFixed(1)} x ${l.view.height.toFixed(1)} px`);
+  check(!l.touch && l.view.width >= 1200 && l.view.bottom <= 800,
+        "desktop 1280 x 800: the picture fills the window, no touch controls", JSON.stringify(l));
+  await shownPicture(page);
+  await checkSharp(page, "desktop", start.image);
+  await setScreen(page, 1600, 1000, 1, false);
+  await cdp.detach();
 }
 
 async function main() {
@@ -327,6 +488,8 @@ async function main() {
                 `whole browser ${idle.all.toFixed(2)} %`);
     check(idle.page < 1, "idle, waiting for a spin key: the page uses under 1 % of a core",
           `${idle.page.toFixed(2)} %`);
+
+    await phone(page, origin, saved);
 
     // The address's options: a monochrome adapter without a mouse driver.
     await page.goto(origin + "/?adapter=mda&mouse=0", { waitUntil: "load" });

@@ -26,6 +26,9 @@ EM_JS(int, WebNextEvent, (int* fields, char* code, int codeSize),
 EM_JS(void, WebShowFrame, (const uint8_t* rgba, const uint8_t* cells, int textOn, int cursorOn),
       { Module.doralu.showFrame(rgba, cells, textOn, cursorOn); });
 
+// Whether a tap on the picture is a key (Space) rather than the mouse.
+EM_JS(void, WebSetKeyTap, (int on), { Module.doralu.setKeyTap(on); });
+
 // 0 until the page's audio has started (at the first key or click, as browsers require).
 EM_JS(int, WebAudioRate, (), { return Module.doralu.audioRate(); });
 EM_JS(double, WebAudioQueuedSamples, (), { return Module.doralu.audioQueuedSamples(); });
@@ -186,6 +189,11 @@ void WebHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
     // At most one picture per frame of the monitor: quicker changes would never be seen.
     const bool frameDue = presents_ == 0 || now - lastPresentUs_ >= kFrameUs;
     if (frameDue) Present(machine);
+    // A tap strikes a key only where any key would do: a blocking read with no cursor shown,
+    // never into a field or at a question.
+    const bool keyTap = request.keyRead == pc::KeyRead::Blocking && !shown_.screen().cursorVisible;
+    if (keyTap != keyTap_) WebSetKeyTap(keyTap);
+    keyTap_ = keyTap;
     PumpAudio(now);
     if (input || now >= request.wakeAtUs) return;
     // Before a wait, so a Save is in the browser's storage by the time the program goes on.

@@ -50,6 +50,7 @@ class WebHost : public pc::Host {
   std::vector<uint8_t> cells_;  // what the canvas shows, character and attribute per cell
   uint64_t presents_ = 0;
   uint64_t lastPresentUs_ = 0;  // emulated time of the last picture
+  bool keyTap_ = false;         // what the page was last told a tap on the picture is
 
   const pc::Machine* machine_ = nullptr;  // the one that idles here, for the time of its tones
   std::unique_ptr<ToneSynth> synth_;      // made once the page's audio has started
