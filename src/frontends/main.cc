@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
   if (NeedsWindowProgram(options)) RunWindowProgram(argv);
 #endif
   if (options.frontEnd == frontends::FrontEnd::Headless) {
+    frontends::CleanUpOnEndingSignals();
     return frontends::RunHeadless(args, std::cout, std::cerr, frontends::SystemProgram);
   }
   if (options.help || options.version) {

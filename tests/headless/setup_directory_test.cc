@@ -3,8 +3,13 @@
 
 #include "frontends/common/setup_directory.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +125,50 @@ TEST(HeadlessRunner, WithoutDirRunsInAScratchDirectoryOfItsOwn) {
     return 0;
   });
   EXPECT_EQ(seen, work.path().string());
+}
+
+// A headless run ended by a signal (the terminal closed, a kill, a reader of its output gone)
+// still leaves no scratch directory behind, and still ends by that signal.
+TEST(HeadlessRunner, ASignalThatEndsTheRunRemovesItsScratchDirectory) {
+  const auto self = std::filesystem::read_symlink("/proc/self/exe");
+  const std::string game = (self.parent_path().parent_path() / "doralu").string();
+  for (const int sig : {SIGTERM, SIGHUP, SIGPIPE, SIGINT}) {
+    SCOPED_TRACE(sig);
+    const TempDir tmp;
+    int input[2];
+    ASSERT_EQ(::pipe(input), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::dup2(input[0], 0);
+      ::close(input[0]);
+      ::close(input[1]);
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      ::setenv("TMPDIR", tmp.path().c_str(), 1);
+      ::execl(game.c_str(), "doralu", "--headless", "--script", "-", nullptr);
+      ::_exit(127);
+    }
+    ::close(input[0]);
+    // The first start makes ZEL.DAT in the scratch directory; then the run waits for the next
+    // line of its script.
+    const std::string line = "wait:40\n";
+    ASSERT_EQ(::write(input[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    bool made = false;
+    for (int i = 0; i < 2000 && !made; ++i) {
+      for (const auto& e : std::filesystem::directory_iterator(tmp.path()))
+        made |= std::filesystem::exists(e.path() / "ZEL.DAT");
+      if (!made) ::usleep(10000);
+    }
+    ASSERT_TRUE(made) << "the run made its setup file";
+    ::kill(pid, sig);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ::close(input[1]);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    EXPECT_EQ(tmp.Count(), 0u) << "the scratch directory is gone";
+  }
 }
 
 }  // namespace

@@ -17,7 +17,8 @@ std::string SettingsDirectoryPath(std::string_view xdgConfigHome, std::string_vi
 // mode 0700 where it is missing. On failure returns nothing and says why in error.
 std::optional<std::string> SettingsDirectory(std::string& error);
 
-// A fresh directory under the temporary directory, removed with everything in it at the end.
+// A fresh directory under the temporary directory, removed with everything in it at the end,
+// also when a signal ends the program once CleanUpOnEndingSignals has armed the handlers.
 class ScratchDirectory {
  public:
   ScratchDirectory();
@@ -28,6 +29,12 @@ class ScratchDirectory {
 
  private:
   std::string path_;
+  bool owner_ = false;  // the one the signal handlers remove
 };
+
+// Arms handlers for the signals that end a headless run (SIGTERM, SIGHUP, SIGINT, SIGPIPE and
+// the like): they remove the scratch directory and the scratch file of a save under way, then
+// raise the signal again, so the program still ends as the signal says.
+void CleanUpOnEndingSignals();
 
 }  // namespace frontends

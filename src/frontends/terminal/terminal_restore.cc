@@ -13,6 +13,8 @@
 #include <cstring>
 #include <exception>
 
+#include "pc/output_file.h"
+
 namespace frontends {
 namespace {
 
@@ -74,6 +76,9 @@ void Wake() {
 
 void OnEndingSignal(int sig) {
   const bool armed = gArmed;
+  // A save cut short (the terminal closed during a slow sync) leaves the old file whole and
+  // no scratch file beside it.
+  pc::RemoveScratchFileNow();
   RestoreTerminalNow();
   if (armed) {
     [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, gFarewell, gFarewellLength);
