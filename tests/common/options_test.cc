@@ -60,6 +60,31 @@ TEST(ParseOptions, TheWindowTakesTheAspectOption) {
   EXPECT_TRUE(o.aspect43);
 }
 
+TEST(ParseOptions, TheWindowsPictureAndTheTerminalsSound) {
+  struct Case {
+    std::vector<std::string> args;
+    bool fullscreen;
+    Scaling scaling;
+    Sound sound;
+  };
+  const Case cases[] = {
+      {{"--window"}, false, Scaling::Sharp, Sound::Auto},
+      {{"--window", "--fullscreen"}, true, Scaling::Sharp, Sound::Auto},
+      {{"--window", "--scale", "integer"}, false, Scaling::Integer, Sound::Auto},
+      {{"--window", "--scale=integer", "--scale=sharp"}, false, Scaling::Sharp, Sound::Auto},
+      {{"--sound", "off"}, false, Scaling::Sharp, Sound::Off},
+      {{"--sound=on"}, false, Scaling::Sharp, Sound::On},
+      {{"--sound", "off", "--sound", "auto"}, false, Scaling::Sharp, Sound::Auto},
+  };
+  for (const Case& c : cases) {
+    Options o;
+    ASSERT_EQ(ParseOptions(c.args, o), std::nullopt) << c.args.back();
+    EXPECT_EQ(o.fullscreen, c.fullscreen) << c.args.back();
+    EXPECT_EQ(o.scaling, c.scaling) << c.args.back();
+    EXPECT_EQ(o.sound, c.sound) << c.args.back();
+  }
+}
+
 TEST(ParseOptions, EveryAdapterNameRoundTrips) {
   for (const char* name : {"mda", "hercules", "cga", "ega-mono", "ega", "vga-mono", "vga"}) {
     Options o;
@@ -151,6 +176,13 @@ TEST(ParseOptions, RejectsBadInputWithAMessageNamingIt) {
       {{"--lines=1"}, "--lines takes no value"},
       {{"--window", "--headless"}, "--window and --headless"},
       {{"--headless", "--adapter", "cga", "--window"}, "--headless and --window"},
+      {{"--fullscreen"}, "--fullscreen is only for --window"},
+      {{"--scale", "integer"}, "--scale is only for --window"},
+      {{"--window", "--scale", "2"}, "bad --scale '2'"},
+      {{"--window", "--scale"}, "--scale needs"},
+      {{"--sound", "loud"}, "bad --sound 'loud'"},
+      {{"--window", "--sound", "off"}, "--sound is only for the terminal"},
+      {{"--headless", "--sound", "on"}, "--sound is only for the terminal"},
       {{"-x"}, "unknown option '-x'"},
       {{"--window", "-v"}, "unknown option '-v'"},
       {{"-"}, "unexpected argument '-'"},

@@ -43,6 +43,23 @@ TEST(SettingsDirectoryPath, FollowsTheBaseDirectoryRule) {
   }
 }
 
+TEST(StateDirectoryPath, FollowsTheBaseDirectoryRuleForState) {
+  struct Case {
+    const char* xdg;
+    const char* home;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"/state", "/home/u", "/state/doralu"},
+      {"", "/home/u", "/home/u/.local/state/doralu"},
+      {"state", "/home/u", "/home/u/.local/state/doralu"},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(StateDirectoryPath(c.xdg, c.home), c.expected) << c.xdg << " " << c.home;
+  }
+}
+
 // Sets an environment variable for one test (unset for nullptr), and puts it back afterwards.
 class ScopedEnv {
  public:

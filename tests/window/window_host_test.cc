@@ -2,6 +2,7 @@
 // picture of the machine's screen, keys and mouse reach the machine, closing switches it off.
 
 #include "frontends/window/window_host.h"
+#include "frontends/window/window_icon.h"
 
 #include <gtest/gtest.h>
 
@@ -42,12 +43,14 @@ class DummyWindow : public testing::Test {
     EXPECT_EQ(differing, 0) << "first at " << firstX << "," << firstY;
   }
 
-  static void PushKey(SDL_Scancode code, bool down, bool hostRepeat = false) {
+  static void PushKey(SDL_Scancode code, bool down, bool hostRepeat = false,
+                      Uint16 mod = KMOD_NONE) {
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.key.repeat = hostRepeat;
     e.key.keysym.scancode = code;
+    e.key.keysym.mod = mod;
     SDL_PushEvent(&e);
   }
 
@@ -199,6 +202,115 @@ TEST_F(DummyWindow, AtMostOnePicturePerFrameOfTheMonitor) {
   IdleAt(machine, t0 + 14'300);
   EXPECT_EQ(host_->presentCount(), shown + 1);
   ExpectShowsScreenOf(machine);  // both changes
+}
+
+// F11 and Alt+Enter belong to the window: each press toggles fullscreen, and neither the key nor
+// its release reaches the PC. Enter alone, and Ctrl+Alt+Enter, are the PC's.
+TEST_F(DummyWindow, F11AndAltEnterToggleFullscreenAndStayOutOfThePc) {
+  pc::Machine machine;
+  EXPECT_FALSE(host_->fullscreen());
+  const struct {
+    SDL_Scancode code;
+    Uint16 mod;
+    bool toggles;
+  } cases[] = {
+      {SDL_SCANCODE_F11, KMOD_NONE, true},
+      {SDL_SCANCODE_RETURN, KMOD_LALT, true},
+      {SDL_SCANCODE_KP_ENTER, KMOD_RALT, true},
+      {SDL_SCANCODE_RETURN, KMOD_NONE, false},
+      {SDL_SCANCODE_RETURN, KMOD_LALT | KMOD_LCTRL, false},
+  };
+  for (const auto& c : cases) {
+    const bool before = host_->fullscreen();
+    PushKey(c.code, true, false, c.mod);
+    PushKey(c.code, true, true, c.mod);  // the host's repeat changes nothing
+    PushKey(c.code, false, false, KMOD_NONE);
+    host_->Idle(machine, {machine.nowUs(), pc::KeyRead::Blocking});
+    EXPECT_EQ(host_->fullscreen(), before != c.toggles) << int(c.code) << " " << c.mod;
+    EXPECT_EQ(TakeKeys(machine).empty(), c.toggles) << int(c.code) << " " << c.mod;
+  }
+  // Fullscreen now: the picture fills the dummy's 1024 x 768 display, sharp, and a click on a
+  // cell (at no whole multiple) lands on it; the bar below counts as the bottom row.
+  ASSERT_TRUE(host_->fullscreen());
+  const Rect picture = host_->pictureRect();
+  EXPECT_EQ(picture, (Rect{0, 100, 1024, 568}));
+  const struct {
+    int x, y, row, column;
+  } clicks[] = {
+      {picture.x + (20 * kCellWidth + 4) * picture.w / kFrameWidth,
+       picture.y + (10 * kCellHeight + 8) * picture.h / kFrameHeight, 10, 20},
+      {picture.x + (79 * kCellWidth + 8) * picture.w / kFrameWidth, 767, 24, 79},
+  };
+  for (const auto& click : clicks) {
+    PushButton(click.x, click.y, SDL_BUTTON_LEFT, true);
+    PushButton(click.x, click.y, SDL_BUTTON_LEFT, false);
+    host_->Idle(machine, {machine.nowUs(), pc::KeyRead::Blocking});
+    pc::Regs r;
+    r.ax = 0x0003;
+    machine.Interrupt(0x33, r);
+    EXPECT_EQ(r.cx / 8, click.column) << click.x << "," << click.y;
+    EXPECT_EQ(r.dx / 8, click.row) << click.x << "," << click.y;
+  }
+}
+
+TEST(WindowOptionsTest, FullscreenFromTheStartAndTheRememberedSizeFittedToTheDisplay) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const std::filesystem::path state =
+      std::filesystem::temp_directory_path() / ("doralu_state_" + std::to_string(getpid()));
+  std::filesystem::create_directories(state / "doralu");
+  setenv("XDG_STATE_HOME", state.c_str(), 1);
+  struct Case {
+    const char* remembered;  // the state file's text, or none
+    bool fullscreen;
+    Rect picture;  // in the window (the dummy display is 1024 x 768)
+  } cases[] = {
+      {nullptr, false, {0, 0, 720, 400}},  // two thirds of 768 holds one multiple
+      {"900 500\n", false, {0, 0, 900, 500}},
+      {"5000 4000\n", false, {0, 100, 1024, 568}},  // no larger than the display
+      {"garbage", false, {0, 0, 720, 400}},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(state / "doralu" / "window");
+    if (c.remembered) {
+      FILE* f = std::fopen((state / "doralu" / "window").c_str(), "w");
+      ASSERT_NE(f, nullptr);
+      std::fputs(c.remembered, f);
+      std::fclose(f);
+    }
+    WindowOptions options;
+    options.rememberSize = true;
+    options.fullscreen = c.fullscreen;
+    std::string error;
+    std::unique_ptr<WindowHost> host = WindowHost::Open(options, error);
+    ASSERT_TRUE(host) << error;
+    EXPECT_EQ(host->pictureRect(), c.picture) << (c.remembered ? c.remembered : "none");
+    EXPECT_FALSE(host->fullscreen());
+    host->Close();
+    // Only a size the user gave is written back; none was given here.
+    EXPECT_EQ(std::filesystem::exists(state / "doralu" / "window"), c.remembered != nullptr);
+  }
+  WindowOptions options;
+  options.fullscreen = true;
+  std::string error;
+  std::unique_ptr<WindowHost> host = WindowHost::Open(options, error);
+  ASSERT_TRUE(host) << error;
+  EXPECT_TRUE(host->fullscreen());
+  host->Close();
+  unsetenv("XDG_STATE_HOME");
+  std::filesystem::remove_all(state);
+}
+
+// The window's icon is the cabinet's bell on black, not whatever the first screen shows (the
+// first start's notice is red from edge to edge).
+TEST(WindowIcon, IsTheCabinetsBell) {
+  const Picture icon = DrawBellIcon();
+  ASSERT_EQ(icon.width, kBellCells.size);
+  ASSERT_EQ(icon.height, kBellCells.size);
+  EXPECT_EQ(icon.at(0, 0), 0x000000u);
+  EXPECT_EQ(icon.at(icon.width - 1, 0), 0x000000u);
+  EXPECT_EQ(icon.at(icon.width / 2, icon.height / 8), 0xAA0000u);  // the bell's top
+  EXPECT_EQ(icon.at(icon.width / 2, icon.height / 2), 0xAA0000u);  // its body
 }
 
 TEST(WindowWithoutSound, RunsSilentWhenThereIsNoAudioDevice) {

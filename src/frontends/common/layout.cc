@@ -6,11 +6,11 @@
 
 namespace frontends {
 
-Rect FitPicture(int windowWidth, int windowHeight, bool aspect43) {
+Rect FitPicture(int windowWidth, int windowHeight, bool aspect43, Scaling scaling) {
   const int pictureW = kFrameWidth, pictureH = aspect43 ? kFrameWidth * 3 / 4 : kFrameHeight;
   Rect r;
   const int scale = std::min(windowWidth / pictureW, windowHeight / pictureH);
-  if (scale >= 1) {
+  if (scale >= 1 && scaling == Scaling::Integer) {
     r.w = pictureW * scale;
     r.h = pictureH * scale;
   } else if (int64_t(windowWidth) * pictureH <= int64_t(windowHeight) * pictureW) {
@@ -25,10 +25,16 @@ Rect FitPicture(int windowWidth, int windowHeight, bool aspect43) {
   return r;
 }
 
+int WholeScale(const Rect& picture) {
+  return std::max(std::min(picture.w / kFrameWidth, picture.h / kFrameHeight), 1);
+}
+
 VirtualPoint VirtualFromWindow(int px, int py, const Rect& p) {
   if (p.w <= 0 || p.h <= 0) return {};
-  const int64_t x = (int64_t(px) - p.x) * kVirtualWidth / p.w;
-  const int64_t y = (int64_t(py) - p.y) * kVirtualHeight / p.h;
+  // The middle of the pixel counts, so a pixel that a cell's edge cuts goes to the cell that
+  // covers most of it.
+  const int64_t x = ((int64_t(px) - p.x) * 2 + 1) * kVirtualWidth / (2 * int64_t(p.w));
+  const int64_t y = ((int64_t(py) - p.y) * 2 + 1) * kVirtualHeight / (2 * int64_t(p.h));
   return {int(std::clamp<int64_t>(x, 0, kVirtualWidth - 1)),
           int(std::clamp<int64_t>(y, 0, kVirtualHeight - 1))};
 }

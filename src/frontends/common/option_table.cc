@@ -106,129 +106,179 @@ Result ApplyScript(const std::string& value, Options& out) {
   return std::nullopt;
 }
 
-constexpr std::array kOptions =
-    std::to_array<OptionRow>({
-        {.name = "--adapter",
-         .value = "NAME",
-         .needs = "an adapter",
-         .choices = AdapterList,
-         .help = "the display adapter, in any case",
-         .defaults = "vga",
-         .apply = ApplyAdapter},
-        {.name = "--no-mouse",
-         .help = "no mouse driver",
-         .more = "The Setup menu works from the keyboard alone.",
-         .apply = [](const std::string&, Options& out) -> Result {
-           out.machine.mousePresent = false;
-           return std::nullopt;
+Result ApplyScale(const std::string& value, Options& out) {
+  if (value == "integer") {
+    out.scaling = Scaling::Integer;
+  } else if (value == "sharp") {
+    out.scaling = Scaling::Sharp;
+  } else {
+    return "bad --scale " + Quoted(value) + " (integer or sharp)";
+  }
+  return std::nullopt;
+}
+
+Result ApplySound(const std::string& value, Options& out) {
+  if (value == "on") {
+    out.sound = Sound::On;
+  } else if (value == "off") {
+    out.sound = Sound::Off;
+  } else if (value == "auto") {
+    out.sound = Sound::Auto;
+  } else {
+    return "bad --sound " + Quoted(value) + " (on, off or auto)";
+  }
+  return std::nullopt;
+}
+
+constexpr std::array kOptions = std::to_array<OptionRow>({
+    {.name = "--adapter",
+     .value = "NAME",
+     .needs = "an adapter",
+     .choices = AdapterList,
+     .help = "the display adapter, in any case",
+     .defaults = "vga",
+     .apply = ApplyAdapter},
+    {.name = "--no-mouse",
+     .help = "no mouse driver",
+     .more = "The Setup menu works from the keyboard alone.",
+     .apply = [](const std::string&, Options& out) -> Result {
+       out.machine.mousePresent = false;
+       return std::nullopt;
+     }},
+    {.name = "--time",
+     .value = "HH:MM:SS",
+     .needs = "a time of day HH:MM:SS",
+     .help = "the time of day at power-on",
+     .defaults = "the host's local time; a headless run 12:00:00",
+     .more = "The reels are seeded from the clock, so a live game differs from the last one "
+             "and a headless run repeats itself.",
+     .apply = ApplyTime},
+    {.name = "--dir",
+     .value = "DIR",
+     .needs = "a directory",
+     .help = "the emulated current directory, where the setup file ZEL.DAT lives (--dir . for "
+             "the one you are in)",
+     .defaults = "$XDG_CONFIG_HOME/doralu, or ~/.config/doralu; a headless run uses a fresh "
+                 "temporary directory",
+     .more = "The setup file's directory is made on first use with mode 0700 (~/.config when "
+             "XDG_CONFIG_HOME is unset); a headless run's is removed when it ends.",
+     .apply = ApplyDirectory},
+    {.name = "--window",
+     .chooses = FrontEnd::Window,
+     .help = "play in a desktop window (SDL2), with the PC speaker's sound"},
+    {.name = "--headless",
+     .chooses = FrontEnd::Headless,
+     .help = "run the actions on simulated time",
+     .more = "--window and --headless together are an error."},
+    {.name = "--help",
+     .shortName = "-h",
+     .help = "print the usage text and exit",
+     .apply = [](const std::string&, Options& out) -> Result {
+       out.help = true;
+       return std::nullopt;
+     }},
+    {.name = "--version",
+     .help = "print the version and the licence and exit",
+     .apply = [](const std::string&, Options& out) -> Result {
+       out.version = true;
+       return std::nullopt;
+     }},
+    {.name = "--screen-reader",
+     .frontEnds = kTerminalOnly,
+     .help = "show the terminal's cursor on what a sighted player looks at (the current "
+             "player's score, the Setup menu's highlighted choice, a window's first line)",
+     .more = "For a screen reader or a braille display that follows the cursor; the game is "
+             "drawn as always.",
+     .apply = [](const std::string&, Options& out) -> Result {
+       out.screenReader = true;
+       return std::nullopt;
+     }},
+    {.name = "--lines",
+     .frontEnds = kTerminalOnly,
+     .help = "the game as plain lines of words, printed when the screen settles, for a screen "
+             "reader or a braille display",
+     .more = "No cursor addressing, colours or line drawing. It also runs with standard input "
+             "and output that are not a terminal (the end of the input ends the game with exit "
+             "status 0) and with TERM unset or dumb.",
+     .apply = [](const std::string&, Options& out) -> Result {
+       out.lines = true;
+       return std::nullopt;
+     }},
+    {.name = "--aspect",
+     .frontEnds = kWindowOnly,
+     .help = "stretch the 400 lines to a 4:3 picture, as a PC monitor showed them",
+     .apply = [](const std::string&, Options& out) -> Result {
+       out.aspect43 = true;
+       return std::nullopt;
+     }},
+    {.name = "--fullscreen",
+     .frontEnds = kWindowOnly,
+     .help = "start on the whole screen, at the desktop's resolution",
+     .more = "Alt+Enter and F11 toggle it while the game runs; fullscreen is not remembered.",
+     .apply = [](const std::string&, Options& out) -> Result {
+       out.fullscreen = true;
+       return std::nullopt;
+     }},
+    {.name = "--scale",
+     .value = "HOW",
+     .needs = "a way to scale",
+     .choices = [] { return std::string("integer, sharp"); },
+     .frontEnds = kWindowOnly,
+     .help = "how the picture grows: by whole multiples only (integer), or by the largest whole "
+             "multiple and then smoothly to fill the window (sharp)",
+     .defaults = "sharp",
+     .apply = ApplyScale},
+    {.name = "--sound",
+     .value = "WHEN",
+     .needs = "when to sound",
+     .choices = [] { return std::string("on, off, auto"); },
+     .frontEnds = kTerminalOnly,
+     .help = "the speaker's tones through the audio device (auto: when one opens and the "
+             "session is not over ssh, SSH_CONNECTION unset), or only the terminal bell (off)",
+     .defaults = "auto",
+     .more = "A tmux session started on this machine and attached over ssh plays where it "
+             "was started.",
+     .apply = ApplySound},
+    {.name = "--drive-not-ready",
+     .value = "N",
+     .needs = "a count",
+     .frontEnds = kHeadlessOnly,
+     .apply =
+         [](const std::string& value, Options& out) {
+           return ApplyFaultCount<&pc::DiskFaults::driveNotReady>(value, out, "--drive-not-ready");
          }},
-        {.name = "--time",
-         .value = "HH:MM:SS",
-         .needs = "a time of day HH:MM:SS",
-         .help = "the time of day at power-on",
-         .defaults = "the host's local time; a headless run 12:00:00",
-         .more = "The reels are seeded from the clock, so a live game differs from the last one "
-                 "and a headless run repeats itself.",
-         .apply = ApplyTime},
-        {.name = "--dir",
-         .value = "DIR",
-         .needs = "a directory",
-         .help = "the emulated current directory, where the setup file ZEL.DAT lives (--dir . for "
-                 "the one you are in)",
-         .defaults = "$XDG_CONFIG_HOME/doralu, or ~/.config/doralu; a headless run uses a fresh "
-                     "temporary directory",
-         .more = "The setup file's directory is made on first use with mode 0700 (~/.config when "
-                 "XDG_CONFIG_HOME is unset); a headless run's is removed when it ends.",
-         .apply = ApplyDirectory},
-        {.name = "--window",
-         .chooses = FrontEnd::Window,
-         .help = "play in a desktop window (SDL2), with the PC speaker's sound"},
-        {.name = "--headless",
-         .chooses = FrontEnd::Headless,
-         .help = "run the actions on simulated time",
-         .more = "--window and --headless together are an error."},
-        {.name = "--help",
-         .shortName = "-h",
-         .help = "print the usage text and exit",
-         .apply = [](const std::string&, Options& out) -> Result {
-           out.help = true;
-           return std::nullopt;
+    {.name = "--write-protect",
+     .value = "N",
+     .needs = "a count",
+     .frontEnds = kHeadlessOnly,
+     .apply =
+         [](const std::string& value, Options& out) {
+           return ApplyFaultCount<&pc::DiskFaults::writeProtect>(value, out, "--write-protect");
          }},
-        {.name = "--version",
-         .help = "print the version and exit",
-         .apply = [](const std::string&, Options& out) -> Result {
-           out.version = true;
-           return std::nullopt;
+    {.name = "--disk-full",
+     .value = "N",
+     .needs = "a count",
+     .frontEnds = kHeadlessOnly,
+     .help = "the next N disk tests of that kind fail",
+     .apply =
+         [](const std::string& value, Options& out) {
+           return ApplyFaultCount<&pc::DiskFaults::diskFull>(value, out, "--disk-full");
          }},
-        {.name = "--screen-reader",
-         .frontEnds = kTerminalOnly,
-         .help = "show the terminal's cursor on what a sighted player looks at (the current "
-                 "player's score, the Setup menu's highlighted choice, a window's first line)",
-         .more = "For a screen reader or a braille display that follows the cursor; the game is "
-                 "drawn as always.",
-         .apply = [](const std::string&, Options& out) -> Result {
-           out.screenReader = true;
-           return std::nullopt;
-         }},
-        {.name = "--lines",
-         .frontEnds = kTerminalOnly,
-         .help = "the game as plain lines of words, printed when the screen settles, for a screen "
-                 "reader or a braille display",
-         .more = "No cursor addressing, colours or line drawing. It also runs with standard input "
-                 "and output that are not a terminal (the end of the input ends the game with exit "
-                 "status 0) and with TERM unset or dumb.",
-         .apply = [](const std::string&, Options& out) -> Result {
-           out.lines = true;
-           return std::nullopt;
-         }},
-        {.name = "--aspect",
-         .frontEnds = kWindowOnly,
-         .help = "stretch the 400 lines to a 4:3 picture, as a PC monitor showed them",
-         .apply = [](const std::string&, Options& out) -> Result {
-           out.aspect43 = true;
-           return std::nullopt;
-         }},
-        {.name = "--drive-not-ready",
-         .value = "N",
-         .needs = "a count",
-         .frontEnds = kHeadlessOnly,
-         .apply =
-             [](const std::string& value, Options& out) {
-               return ApplyFaultCount<&pc::DiskFaults::driveNotReady>(value, out,
-                                                                      "--drive-not-ready");
-             }},
-        {.name = "--write-protect",
-         .value = "N",
-         .needs = "a count",
-         .frontEnds = kHeadlessOnly,
-         .apply =
-             [](const std::string& value, Options& out) {
-               return ApplyFaultCount<&pc::DiskFaults::writeProtect>(value, out, "--write-protect");
-             }},
-        {.name = "--disk-full",
-         .value = "N",
-         .needs = "a count",
-         .frontEnds = kHeadlessOnly,
-         .help = "the next N disk tests of that kind fail",
-         .apply =
-             [](const std::string& value, Options& out) {
-               return ApplyFaultCount<&pc::DiskFaults::diskFull>(value, out, "--disk-full");
-             }},
-        {.name = "--limit",
-         .value = "SECONDS",
-         .needs = "a number of seconds",
-         .frontEnds = kHeadlessOnly,
-         .help = "emulated seconds before the run gives up with exit status 4",
-         .defaults = "3600",
-         .apply = ApplyLimit},
-        {.name = "--script",
-         .value = "FILE",
-         .needs = "a file of actions (- for standard input)",
-         .frontEnds = kHeadlessOnly,
-         .help = "more actions from FILE (- for standard input), after those on the command line: "
-                 "one or more a line, blank-separated, # starts a comment",
-         .apply = ApplyScript},
-    });
+    {.name = "--limit",
+     .value = "SECONDS",
+     .needs = "a number of seconds",
+     .frontEnds = kHeadlessOnly,
+     .help = "emulated seconds before the run gives up with exit status 4",
+     .defaults = "3600",
+     .apply = ApplyLimit},
+    {.name = "--script",
+     .value = "FILE",
+     .needs = "a file of actions (- for standard input)",
+     .frontEnds = kHeadlessOnly,
+     .help = "more actions from FILE (- for standard input), after those on the command line: "
+             "one or more a line, blank-separated, # starts a comment",
+     .apply = ApplyScript},
+});
 
 }  // namespace
 

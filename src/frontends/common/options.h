@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frontends/common/layout.h"
 #include "pc/config.h"
 #include "pc/quoted.h"
 
@@ -24,6 +25,9 @@ namespace frontends {
 using pc::Quoted;
 
 enum class FrontEnd : uint8_t { Terminal, Headless, Window };
+// The terminal's sound: the speaker's tones through the audio device where there is one and
+// the session is local (Auto), always tried (On), or only the bell (Off).
+enum class Sound : uint8_t { Auto, On, Off };
 
 struct Options {
   FrontEnd frontEnd = FrontEnd::Terminal;
@@ -33,6 +37,9 @@ struct Options {
   bool directoryGiven = false;       // --dir chose the emulated current directory
   double limitSeconds = 3600;        // headless: emulated seconds before the run gives up
   bool aspect43 = false;             // window: the 400 lines stretched to a 4:3 picture
+  bool fullscreen = false;           // window: start on the whole screen
+  Scaling scaling = Scaling::Sharp;  // window: how the picture grows
+  Sound sound = Sound::Auto;         // terminal: the speaker's tones
   bool screenReader = false;         // terminal: its cursor shown on what a player looks at
   bool lines = false;                // terminal: the game as plain lines of words
   std::vector<std::string> actions;  // headless: the script, still as text

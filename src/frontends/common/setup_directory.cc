@@ -111,6 +111,20 @@ std::optional<std::string> SettingsDirectory(std::string& error) {
   return path;
 }
 
+std::string StateDirectoryPath(std::string_view xdgStateHome, std::string_view home) {
+  if (IsAbsolute(xdgStateHome)) return std::string(xdgStateHome) + "/doralu";
+  if (IsAbsolute(home)) return std::string(home) + "/.local/state/doralu";
+  return {};
+}
+
+std::string StateDirectory(bool create) {
+  const char* xdg = std::getenv("XDG_STATE_HOME");
+  const std::string path = StateDirectoryPath(xdg ? xdg : "", HomeDirectory());
+  std::string error;
+  if (path.empty() || (create && !MakePrivateDirectories(path, error))) return {};
+  return path;
+}
+
 ScratchDirectory::ScratchDirectory() {
   std::error_code ec;
   std::string pattern = (std::filesystem::temp_directory_path(ec) / "doralu-XXXXXX").string();

@@ -17,6 +17,12 @@ std::string SettingsDirectoryPath(std::string_view xdgConfigHome, std::string_vi
 // mode 0700 where it is missing. On failure returns nothing and says why in error.
 std::optional<std::string> SettingsDirectory(std::string& error);
 
+// Where the window keeps what it remembers of itself (its size): $XDG_STATE_HOME/doralu, or
+// $HOME/.local/state/doralu, by the same rule; never the emulated PC's directory.
+std::string StateDirectoryPath(std::string_view xdgStateHome, std::string_view home);
+// The same from the environment, created with mode 0700 when create is set; empty on failure.
+std::string StateDirectory(bool create);
+
 // A fresh directory under the temporary directory, removed with everything in it at the end,
 // also when a signal ends the program once CleanUpOnEndingSignals has armed the handlers.
 class ScratchDirectory {

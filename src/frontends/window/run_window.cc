@@ -5,6 +5,7 @@
 #include "frontends/common/host_faults.h"
 #include "frontends/common/run_window.h"
 #include "frontends/window/window_host.h"
+#include "frontends/window/window_icon.h"
 #include "pc/machine.h"
 #include "program/run_program.h"
 
@@ -14,6 +15,10 @@ int RunWindow(const Options& options) {
   std::string error;
   WindowOptions windowOptions;
   windowOptions.aspect43 = options.aspect43;
+  windowOptions.fullscreen = options.fullscreen;
+  windowOptions.scaling = options.scaling;
+  windowOptions.rememberSize = true;
+  windowOptions.icon = DrawBellIcon();
   std::unique_ptr<WindowHost> host = WindowHost::Open(windowOptions, error);
   if (!host) {
     std::fprintf(stderr, "doralu: %s\n", error.c_str());

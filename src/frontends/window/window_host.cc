@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "frontends/common/setup_directory.h"
 #include "frontends/pictures/psf_font.h"
 #include "pc/machine.h"
 
@@ -56,6 +57,14 @@ WindowHost::~WindowHost() {
 bool WindowHost::Init(const WindowOptions& options, std::string& error) {
   if (!LoadFontFile(options.fontPath, font_, error)) return false;
   aspect43_ = options.aspect43;
+  scaling_ = options.scaling;
+  rememberSize_ = options.rememberSize;
+  // Before the video subsystem starts: the class and app id the desktop matches to the menu
+  // entry (SDL reads these two from the environment only; one the user set stays), and the
+  // name the sound server shows.
+  setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
+  SDL_SetHint(SDL_HINT_APP_NAME, "Doralu Gibex");
   int started;
   {
     QuietStderr quiet;  // the display probes' own complaints; the message below says it all
@@ -75,20 +84,46 @@ bool WindowHost::Init(const WindowOptions& options, std::string& error) {
     Close();
     return false;
   }
-  // The asked-for size, made smaller while it does not fit on the desktop.
+  // The largest whole multiple that fits two thirds of the desktop's height (and its width),
+  // or the size the user last gave the window, made to fit the desktop.
   const int pictureHeight = aspect43_ ? kFrameWidth * 3 / 4 : kFrameHeight;
-  int scale = std::max(options.scale, 1);
+  int scale = 1;
   SDL_Rect desk{};
-  if (SDL_GetDisplayUsableBounds(0, &desk) == 0 && desk.w > 0 && desk.h > 0)
-    while (scale > 1 && (kFrameWidth * scale > desk.w || pictureHeight * scale > desk.h)) --scale;
+  const bool haveDesk = SDL_GetDisplayUsableBounds(0, &desk) == 0 && desk.w > 0 && desk.h > 0;
+  if (haveDesk) scale = std::max(1, std::min(desk.h * 2 / 3 / pictureHeight, desk.w / kFrameWidth));
   const Rect size = FitPicture(kFrameWidth * scale, pictureHeight * scale, aspect43_);
-  window_ = SDL_CreateWindow("Doralu Gibex", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
-                             size.h, SDL_WINDOW_RESIZABLE);
+  windowedW_ = size.w;
+  windowedH_ = size.h;
+  if (rememberSize_) {
+    const std::string directory = StateDirectory(false);
+    if (FILE* file =
+            directory.empty() ? nullptr : std::fopen((directory + "/window").c_str(), "r")) {
+      int w = 0, h = 0;
+      if (std::fscanf(file, "%d %d", &w, &h) == 2 && w > 0 && h > 0) {
+        windowedW_ = haveDesk ? std::min(w, desk.w) : w;
+        windowedH_ = haveDesk ? std::min(h, desk.h) : h;
+        windowedW_ = std::max(windowedW_, kFrameWidth / 4);
+        windowedH_ = std::max(windowedH_, kFrameHeight / 4);
+      }
+      std::fclose(file);
+    }
+  }
+  // High DPI: the picture is drawn in the display's own pixels, however the desktop scales.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow("Doralu Gibex", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             windowedW_, windowedH_, flags);
+  if (window_ && options.icon.width > 0) {
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(options.icon.pixels.data()), options.icon.width, options.icon.height,
+        32, options.icon.width * 4, SDL_PIXELFORMAT_RGB888);
+    if (icon) SDL_SetWindowIcon(window_, icon), SDL_FreeSurface(icon);
+  }
   if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour
   if (renderer_)
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                  kFrameWidth, kFrameHeight);
+  if (texture_) SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
   if (!texture_) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     Close();
@@ -119,8 +154,13 @@ bool WindowHost::Init(const WindowOptions& options, std::string& error) {
 }
 
 void WindowHost::Close() {
+  if (window_ && rememberSize_ && resized_) SaveWindowSize();
+  resized_ = false;
   if (audio_ != 0) SDL_CloseAudioDevice(audio_);
   audio_ = 0;
+  if (whole_) SDL_DestroyTexture(whole_);
+  whole_ = nullptr;
+  wholeScale_ = 0;
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -131,17 +171,74 @@ void WindowHost::Close() {
   sdlStarted_ = false;
 }
 
+// The last size the user gave the window, in its state file (written whole, then renamed).
+void WindowHost::SaveWindowSize() const {
+  const std::string directory = StateDirectory(true);
+  if (directory.empty()) return;
+  const std::string path = directory + "/window", partial = path + ".new";
+  FILE* file = std::fopen(partial.c_str(), "w");
+  if (!file) return;
+  const bool written = std::fprintf(file, "%d %d\n", windowedW_, windowedH_) > 0;
+  if (std::fclose(file) == 0 && written && std::rename(partial.c_str(), path.c_str()) == 0) return;
+  std::remove(partial.c_str());
+}
+
+void WindowHost::NoteWindowSize(bool byUser) {
+  if (!window_ || fullscreen()) return;  // fullscreen is never remembered
+  SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+  if (byUser) resized_ = true;
+}
+
+bool WindowHost::fullscreen() const {
+  return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                        SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void WindowHost::ToggleFullscreen() {
+  if (!window_) return;
+  SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  dirty_ = true;
+}
+
+Rect WindowHost::PicturePixels() const {
+  int w = 0, h = 0;
+  if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return FitPicture(w, h, aspect43_, scaling_);
+}
+
+// A picture of whole multiples is drawn dot for dot (nearest neighbour). Any other size is
+// drawn at the largest whole multiple first and smoothed from there, so each dot stays a sharp
+// block and only the seams between blocks are blended.
+void WindowHost::DrawPicture(const Rect& r) {
+  const SDL_Rect dst{r.x, r.y, r.w, r.h};
+  const int k = WholeScale(r);
+  const bool whole = r.w == kFrameWidth * k && r.h == kFrameHeight * k;
+  SDL_Texture* source = texture_;
+  if (!whole && scaling_ == Scaling::Sharp && SDL_RenderTargetSupported(renderer_)) {
+    if (wholeScale_ != k) {
+      if (whole_) SDL_DestroyTexture(whole_);
+      whole_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                 kFrameWidth * k, kFrameHeight * k);
+      if (whole_) SDL_SetTextureScaleMode(whole_, SDL_ScaleModeLinear);
+      wholeScale_ = whole_ ? k : 0;
+    }
+    if (whole_ && SDL_SetRenderTarget(renderer_, whole_) == 0) {
+      SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+      SDL_SetRenderTarget(renderer_, nullptr);
+      source = whole_;
+    }
+  }
+  SDL_RenderCopy(renderer_, source, nullptr, &dst);
+}
+
 void WindowHost::Present(pc::Machine& machine, bool force) {
   if (!texture_) return;
   if (!shown_.Update(machine, font_, force || dirty_)) return;
   SDL_UpdateTexture(texture_, nullptr, shown_.frame().pixels.data(), kFrameWidth * 4);
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
-  const Rect r = FitPicture(w, h, aspect43_);
-  const SDL_Rect dst{r.x, r.y, r.w, r.h};
+  const Rect r = PicturePixels();
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+  DrawPicture(r);
   SDL_RenderPresent(renderer_);
   presentLog_.Note(machine, shown_.screen());
   dirty_ = false;
@@ -151,12 +248,10 @@ void WindowHost::Present(pc::Machine& machine, bool force) {
 
 bool WindowHost::ReadBack(Frame& out) {
   if (!texture_) return false;
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
-  const Rect r = FitPicture(w, h, aspect43_);
+  const Rect r = PicturePixels();
   const SDL_Rect dst{r.x, r.y, r.w, r.h};
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+  DrawPicture(r);
   std::vector<uint32_t> pixels(size_t(r.w) * r.h);
   const bool read =
       SDL_RenderReadPixels(renderer_, &dst, SDL_PIXELFORMAT_RGB888, pixels.data(), r.w * 4) == 0;
@@ -190,7 +285,23 @@ void WindowHost::SyncShiftState(pc::Machine& machine) {
 
 void WindowHost::OnKey(pc::Machine& machine, const SDL_KeyboardEvent& e) {
   SyncShiftState(machine);
-  const PcKey key = PcKeyOf(e.keysym.scancode);
+  // Alt+Enter and F11 are the window's, not the PC's: its press toggles fullscreen and its
+  // release goes with it. The event's own modifiers count (the keyboard state is the queue's
+  // end, where a quick Alt may be up again).
+  const SDL_Scancode code = e.keysym.scancode;
+  if (e.type == SDL_KEYDOWN && !e.repeat &&
+      (code == SDL_SCANCODE_F11 ||
+       ((code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) &&
+        (e.keysym.mod & KMOD_ALT) && !(e.keysym.mod & KMOD_CTRL)))) {
+    swallowed_ = code;
+    ToggleFullscreen();
+    return;
+  }
+  if (code == swallowed_) {
+    if (e.type == SDL_KEYUP) swallowed_ = SDL_SCANCODE_UNKNOWN;
+    return;
+  }
+  const PcKey key = PcKeyOf(code);
   if (e.type == SDL_KEYUP) {
     keyboard_.Release(machine, key);
     return;
@@ -199,14 +310,27 @@ void WindowHost::OnKey(pc::Machine& machine, const SDL_KeyboardEvent& e) {
   keyboard_.Press(machine, key, IsCtrlBreak(e.keysym.scancode, keyboard_.shift()));
 }
 
+// The picture's place in window coordinates, which differ from the pixels on a high-DPI desktop.
 Rect WindowHost::pictureRect() const {
-  int w = 0, h = 0;
+  int w = 0, h = 0, pw = 0, ph = 0;
   if (window_) SDL_GetWindowSize(window_, &w, &h);
-  return FitPicture(w, h, aspect43_);
+  if (renderer_) SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+  if (pw <= 0 || ph <= 0) return FitPicture(w, h, aspect43_, scaling_);
+  const Rect r = PicturePixels();
+  return {int(int64_t(r.x) * w / pw), int(int64_t(r.y) * h / ph), int(int64_t(r.w) * w / pw),
+          int(int64_t(r.h) * h / ph)};
 }
 
 void WindowHost::OnMouse(pc::Machine& machine, int x, int y, uint8_t buttons) {
-  const VirtualPoint v = VirtualFromWindow(x, y, pictureRect());
+  // Window coordinates to the renderer's pixels, where the picture's place is exact.
+  int w = 0, h = 0, pw = 0, ph = 0;
+  if (window_) SDL_GetWindowSize(window_, &w, &h);
+  if (renderer_) SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+  VirtualPoint v;
+  if (w > 0 && h > 0 && pw > 0 && ph > 0)
+    v = VirtualFromWindow(int(int64_t(x) * pw / w), int(int64_t(y) * ph / h), PicturePixels());
+  else
+    v = VirtualFromWindow(x, y, pictureRect());
   mouseX_ = x;
   mouseY_ = y;
   buttons_ = buttons;
@@ -223,6 +347,8 @@ bool WindowHost::PumpEvents(pc::Machine& machine) {
         Close();
         throw pc::PowerOff{0};
       case SDL_WINDOWEVENT:
+        // RESIZED comes from the user or the desktop; SIZE_CHANGED from the program as well.
+        if (e.window.event == SDL_WINDOWEVENT_RESIZED) NoteWindowSize(true);
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           keyboard_.ReleaseAll();  // the key-up events will go to another window
           if (buttons_) OnMouse(machine, mouseX_, mouseY_, 0), input = true;

@@ -18,15 +18,24 @@
 #include "frontends/common/raster.h"
 #include "frontends/common/shown_screen.h"
 #include "frontends/common/tone_synth.h"
+#include "frontends/pictures/png_writer.h"
 #include "frontends/pictures/psf_font.h"
 #include "frontends/window/keymap.h"
 #include "pc/host.h"
 
 namespace frontends {
 
+// The window's class on X11 and its app id on Wayland: the menu entry's name, so that the
+// desktop matches the window to the entry (its StartupWMClass) and its icon.
+inline constexpr const char* kWindowClass = "doralu";
+
 struct WindowOptions {
-  int scale = 2;          // initial window size in multiples of 720 x 400
   bool aspect43 = false;  // stretch the 400 lines to a 4:3 picture, as a monitor showed them
+  bool fullscreen = false;
+  Scaling scaling = Scaling::Sharp;
+  // Keep the size the user gives the window in the state directory, and open at it next time.
+  bool rememberSize = false;
+  Picture icon;  // none when empty
   std::string fontPath = kDefaultFontPath;
 };
 
@@ -48,6 +57,9 @@ class WindowHost : public pc::Host {
   bool ReadBack(Frame& out);
   // Where the picture sits in the window, in window coordinates.
   Rect pictureRect() const;
+  bool fullscreen() const;
+  // Fullscreen at the desktop's resolution, or back to the window (Alt+Enter, F11).
+  void ToggleFullscreen();
   bool audioOpen() const { return audio_ != 0; }
   uint64_t presentCount() const { return presents_; }
 
@@ -64,12 +76,24 @@ class WindowHost : public pc::Host {
   void SyncShiftState(pc::Machine& machine);
   bool AudioActive(uint64_t nowUs) const;
   void PumpAudio(uint64_t nowUs);
+  // The picture's place in the renderer's pixels, and the picture drawn there.
+  Rect PicturePixels() const;
+  void DrawPicture(const Rect& r);
+  void NoteWindowSize(bool byUser);
+  void SaveWindowSize() const;
 
   Font font_;
   bool aspect43_ = false;
+  Scaling scaling_ = Scaling::Sharp;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  SDL_Texture* whole_ = nullptr;  // the dots at a whole multiple, smoothed to the picture's size
+  int wholeScale_ = 0;
+  SDL_Scancode swallowed_ = SDL_SCANCODE_UNKNOWN;  // the fullscreen key, whose release is ours
+  bool rememberSize_ = false;
+  bool resized_ = false;  // by the user, since the window opened
+  int windowedW_ = 0, windowedH_ = 0;
   SDL_AudioDeviceID audio_ = 0;
   bool sdlStarted_ = false;
   std::unique_ptr<ToneSynth> synth_;
