@@ -15,9 +15,6 @@
 namespace frontends {
 namespace {
 
-// A screen that stands still this long while the program waits on the clock (the pause after
-// a spin, the computer's turn, a notice) counts as settled, as a player would read it by then.
-constexpr uint64_t kStillUs = 400000;
 constexpr auto kBellInterval = std::chrono::milliseconds(400);
 constexpr uint64_t kBellToneUs = 38000;  // tones this long ring the bell; clicks do not
 
@@ -104,14 +101,9 @@ bool LinesHost::DeliverKey(pc::Machine& machine) {
   return false;
 }
 
-void LinesHost::PrintSettled(pc::Machine& machine) {
-  const uint64_t version = machine.screenVersion();
-  if (version == printedVersion_) return;
-  printedVersion_ = version;
-  pc::TextScreen screen;
-  machine.Snapshot(screen);
+void LinesHost::Print(const std::vector<std::string>& lines) {
   std::string out;
-  for (const std::string& line : feed_.Next(screen)) out += line + "\n";
+  for (const std::string& line : lines) out += line + "\n";
   if (!out.empty()) Write(out);
 }
 
@@ -122,16 +114,11 @@ void LinesHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
     if (TakeResumed() && terminal_) ApplyGameSettings();
     if (lost_) throw pc::PowerOff{1};
     const uint64_t nowUs = machine.nowUs();
-    if (machine.screenVersion() != seenVersion_) {
-      seenVersion_ = machine.screenVersion();
-      seenAtUs_ = nowUs;
-    }
-    // The program reads the keyboard, or the screen stood still: what it shows is read out.
-    if (keyboardRead || nowUs - seenAtUs_ >= kStillUs) PrintSettled(machine);
+    Print(lines_.AtIdle(machine, request));
     ReadInput();
     if (keyboardRead && DeliverKey(machine)) return;
     if (keyboardRead && ended_ && input_.empty()) {
-      PrintSettled(machine);
+      Print(lines_.Now(machine));
       throw pc::PowerOff{lost_ ? 1 : 0};
     }
     if (request.wakeAtUs <= nowUs) return;
@@ -140,10 +127,7 @@ void LinesHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
     if (!first && !keyboardRead && forever) return;
     // Wake for the program's moment, for the rest of an escape sequence, and for the moment an
     // unprinted screen has stood still long enough.
-    uint64_t untilUs = request.wakeAtUs;
-    if (machine.screenVersion() != printedVersion_) {
-      untilUs = std::min(untilUs, seenAtUs_ + kStillUs);
-    }
+    const uint64_t untilUs = std::min(request.wakeAtUs, lines_.SettlesAtUs(machine));
     int timeoutMs = -1;
     if (untilUs != pc::kNever) {
       timeoutMs = static_cast<int>(

@@ -10,10 +10,11 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "frontends/common/options.h"
 #include "pc/host.h"
-#include "screen_text/screen_lines.h"
+#include "screen_text/settled_lines.h"
 
 namespace frontends {
 
@@ -35,8 +36,7 @@ class LinesHost : public pc::Host {
   using Clock = std::chrono::steady_clock;
 
   void ReadInput();
-  // Prints the lines of the screen when it changed since the last print.
-  void PrintSettled(pc::Machine& machine);
+  void Print(const std::vector<std::string>& lines);
   // A key for the program, if one is decoded; true when delivered.
   bool DeliverKey(pc::Machine& machine);
   void Write(const std::string& text);
@@ -50,10 +50,7 @@ class LinesHost : public pc::Host {
   std::string input_;
   Clock::time_point lastInputAt_{};
   std::chrono::milliseconds escapeDelay_{25};
-  screen_text::LineFeed feed_;
-  uint64_t printedVersion_ = UINT64_MAX;
-  uint64_t seenVersion_ = UINT64_MAX;
-  uint64_t seenAtUs_ = 0;  // emulated moment the screen last changed
+  screen_text::SettledLines lines_;
   Clock::time_point lastBellAt_{};
 };
 
