@@ -19,12 +19,26 @@
   let wake = null;  // resolves the program's wait when an event comes
   let buttons = 0;
 
+  // The live region: the settled screen's lines, the last few dozen of them.
+  const speech = document.getElementById("speech");
+  const SPOKEN_LINES = 40;
+
   const doralu = {
     presents: 0,
     shown: null,   // what the canvas shows: cells (character, attribute) and the blink phase
     persists: 0,   // times the setup file's folder was written back to IndexedDB
     samplesQueued: 0,  // samples handed to Web Audio
     state: "starting",
+
+    say(text) {
+      for (const line of text.split("\n")) {
+        if (!line) continue;
+        const item = document.createElement("div");
+        item.textContent = line;
+        speech.appendChild(item);
+      }
+      while (speech.childElementCount > SPOKEN_LINES) speech.firstElementChild.remove();
+    },
 
     waitForEvent(ms, wakeOnEvent) {
       if (wakeOnEvent && queue.length > 0) return Promise.resolve();
@@ -410,6 +424,8 @@
   window.addEventListener("resize", picture.fit);
   window.addEventListener("orientationchange", picture.fit);
   new ResizeObserver(picture.fit).observe(document.getElementById("stage"));
+  // Keyboard focus starts on the game, so keys play and a screen reader starts there.
+  view.focus({ preventScroll: true });
   picture.fit();
 
   // --- The setup file's folder and the font, before the program starts ---------------------

@@ -388,6 +388,43 @@ async function phone(page, origin, saved) {
   await cdp.detach();
 }
 
+// --- For a screen reader: the live region and the accessibility tree ------------------------
+// The live region's lines as the DOM has them.
+const spokenLines = (page) =>
+  page.evaluate(() => Array.from(document.getElementById("speech").children, (e) => e.textContent));
+
+// Chromium's accessibility tree (Accessibility.getFullAXTree): the node of a role, and the text
+// under a node, as a screen reader gets them.
+async function accessibilityTree(page) {
+  const cdp = await page.target().createCDPSession();
+  const { nodes } = await cdp.send("Accessibility.getFullAXTree");
+  await cdp.detach();
+  const byId = new Map(nodes.map((n) => [n.nodeId, n]));
+  const textUnder = (node) => {
+    let text = node.role?.value === "StaticText" ? (node.name?.value || "") + "\n" : "";
+    for (const id of node.childIds || []) if (byId.has(id)) text += textUnder(byId.get(id));
+    return text;
+  };
+  const withRole = (role) => nodes.filter((n) => n.role?.value === role && !n.ignored);
+  return { withRole, textUnder };
+}
+
+async function checkLiveRegion(page, what, lines) {
+  const ok = await waitFor(page, `${what}: the live region says ${JSON.stringify(lines)}`,
+    (want) => {
+      const said = Array.from(document.getElementById("speech").children, (e) => e.textContent);
+      return want.every((w) => said.includes(w));
+    }, lines);
+  if (!ok) console.log((await spokenLines(page)).join("\n"));
+  const tree = await accessibilityTree(page);
+  const logs = tree.withRole("log");
+  const text = logs.length === 1 ? tree.textUnder(logs[0]) : "";
+  check(logs.length === 1 && logs[0].name?.value === "The game's screen as text" &&
+        lines.every((l) => text.split("\n").includes(l)),
+        `${what}: the accessibility tree's log holds the same lines`,
+        `${logs.length} logs; its text:\n${text}`);
+}
+
 async function main() {
   fs.mkdirSync(outDir, { recursive: true });
   const server = await serve();
@@ -432,11 +469,36 @@ async function main() {
     const samples = await page.evaluate(() => Module.doralu.samplesQueued);
     check(samples > 0, "a spin: its clicks reach Web Audio", `${samples} samples`);
 
+    // For everyone who does not see the picture: its name, the focus on it, and the screen's
+    // words in a live region, the same lines as the terminal's --lines.
+    const tree = await accessibilityTree(page);
+    // (Chromium calls the role "image" in its tree.)
+    const images = [...tree.withRole("img"), ...tree.withRole("image")];
+    check(images.filter((n) => (n.name?.value || "").startsWith("Doralu Gibex")).length === 1,
+          "the picture is an image named for the game in the tree",
+          JSON.stringify(images.map((n) => n.name?.value)));
+    const focus = await page.evaluate(() => ({
+      id: document.activeElement && document.activeElement.id,
+      outline: getComputedStyle(document.activeElement).outlineStyle,
+      live: document.getElementById("speech").getAttribute("aria-live"),
+      shown: document.getElementById("speech").getBoundingClientRect().width,
+    }));
+    check(focus.id === "view" && focus.outline !== "none",
+          "keyboard focus is on the game from the start, and visible", JSON.stringify(focus));
+    check(focus.live === "polite" && focus.shown <= 1, "the live region is polite and hidden",
+          JSON.stringify(focus));
+    await checkLiveRegion(page, "after a spin",
+                          ["Strike any key to spin", "Player", "> Player 1: 0"]);
+    const paylines = (await spokenLines(page)).filter((l) => l.startsWith("Payline: "));
+    check(paylines.length >= 2, "after a spin: the live region said the new payline",
+          JSON.stringify(paylines));
+
     // The Setup menu by keys: F2, the Sound menu (S), Off (O), chosen with Enter.
     await page.keyboard.press("F2");
     await rowHas(page, "F2 opens the Setup menu", 4, "Sound  Bells  Title");
     await page.keyboard.press("KeyS");
-    await sleep(300);
+    await checkLiveRegion(page, "the Sound menu",
+                          ["Sound Bells Title Trim Reels Reference Save Players Help", "> On"]);
     await page.keyboard.press("KeyO");
     await page.keyboard.press("Enter");
     await sleep(500);

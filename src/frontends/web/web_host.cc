@@ -35,6 +35,9 @@ EM_JS(double, WebAudioQueuedSamples, (), { return Module.doralu.audioQueuedSampl
 EM_JS(void, WebAudioQueue, (const int16_t* samples, int count),
       { Module.doralu.audioQueue(samples, count); });
 
+// Lines of the settled screen for the page's live region (one line of text each).
+EM_JS(void, WebSay, (const char* lines), { Module.doralu.say(UTF8ToString(lines)); });
+
 // Writes the in-memory files back to IndexedDB; returns when that is done.
 EM_ASYNC_JS(void, WebPersistFiles, (), { await Module.doralu.persistFiles(); });
 
@@ -178,6 +181,12 @@ void WebHost::PersistIfChanged() {
   savedSignature_ = std::move(signature);
 }
 
+void WebHost::Say(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  if (!text.empty()) WebSay(text.c_str());
+}
+
 void WebHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
   machine_ = &machine;
   for (;;) {
@@ -189,6 +198,7 @@ void WebHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
     // At most one picture per frame of the monitor: quicker changes would never be seen.
     const bool frameDue = presents_ == 0 || now - lastPresentUs_ >= kFrameUs;
     if (frameDue) Present(machine);
+    Say(lines_.AtIdle(machine, request));
     // A tap strikes a key only where any key would do: a blocking read with no cursor shown,
     // never into a field or at a question.
     const bool keyTap = request.keyRead == pc::KeyRead::Blocking && !shown_.screen().cursorVisible;
@@ -204,6 +214,7 @@ void WebHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
     if (!frameDue && shown_.Stale(machine))
       deadline = std::min(deadline, lastPresentUs_ + kFrameUs);
     deadline = std::min(deadline, shown_.NextBlinkUs(now));
+    deadline = std::min(deadline, lines_.SettlesAtUs(machine));
     if (AudioActive(now)) deadline = std::min(deadline, now + kAudioTopUpUs);
     if (deadline <= now) continue;
     // Events already queued would end a wait for them at once: without input, only time.

@@ -18,6 +18,7 @@
 #include "frontends/common/shown_screen.h"
 #include "frontends/common/tone_synth.h"
 #include "pc/host.h"
+#include "screen_text/settled_lines.h"
 
 namespace frontends {
 
@@ -40,6 +41,8 @@ class WebHost : public pc::Host {
   bool AudioActive(uint64_t nowUs);
   void PumpAudio(uint64_t nowUs);
   void PersistIfChanged();
+  // The settled screen's new lines to the page's live region, for a screen reader.
+  void Say(const std::vector<std::string>& lines);
 
   Font font_;
   std::string directory_;
@@ -57,6 +60,7 @@ class WebHost : public pc::Host {
   std::unique_ptr<AudioPacer> pacer_;
 
   LiveKeyboard keyboard_;
+  screen_text::SettledLines lines_;
 };
 
 }  // namespace frontends
