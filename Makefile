@@ -29,6 +29,14 @@ play: game
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
+# A relative PREFIX would install part of the game and then fail in CMake: it is refused before
+# anything is built or installed.
+ifneq ($(filter install uninstall,$(MAKECMDGOALS)),)
+ifeq ($(filter /%,$(PREFIX)),)
+$(error PREFIX must be an absolute directory, not '$(PREFIX)')
+endif
+endif
+
 # The programs are installed stripped of their debug information (a tenth of the size);
 # INSTALL_STRIP=0 keeps it, for packagers who split the debug symbols off themselves.
 INSTALL_STRIP ?= 1

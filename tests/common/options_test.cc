@@ -164,6 +164,8 @@ TEST(ParseOptions, RejectsBadInputWithAMessageNamingIt) {
       {{"--headless", "--limit", "soon"}, "'soon'"},
       {{"--headless", "--disk-full", "x"}, "'x'"},
       {{"--headless", "--write-protect", "-2"}, "'-2'"},
+      // A second script would take the first one's place unseen.
+      {{"--headless", "--script", "a", "--script", "b"}, "--script given twice ('a' and 'b')"},
       {{"--no-mouse=yes"}, "--no-mouse takes no value"},
       {{"--limit", "5"}, "--limit is only for --headless"},
       {{"--window", "--write-protect", "1"}, "--write-protect is only for --headless"},

@@ -394,13 +394,22 @@ TEST(HeadlessScript, ABadActionInAFileIsFoundBeforeTheRunAndNamedWithItsLine) {
   const auto r = RunHeadless({"--script", dir / "s.txt"}, program);
   EXPECT_EQ(r.exitStatus, 2);
   EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err.find(dir / "s.txt" + " line 4: bad action 'mouse:1,1'"), std::string::npos)
+  EXPECT_NE(r.err.find("'" + dir / "s.txt" + "' line 4: bad action 'mouse:1,1'"), std::string::npos)
       << r.err;
   EXPECT_FALSE(ran);
 
   const auto missing = RunHeadless({"--script", dir / "none.txt"}, program);
   EXPECT_EQ(missing.exitStatus, 2);
-  EXPECT_NE(missing.err.find("none.txt: cannot read the file"), std::string::npos) << missing.err;
+  EXPECT_NE(missing.err.find("none.txt': cannot read the file"), std::string::npos) << missing.err;
+  // A directory reads as nothing at all: it is refused like a missing file, before the run.
+  const auto directory = RunHeadless({"--script", dir.path().string()}, program);
+  EXPECT_EQ(directory.exitStatus, 2);
+  EXPECT_EQ(directory.err, "doralu: --script '" + dir.path().string() +
+                               "': cannot read the file (it is a directory)\n");
+  // A name with control characters reaches the terminal as \xHH.
+  const auto escaped = RunHeadless({"--script", dir / "\x1b]0;x\x07.txt"}, program);
+  EXPECT_NE(escaped.err.find("\\x1b]0;x\\x07.txt': cannot read"), std::string::npos) << escaped.err;
+  EXPECT_EQ(escaped.err.find('\x1b'), std::string::npos);
   EXPECT_EQ(RunHeadless({"--script"}, program).exitStatus, 2);
   // The option belongs to the headless runner.
   Options options;

@@ -193,6 +193,25 @@ TEST(ScriptReader, ABadActionNamesItsLineAndEndsTheActionsThere) {
   EXPECT_EQ(error->rfind("s.txt line 4: bad action 'mouse:0,1,0'", 0), 0u) << *error;
 }
 
+// A line is read no further than its cap, so a file without line ends (an image given by
+// mistake, /dev/zero) costs no more than that much memory: the longest line is fine, one more
+// character is refused naming the line.
+TEST(ScriptReader, ALineLongerThanTheCapIsRefusedWithoutReadingItAll) {
+  const std::string longest = "Esc #" + std::string(kLongestScriptLine - 5, 'x');
+  std::optional<std::string> error;
+  EXPECT_EQ(ReadAll(longest + "\nEnter\n", &error),
+            (std::vector<Action>{Key(0x011B), Key(0x1C0D)}));
+  EXPECT_EQ(error, std::nullopt);
+
+  std::istringstream in("Esc\n" + longest + "x" + std::string(1 << 20, 'x'));
+  ScriptReader reader(in, "s.txt");
+  Action a;
+  EXPECT_TRUE(reader.Next(a));
+  EXPECT_FALSE(reader.Next(a));
+  EXPECT_EQ(reader.error(), "s.txt line 2 too long (more than 4096 characters)");
+  EXPECT_LE(static_cast<size_t>(in.tellg()), 4 + kLongestScriptLine + 1) << "read no further";
+}
+
 // Only a script that draws pictures needs the window's program (and SDL2) to run it; one that can
 // be read only once may draw them anywhere.
 // The script is read as its actions are reached: after each action, no more than its own line

@@ -102,6 +102,11 @@ Result ApplyLimit(const std::string& value, Options& out) {
 
 Result ApplyScript(const std::string& value, Options& out) {
   if (value.empty()) return "bad --script '': it needs a file name (- for standard input)";
+  // A second one would silently take the first one's place.
+  if (!out.scriptFile.empty()) {
+    return "--script given twice (" + Quoted(out.scriptFile) + " and " + Quoted(value) +
+           "): a run reads one script";
+  }
   out.scriptFile = value;
   return std::nullopt;
 }

@@ -305,24 +305,29 @@ std::optional<std::string> OpenScript(const std::string& name, uint64_t givenCou
     tonesUntil = UINT64_MAX;
     return std::nullopt;
   }
-  script.file.open(name);
-  if (!script.file) return "--script " + name + ": cannot read the file";
+  // A directory opens as a stream that reads nothing: refused like a missing file.
   std::error_code ec;
+  const bool directory = std::filesystem::is_directory(name, ec);
+  if (!directory) script.file.open(name);
+  if (directory || !script.file) {
+    return "--script " + Quoted(name) + ": cannot read the file" +
+           (directory ? " (it is a directory)" : "");
+  }
   if (!std::filesystem::is_regular_file(name, ec)) {
-    script.reader.emplace(script.file, name);
+    script.reader.emplace(script.file, Quoted(name));
     tonesUntil = UINT64_MAX;
     return std::nullopt;
   }
-  ScriptReader check(script.file, name);
+  ScriptReader check(script.file, Quoted(name));
   Action action;
   for (uint64_t n = givenCount; check.Next(action); ++n) {
     if (action.kind == Action::Kind::Tones) tonesUntil = n + 1;
   }
   if (check.error()) return check.error();
-  if (script.file.bad()) return "--script " + name + ": cannot read the file";
+  if (script.file.bad()) return "--script " + Quoted(name) + ": cannot read the file";
   script.file.clear();
   script.file.seekg(0);
-  script.reader.emplace(script.file, name);
+  script.reader.emplace(script.file, Quoted(name));
   return std::nullopt;
 }
 

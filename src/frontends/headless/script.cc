@@ -196,6 +196,32 @@ std::optional<std::string> ParseActions(std::span<const std::string> texts,
   return std::nullopt;
 }
 
+namespace {
+
+// One line of the script without its newline, read no further than kLongestScriptLine
+// characters, so a file without newlines (an image given by mistake, /dev/zero) costs no more
+// memory than that: tooLong says so. False at the end of the input.
+bool ReadScriptLine(std::istream& in, std::string& text, bool& tooLong) {
+  text.clear();
+  std::streambuf* const buffer = in.rdbuf();
+  if (buffer == nullptr) return false;
+  for (;;) {
+    const int c = buffer->sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      in.setstate(std::ios::eofbit);
+      return !text.empty();
+    }
+    if (c == '\n') return true;
+    if (text.size() == kLongestScriptLine) {
+      tooLong = true;
+      return true;
+    }
+    text += static_cast<char>(c);
+  }
+}
+
+}  // namespace
+
 ScriptReader::ScriptReader(std::istream& in, std::string name) : in_(in), name_(std::move(name)) {}
 
 bool ScriptReader::Next(Action& out) {
@@ -203,8 +229,15 @@ bool ScriptReader::Next(Action& out) {
   std::vector<std::string> words;
   std::vector<Action> actions;
   while (pending_.empty()) {
-    if (error_ || !std::getline(in_, text)) return false;
+    if (error_) return false;
+    bool tooLong = false;
+    if (!ReadScriptLine(in_, text, tooLong)) return false;
     ++line_;
+    if (tooLong) {
+      error_ = name_ + " line " + std::to_string(line_) + " too long (more than " +
+               std::to_string(kLongestScriptLine) + " characters)";
+      return false;
+    }
     words.clear();
     size_t at = 0;
     for (;;) {

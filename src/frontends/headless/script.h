@@ -34,6 +34,9 @@ bool IsOutputAction(const Action& action);
 std::optional<std::string> ParseActions(std::span<const std::string> texts,
                                         std::vector<Action>& out);
 
+// The longest line a script may have; a longer one is refused.
+inline constexpr size_t kLongestScriptLine = 4096;
+
 // A script file read a line at a time, so a script of any length takes only its longest line
 // of memory: actions separated by blanks, one or more a line, and a word that starts with `#`
 // begins a comment to the end of the line. (A `text:` word so has no blanks; `Space` types one.)
