@@ -38,18 +38,34 @@ TEST(ScoreSpin, GameOnePaysByTheTradeChecksTable) {
   }
 }
 
+// The points value (50 by default) wins when the score passes it and when it lands on it
+// exactly; one short plays on.
 TEST(ScoreSpin, GameOneCapsAtThePointsValueAndWins) {
-  GameRig rig;
-  rig.game.playerCount = 2;
-  rig.game.currentPlayer = 2;
-  rig.game.PlayerScores[2] = 45;
-  rig.host.deliverOnPoll = true;
-  rig.host.Keys({kKeyEsc});  // cuts the winner display short
-  rig.SetPayline("999");
-  ScoreSpin(rig.game);
-  EXPECT_EQ(rig.game.PlayerScores[2], 50);
-  EXPECT_EQ(rig.game.winnerNumber, 2);
-  EXPECT_EQ(rig.game.winnerDisplayKey, "\x1B");
+  struct Case {
+    double before;
+    const char* payline;
+    double after;
+    bool wins;
+  };
+  const Case cases[] = {
+      {45, "999", 50, true},
+      {30, "999", 50, true},
+      {29, "999", 49, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    GameRig rig;
+    rig.game.playerCount = 2;
+    rig.game.currentPlayer = 2;
+    rig.game.PlayerScores[2] = c.before;
+    rig.host.deliverOnPoll = true;
+    rig.host.Keys({kKeyEsc});  // cuts the winner display short
+    rig.SetPayline(c.payline);
+    ScoreSpin(rig.game);
+    EXPECT_EQ(rig.game.PlayerScores[2], c.after);
+    EXPECT_EQ(rig.game.winnerNumber, c.wins ? 2 : 0);
+    EXPECT_EQ(rig.game.winnerDisplayKey, c.wins ? "\x1B" : "");
+  }
 }
 
 TEST(ScoreSpin, GameTwoSubtractsTheDigitsAndWinsAtZero) {

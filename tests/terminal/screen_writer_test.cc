@@ -241,14 +241,32 @@ TEST(ScreenWriter, LowColourPairsKeepEveryReadableTextReadable) {
       }
     }
   }
-  // The status line's bright white on grey ("F2=Setup"): black on grey, at both levels.
-  EXPECT_EQ(LowColourPair(15, 7, true), (LowColours{0, 7, false}));
-  EXPECT_EQ(LowColourPair(15, 7, false), (LowColours{0, 7, false}));
-  // Colours that stay apart keep the terminal's own.
-  EXPECT_EQ(LowColourPair(14, 1, false), (LowColours{3, 4, true}));
-  EXPECT_EQ(LowColourPair(6, 0, true), (LowColours{3, 0, false}));
-  // Light blue on blue at 8 colours: bold blue on blue would be the same colour.
-  EXPECT_EQ(LowColourPair(9, 1, false), (LowColours{7, 4, true}));
+  struct Case {
+    int foreground, background;
+    bool sixteen;
+    LowColours out;
+  };
+  const Case cases[] = {
+      // The status line's bright white on grey ("F2=Setup"): black on grey, at both levels.
+      {15, 7, true, {0, 7, false}},
+      {15, 7, false, {0, 7, false}},
+      // Colours that stay apart keep the terminal's own.
+      {14, 1, false, {3, 4, true}},
+      {6, 0, true, {3, 0, false}},
+      // Light blue on blue at 8 colours: bold blue on blue would be the same colour.
+      {9, 1, false, {7, 4, true}},
+      // Dark grey (the drop shadow) on black at 8 colours is bold black on black, so it turns
+      // grey, not bold: bold would make it bright white. On a light background it stays bold
+      // black, the 8 colours' dark grey; at 16 colours it is the terminal's own.
+      {8, 0, false, {7, 0, false}},
+      {8, 2, false, {0, 2, true}},
+      {8, 7, false, {0, 7, true}},
+      {8, 0, true, {8, 0, false}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LowColourPair(c.foreground, c.background, c.sixteen), c.out)
+        << c.foreground << " on " << c.background << (c.sixteen ? " at 16" : " at 8");
+  }
 }
 
 TEST(ScreenWriter, WithoutUtf8TheCharactersAreAscii) {
