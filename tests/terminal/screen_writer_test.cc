@@ -152,10 +152,36 @@ TEST(ScreenWriter, TheBottomRightCellIsLeftOutWhereWritingItScrolls) {
   t.Feed(writer.Update(Pattern()));
   EXPECT_EQ(t.cellsWritten, pc::kRows * pc::kColumns - 1);
   EXPECT_EQ(t.glyphs[24][79], "");
-  writer.SetSize(30, 100);  // no longer the terminal's last cell
+  writer.SetSize(26, 81);  // no longer the terminal's last cell (and no room to centre)
   TestTerminal larger;
   larger.Feed(writer.Update(Pattern()));
   EXPECT_EQ(larger.cellsWritten, pc::kRows * pc::kColumns);
+}
+
+// A larger terminal shows the screen centred: every move, the cursor's too, at the offset; an
+// odd spare row or column goes below and to the right.
+TEST(ScreenWriter, ALargerTerminalShowsTheScreenCentred) {
+  struct Case {
+    int height, width, top, left;
+  };
+  for (const Case& c :
+       {Case{25, 80, 0, 0}, Case{40, 120, 7, 20}, Case{26, 81, 0, 0}, Case{27, 83, 1, 1}}) {
+    ScreenWriter writer(Traits(ColourLevel::Colors256));
+    writer.SetSize(c.height, c.width);
+    EXPECT_EQ(writer.top(), c.top);
+    EXPECT_EQ(writer.left(), c.left);
+    pc::TextScreen screen = Pattern();
+    screen.cursorVisible = true;
+    screen.cursorRow = 5;
+    screen.cursorColumn = 8;
+    const std::string out = writer.Update(screen);
+    const std::string first =
+        "\x1b[" + std::to_string(c.top + 1) + ";" + std::to_string(c.left + 1) + "H";
+    EXPECT_EQ(out.rfind(first, 0), 0u) << c.height << " x " << c.width;
+    const std::string cursor =
+        "\x1b[" + std::to_string(c.top + 6) + ";" + std::to_string(c.left + 9) + "H";
+    EXPECT_NE(out.find(cursor, out.size() - 40), std::string::npos) << c.height << " x " << c.width;
+  }
 }
 
 TEST(ScreenWriter, TheCursorIsPlacedAfterTheCellsAndShapedAsThePcShapesIt) {

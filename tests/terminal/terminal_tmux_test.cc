@@ -520,11 +520,12 @@ TEST_F(TerminalInTmux, NothingIsSentWhileTheScreenStaysAndAllAgainAfterAResize) 
   Tmux("pipe-pane -O -t game 'cat >" + out + "'");
   std::this_thread::sleep_for(1500ms);
   EXPECT_EQ(ReadFile(out), "") << "sent again though nothing changed";
+  // At 100 x 30 the screen stands centred, from row 3, column 11.
   Tmux("resize-window -t game -x 100 -y 30");
-  EXPECT_TRUE(WaitFor([&] { return ReadFile(out).find("\x1b[25;1H") != std::string::npos; }));
+  EXPECT_TRUE(WaitFor([&] { return ReadFile(out).find("\x1b[27;11H") != std::string::npos; }));
   const std::string redraw = ReadFile(out);
   for (int row = 1; row <= 25; ++row) {
-    EXPECT_NE(redraw.find("\x1b[" + std::to_string(row) + ";1H"), std::string::npos) << row;
+    EXPECT_NE(redraw.find("\x1b[" + std::to_string(row + 2) + ";11H"), std::string::npos) << row;
   }
   Keys("Escape");
   EXPECT_EQ(WaitForExit(), 0);

@@ -1,5 +1,6 @@
 #include "frontends/terminal/screen_writer.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "frontends/common/cp437.h"
@@ -100,6 +101,8 @@ void ScreenWriter::Invalidate() {
 void ScreenWriter::SetSize(int height, int width) {
   traits_.height = height;
   traits_.width = width;
+  top_ = std::max(0, (height - pc::kRows) / 2);
+  left_ = std::max(0, (width - pc::kColumns) / 2);
   Invalidate();
 }
 
@@ -114,8 +117,11 @@ std::string ScreenWriter::Update(const pc::TextScreen& screen) {
     for (int c = 0; c < pc::kColumns; ++c) {
       const pc::Cell& cell = screen.cells[r][c];
       if (!all && cell == shown_.cells[r][c]) continue;
-      if (traits_.lastCellScrolls && r == traits_.height - 1 && c == traits_.width - 1) continue;
-      if (c != at) out += traits_.moveTo(r, c);
+      if (traits_.lastCellScrolls && r + top_ == traits_.height - 1 &&
+          c + left_ == traits_.width - 1) {
+        continue;
+      }
+      if (c != at) out += traits_.moveTo(r + top_, c + left_);
       const CellOutput o =
           RenderCell(cell, screen.adapter, screen.blinkEnabled, traits_.level, traits_.utf8);
       if (o.rendition != rendition) {
@@ -142,7 +148,7 @@ void ScreenWriter::UpdateCursor(const pc::TextScreen& screen, bool moved, std::s
   }
   if (!visible) return;
   if (moved || screen.cursorRow != cursorRow_ || screen.cursorColumn != cursorColumn_) {
-    out += traits_.moveTo(screen.cursorRow, screen.cursorColumn);
+    out += traits_.moveTo(screen.cursorRow + top_, screen.cursorColumn + left_);
     cursorRow_ = screen.cursorRow;
     cursorColumn_ = screen.cursorColumn;
   }

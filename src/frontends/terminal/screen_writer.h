@@ -40,7 +40,11 @@ class ScreenWriter {
 
   // The terminal shows something else now (a start, a resize, a resume): every cell again.
   void Invalidate();
+  // A terminal larger than the screen shows it centred, as the window and the page do.
   void SetSize(int height, int width);
+  // Where the screen's first row and column stand in the terminal (0-based).
+  int top() const { return top_; }
+  int left() const { return left_; }
   // The bytes for what changed since the last update.
   std::string Update(const pc::TextScreen& screen);
   // True once a cursor shape was set: it must be set back at the end.
@@ -55,6 +59,7 @@ class ScreenWriter {
   int cursorVisibility_ = -1;  // -1 unknown
   int cursorStyle_ = -1;       // the DECSCUSR style last set, -1 none
   int cursorRow_ = -1, cursorColumn_ = -1;
+  int top_ = 0, left_ = 0;
 };
 
 }  // namespace frontends

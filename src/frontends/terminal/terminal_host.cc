@@ -320,8 +320,9 @@ void TerminalHost::Deliver(pc::Machine& machine, const TerminalEvent& event) {
       break;
     case MouseReport::Action::Motion: break;
   }
-  mouseRow_ = std::clamp(m.row, 0, pc::kRows - 1);
-  mouseColumn_ = std::clamp(m.column, 0, pc::kColumns - 1);
+  // Outside the centred screen the pointer stands at its nearest edge.
+  mouseRow_ = std::clamp(m.row - writer_.top(), 0, pc::kRows - 1);
+  mouseColumn_ = std::clamp(m.column - writer_.left(), 0, pc::kColumns - 1);
   machine.MoveMouse(mouseColumn_ * 8, mouseRow_ * 8, heldButtons_);
 }
 
