@@ -112,6 +112,13 @@ TEST(SettingsDirectory, FollowsXdgConfigHomeAndSaysWhenItCannotBeMade) {
   EXPECT_FALSE(SettingsDirectory(error));
   EXPECT_NE(error.find(root / "file"), std::string::npos) << error;
   EXPECT_NE(error.find("--dir"), std::string::npos) << error;
+
+  // A name that holds an escape sequence reaches the terminal as \xHH, not as the sequence.
+  root.Write("\x1b[2J", "x");
+  const ScopedEnv escaped("XDG_CONFIG_HOME", (root / "\x1b[2J").c_str());
+  EXPECT_FALSE(SettingsDirectory(error));
+  EXPECT_NE(error.find("\\x1b[2J"), std::string::npos) << error;
+  EXPECT_EQ(error.find('\x1b'), std::string::npos) << error;
 }
 
 // A headless run without --dir keeps its setup file away from the current directory and the

@@ -169,6 +169,24 @@ TEST(OutputFile, ASetupFileRefusesWhatIsNoRegularFileAndSaysWhatItIs) {
   }
 }
 
+// The name in a message is quoted with its control bytes as \xHH: a directory whose name
+// retitles and clears the terminal does neither when the message names it.
+TEST(OutputFile, MessagesShowControlBytesInNamesEscaped) {
+  TempDir dir;
+  const std::string hostile = dir / "\x1b]0;owned\x07\x1b[2J";
+  fs::create_directory(hostile);
+  fs::create_directory(hostile + "/ZEL.DAT");
+  OutputFile out;
+  EXPECT_FALSE(OpenOutput(hostile + "/ZEL.DAT", OutputKind::Setup, out));
+  EXPECT_NE(out.cause.find("\\x1b]0;owned\\x07\\x1b[2J/ZEL.DAT' is a directory"), std::string::npos)
+      << out.cause;
+  std::string error;
+  EXPECT_FALSE(WriteWholeOutput(hostile + "/missing/x.png", "x", error));
+  for (const std::string& message : {out.cause, error, NameInTheWay(hostile, "a directory")}) {
+    EXPECT_EQ(message.find_first_of("\x1b\x07"), std::string::npos) << message;
+  }
+}
+
 TEST(OutputFile, ALinkToNothingIsFollowedAndStays) {
   for (const OutputKind kind : {OutputKind::Setup, OutputKind::Whole}) {
     TempDir dir, dotfiles;

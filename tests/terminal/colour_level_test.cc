@@ -78,8 +78,13 @@ TEST(ColourLevel, AForcedLevelThatDoesNotExistIsNamedInTheError) {
   const ColourChoice choice = ChooseColourLevel({256, false}, [](const char* name) {
     return std::string(name) == "DORALU_COLORS" ? "88" : nullptr;
   });
-  EXPECT_NE(choice.error.find("DORALU_COLORS=88"), std::string::npos) << choice.error;
+  EXPECT_NE(choice.error.find("DORALU_COLORS='88'"), std::string::npos) << choice.error;
   EXPECT_NE(choice.error.find("direct, 256, 16, 8 and mono"), std::string::npos) << choice.error;
+  // Control bytes in the value reach the terminal as \xHH.
+  const ColourChoice hostile = ChooseColourLevel({256, false}, [](const char* name) {
+    return std::string(name) == "DORALU_COLORS" ? "\x1b[2J" : nullptr;
+  });
+  EXPECT_NE(hostile.error.find("DORALU_COLORS='\\x1b[2J'"), std::string::npos) << hostile.error;
 }
 
 }  // namespace

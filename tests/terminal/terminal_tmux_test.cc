@@ -598,10 +598,10 @@ TEST_F(TerminalInTmux, ATerminalThatCannotPlayEndsWithAOneLineMessage) {
     std::string env, named;
   };
   const Case cases[] = {
-      {"an unknown terminal", "TERM=no-such-terminal", "TERM=no-such-terminal"},
+      {"an unknown terminal", "TERM=no-such-terminal", "TERM='no-such-terminal'"},
       {"no cursor addressing", "TERM=dumb", "cup"},
       {"a colour level that does not exist", "TERM=xterm-256color DORALU_COLORS=lots",
-       "DORALU_COLORS=lots"},
+       "DORALU_COLORS='lots'"},
   };
   int n = 0;
   for (const Case& c : cases) {

@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "pc/output_file.h"
+#include "pc/quoted.h"
 
 namespace frontends {
 namespace {
@@ -78,12 +79,12 @@ bool MakePrivateDirectories(const std::filesystem::path& path, std::string& erro
     std::error_code ec;
     if (std::filesystem::is_directory(partial, ec)) continue;
     if (::mkdir(partial.c_str(), 0700) == 0) continue;
-    error = "cannot create " + partial.string() + ": " + std::strerror(errno);
+    error = "cannot create " + pc::Quoted(partial.string()) + ": " + std::strerror(errno);
     return false;
   }
   std::error_code ec;
   if (!std::filesystem::is_directory(path, ec)) {
-    error = path.string() + " is not a directory";
+    error = pc::Quoted(path.string()) + " is not a directory";
     return false;
   }
   return true;

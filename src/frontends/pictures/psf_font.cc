@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "pc/quoted.h"
+
 namespace frontends {
 namespace {
 
@@ -17,7 +19,7 @@ constexpr size_t kMaxFontBytes = 1 << 20;
 bool LoadFontFile(const std::string& path, Font& font, std::string& error) {
   gzFile in = gzopen(path.c_str(), "rb");  // reads plain files unchanged as well
   if (!in) {
-    error = "cannot open the PC font " + path +
+    error = "cannot open the PC font " + pc::Quoted(path) +
             " (install the console-data package, which provides it)";
     return false;
   }
@@ -29,12 +31,12 @@ bool LoadFontFile(const std::string& path, Font& font, std::string& error) {
   const bool readError = n < 0;
   gzclose(in);
   if (readError) {
-    error = "cannot read the PC font " + path + ": the file is damaged";
+    error = "cannot read the PC font " + pc::Quoted(path) + ": the file is damaged";
     return false;
   }
   std::string why;
   if (!ParsePsf(bytes, font, why)) {
-    error = "cannot use the PC font " + path + ": " + why;
+    error = "cannot use the PC font " + pc::Quoted(path) + ": " + why;
     return false;
   }
   return true;

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "pc/quoted.h"
+
 namespace frontends {
 namespace {
 
@@ -45,7 +47,7 @@ ColourChoice ChooseColourLevel(const DescribedColours& described,
       }
     }
     choice.error =
-        std::string("DORALU_COLORS=") + forced + " is not one of direct, 256, 16, 8 and mono";
+        "DORALU_COLORS=" + pc::Quoted(forced) + " is not one of direct, 256, 16, 8 and mono";
     return choice;
   }
   // Inside GNU screen the variables come from the terminal outside it, but screen converts the

@@ -22,6 +22,7 @@
 #include "frontends/terminal/terminal_restore.h"
 #include "pc/live_clock.h"
 #include "pc/machine.h"
+#include "pc/quoted.h"
 #include "screen_text/screen_reading.h"
 
 #include <curses.h>
@@ -135,14 +136,14 @@ bool TerminalHost::Describe(std::string& error) {
   }
   int status = 0;
   if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) {
-    error = std::string("cannot load the terminal description for TERM=") + term +
+    error = "cannot load the terminal description for TERM=" + pc::Quoted(term) +
             " (is it installed? try TERM=xterm-256color)";
     return false;
   }
   // Nothing is drawn yet: a terminal that cannot place the cursor would show only its last row.
   const std::string cup = Capability("cup");
   if (cup.empty()) {
-    error = std::string("TERM=") + term +
+    error = "TERM=" + pc::Quoted(term) +
             " cannot place the cursor (no cup): try another terminal or --window";
     return false;
   }
