@@ -195,6 +195,39 @@ TEST_F(TerminalInTmux, StartsInPcColoursAndSpinsWithVisibleMotion) {
   EXPECT_EQ(WaitForExit(), 0);
 }
 
+// Keys typed while the reels turn are type-ahead the next key wait flushes, as on a PC: they
+// start no second spin. A key typed once the reels stopped spins them again.
+TEST_F(TerminalInTmux, KeysTypedDuringASpinAreLostAndAKeyAfterItSpins) {
+  Start();
+  ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
+  // The spins so far, from the statistics window (F1), which Esc leaves again.
+  auto spinsShown = [&]() -> int {
+    Keys("F1");
+    if (!WaitForText("Press ESCape key")) return -1;
+    const std::regex row(R"(\s+1\s+([0-9]+)\s+\$)");
+    std::smatch m;
+    const std::string screen = Screen();
+    const int spins = std::regex_search(screen, m, row) ? std::stoi(m[1]) : -2;
+    Keys("Escape");
+    WaitFor([&] { return Screen().find("Press ESCape key") == std::string::npos; });
+    WaitForStill();
+    return spins;
+  };
+  auto spin = [&](const std::string& typedMeanwhile) {
+    const std::string still = Row(13);
+    Keys("Space");
+    ASSERT_TRUE(WaitFor([&] { return Row(13) != still; })) << "the reels never turned";
+    if (!typedMeanwhile.empty()) Keys(typedMeanwhile);
+    ASSERT_TRUE(WaitForStill()) << "the reels never stopped";
+  };
+  spin("x y z");
+  EXPECT_EQ(spinsShown(), 1) << "a key typed during the spin spun again";
+  spin("");
+  EXPECT_EQ(spinsShown(), 2) << "a key after the spin did not spin";
+  Keys("Escape");
+  EXPECT_EQ(WaitForExit(), 0);
+}
+
 TEST_F(TerminalInTmux, SetupMenuByKeysAndByMouse) {
   Start();
   ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
@@ -240,12 +273,14 @@ TEST_F(TerminalInTmux, SetupMenuByKeysAndByMouse) {
   Keys("Escape");
   ASSERT_TRUE(WaitFor([&] { return Screen().find("Sound  Bells") == std::string::npos; }))
       << Screen();
+  ASSERT_TRUE(WaitForStill());  // the game waits for a key again
   // Alt-2 stands for F2, for terminals that keep F2 for themselves.
   Keys("M-2");
   ASSERT_TRUE(WaitForText("Sound  Bells")) << Screen();
   Keys("Escape");
   ASSERT_TRUE(WaitFor([&] { return Screen().find("Sound  Bells") == std::string::npos; }))
       << Screen();
+  ASSERT_TRUE(WaitForStill());
   Keys("Escape");
   EXPECT_EQ(WaitForExit(), 0);
   EXPECT_EQ(Modes(), kModesOff);
@@ -430,6 +465,7 @@ TEST_F(TerminalInTmux, OtherTerminalsLocalesAndMonochromeAdapters) {
     EXPECT_TRUE(WaitForText("Sound  Bells")) << Screen();
     Keys("Escape");
     EXPECT_TRUE(WaitFor([&] { return Screen().find("Sound  Bells") == std::string::npos; }));
+    EXPECT_TRUE(WaitForStill());  // the game waits for a key again
     Keys("Escape");
     EXPECT_EQ(WaitForExit(), 0);
     EXPECT_EQ(Modes(), kModesOff);
@@ -449,6 +485,7 @@ TEST_F(TerminalInTmux, EveryWayOutHandsTheTerminalBack) {
        [](TerminalInTmux& t) {
          t.Keys("Escape");  // leaves the menu, then the game
          t.WaitFor([&] { return t.Screen().find("Sound  Bells") == std::string::npos; });
+         t.WaitForStill();  // the game waits for a key again: one before is type-ahead
          t.Keys("Escape");
        },
        0},
@@ -471,6 +508,7 @@ TEST_F(TerminalInTmux, EveryWayOutHandsTheTerminalBack) {
          std::this_thread::sleep_for(200ms);
          t.Keys("Escape");
          t.WaitFor([&] { return t.Screen().find("Sound  Bells") == std::string::npos; });
+         t.WaitForStill();  // the game waits for a key again: one before is type-ahead
          t.Keys("Escape");
        },
        0},

@@ -218,6 +218,20 @@ async function settle(page, quietMs = 1000, timeoutMs = 20000) {
   return false;
 }
 
+// The spins so far, from the statistics window (F1), which Esc leaves again.
+async function spinsShown(page) {
+  await page.keyboard.press("F1");
+  if (!await waitFor(page, "F1 shows the statistics", () =>
+    Array.from({ length: 25 }, (_, i) => Module.doralu.rowText(i + 1)).join("\n")
+      .includes("Press ESCape key"))) return -1;
+  const rows = await page.evaluate(() =>
+    Array.from({ length: 25 }, (_, i) => Module.doralu.rowText(i + 1)).join("\n"));
+  const m = rows.match(/\s+1\s+([0-9]+)\s+\$/);
+  await page.keyboard.press("Escape");
+  await settle(page, 300);
+  return m ? Number(m[1]) : -2;
+}
+
 // Processor time of the browser's renderers (the page) and of the whole browser, in seconds,
 // from /proc.
 function cpuSeconds(browserPid) {
@@ -456,6 +470,7 @@ async function main() {
     }
     // The notice stays 30 seconds while the file is written; then the cabinet.
     await rowHas(page, "the cabinet after the notice", 1, "F2=Setup", 45000);
+    await settle(page, 500);  // drawn out: a key typed before the key wait would be flushed
     check(await page.evaluate(() => Module.doralu.setupFileText() !== null),
           "the new setup file is in the browser's storage");
 
@@ -463,9 +478,14 @@ async function main() {
     const before = await page.evaluate(() => Module.doralu.presents);
     await page.keyboard.press("Space");
     await waitFor(page, "a spin starts", () => !Module.doralu.rowText(1).includes("F2=Setup"));
+    for (const key of ["KeyX", "KeyY", "KeyZ"]) await page.keyboard.press(key);  // while it turns
     await settle(page);
     const frames = (await page.evaluate(() => Module.doralu.presents)) - before;
     check(frames > 20, "a spin: the reels turn on the canvas", `${frames} pictures`);
+    check(await spinsShown(page) === 1, "keys typed during the spin start no second spin");
+    await page.keyboard.press("Space");
+    await settle(page);
+    check(await spinsShown(page) === 2, "a key after the spin spins again");
     const samples = await page.evaluate(() => Module.doralu.samplesQueued);
     check(samples > 0, "a spin: its clicks reach Web Audio", `${samples} samples`);
 

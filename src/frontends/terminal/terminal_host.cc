@@ -398,7 +398,8 @@ void TerminalHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
       sizePaused_ = tooSmall_;
       sizePaused_ ? machine.liveClock().Pause() : machine.liveClock().Resume();
     }
-    // Input waits for the program's next poll (a paused game drops it).
+    // Input reaches the PC as it comes, but for a quick click's release (a paused game drops
+    // it).
     const bool clickHeld = Clock::now() < buttonHeldUntil_;
     const bool takesInput = pc::TakesInput(request) && !clickHeld;
     if (takesInput || tooSmall_) delivered |= PumpInput(machine);
@@ -410,7 +411,8 @@ void TerminalHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
       WaitForInput({}, true, false);
       continue;
     }
-    if (delivered) return;  // a key or the mouse for the program
+    // A key or the mouse for the program; a program computing does not look before its time.
+    if (delivered && !request.computing) return;
     const uint64_t nowUs = machine.nowUs();
     if (request.wakeAtUs <= nowUs) return;
     if (!first && !keyboardRead && request.wakeAtUs == pc::kNever) return;

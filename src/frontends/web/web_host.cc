@@ -190,7 +190,7 @@ void WebHost::Say(const std::vector<std::string>& lines) {
 void WebHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
   machine_ = &machine;
   for (;;) {
-    // Input waits for the program's next poll.
+    // Input reaches the PC as it comes.
     const bool takesInput = pc::TakesInput(request);
     bool input = takesInput && PumpEvents(machine);
     const uint64_t now = machine.nowUs();
@@ -205,7 +205,8 @@ void WebHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
     if (keyTap != keyTap_) WebSetKeyTap(keyTap);
     keyTap_ = keyTap;
     PumpAudio(now);
-    if (input || now >= request.wakeAtUs) return;
+    // A program computing does not look at the input before its time.
+    if ((input && !request.computing) || now >= request.wakeAtUs) return;
     // Before a wait, so a Save is in the browser's storage by the time the program goes on.
     PersistIfChanged();
 

@@ -406,7 +406,7 @@ void WindowHost::PumpAudio(uint64_t nowUs) {
 void WindowHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
   machine_ = &machine;
   for (;;) {
-    // Input waits for the program's next poll.
+    // Input reaches the PC as it comes.
     const bool takesInput = pc::TakesInput(request);
     bool input = takesInput && PumpEvents(machine);
     const uint64_t now = machine.nowUs();
@@ -415,7 +415,8 @@ void WindowHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
     const bool frameDue = presents_ == 0 || now - lastPresentUs_ >= kFrameUs;
     if (frameDue) Present(machine);
     PumpAudio(now);
-    if (input || now >= request.wakeAtUs) return;
+    // A program computing does not look at the input before its time.
+    if ((input && !request.computing) || now >= request.wakeAtUs) return;
     if (machine.clockMode() != pc::ClockMode::Live) {
       // A simulated clock only moves when told: jump to the wake-up, without sleeping.
       if (request.wakeAtUs != pc::kNever) machine.AdvanceTo(request.wakeAtUs);

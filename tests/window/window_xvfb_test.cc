@@ -1,0 +1,220 @@
+// The window on a real X server (Xvfb), the game on a live emulated PC, keys from the X server's
+// own input (xdotool): what a player at the window sees. The program runs on this thread, as
+// in the window's program; another one types and reads the screen the host last saw. Skipped
+// where Xvfb or xdotool is not installed.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "frontends/window/window_host.h"
+#include "pc/machine.h"
+#include "program/run_program.h"
+#include "support/temp_dir.h"
+#include "support/tmux.h"
+
+extern char** environ;
+
+namespace frontends {
+namespace {
+
+using namespace std::chrono_literals;
+using doralu::testing::Shell;
+using doralu::testing::Trimmed;
+
+const std::string kSetupFile =
+    "\"On\"\r\n\"Red\"\r\n\"Gold\"\r\n\"Gold\"\r\n\"Num\"\r\n\"Down\"\r\n\"One\"\r\n"
+    "\"One\"\r\n\"50\"\r\n\" 4\",\" 6\",\" 6\",\" 1\",\"\",\" 0\"\r\n\"Version 1.3\"\r\n";
+
+// The window's host, with the screen it last saw kept for the other thread.
+class WatchedHost : public pc::Host {
+ public:
+  explicit WatchedHost(WindowHost& window) : window_(window) {}
+  void Idle(pc::Machine& machine, const pc::IdleRequest& request) override {
+    if (machine.screenVersion() != version_) {
+      version_ = machine.screenVersion();
+      std::lock_guard lock(mutex_);
+      machine.Snapshot(screen_);
+    }
+    if (stop) throw pc::PowerOff{9};
+    window_.Idle(machine, request);
+  }
+  void PlayTone(const pc::Tone& tone) override { window_.PlayTone(tone); }
+
+  // Row (1-based) of the screen the host last saw, its characters as ASCII.
+  std::string Row(int row) {
+    std::lock_guard lock(mutex_);
+    std::string text;
+    for (const pc::Cell& cell : screen_.cells[row - 1])
+      text += cell.ch >= 0x20 && cell.ch < 0x7F ? char(cell.ch) : '#';
+    return text;
+  }
+  std::string Screen() {
+    std::string text;
+    for (int row = 1; row <= pc::kRows; ++row) text += Row(row) + '\n';
+    return text;
+  }
+
+  std::atomic<bool> stop{false};
+
+ private:
+  WindowHost& window_;
+  uint64_t version_ = UINT64_MAX;
+  std::mutex mutex_;
+  pc::TextScreen screen_;
+};
+
+class WindowUnderXvfb : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1"))
+      GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    ASSERT_FALSE(dir_.path().empty());
+    dir_.Write("ZEL.DAT", kSetupFile);
+    int display = 140 + getpid() % 200;
+    while (std::filesystem::exists("/tmp/.X" + std::to_string(display) + "-lock")) ++display;
+    const std::string name = ":" + std::to_string(display);
+    const char* argv[] = {"Xvfb",         name.c_str(), "-screen", "0",
+                          "1600x1000x24", "-nolisten",  "tcp",     nullptr};
+    ASSERT_EQ(posix_spawnp(&xvfb_, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(socket); }));
+    setenv("DISPLAY", name.c_str(), 1);
+    unsetenv("SDL_VIDEODRIVER");  // the dummy driver of the other window tests
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+  void TearDown() override {
+    if (xvfb_ > 0) {
+      kill(xvfb_, SIGTERM);
+      waitpid(xvfb_, nullptr, 0);
+    }
+  }
+
+  static bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      if (done()) return true;
+      std::this_thread::sleep_for(20ms);
+    }
+    return done();
+  }
+
+  // Runs the game in the window while `play` drives it from another thread; play ends the game
+  // (Esc) or the test stops it. Returns the program's exit status.
+  int Play(const std::function<void(WatchedHost&, const std::string& window)>& play) {
+    std::string error;
+    auto window = WindowHost::Open(WindowOptions{}, error);
+    if (!window) {
+      ADD_FAILURE() << error;
+      return -1;
+    }
+    pc::MachineConfig config;
+    config.clock = pc::ClockMode::Live;
+    config.directory = dir_.path().string();
+    pc::Machine machine(config);
+    WatchedHost host(*window);
+    machine.SetHost(&host);
+    std::thread driver([&] {
+      const std::string id =
+          Trimmed(Shell("xdotool search --sync --name 'Doralu Gibex' 2>/dev/null | head -1"));
+      if (id.empty()) {
+        ADD_FAILURE() << "the window did not appear";
+      } else {
+        Shell("xdotool windowfocus --sync " + id);
+        play(host, id);
+      }
+      // Whatever play left, the program ends: any key wakes a host that waits for one.
+      if (!host.stop) {
+        host.stop = true;
+        Shell("xdotool key --window " + id + " shift");
+      }
+    });
+    int status = -1;
+    try {
+      status = doralu::RunProgram(machine);
+    } catch (const pc::PowerOff& off) {
+      status = off.exitCode;
+    }
+    host.stop = true;
+    driver.join();
+    machine.SetHost(nullptr);
+    window->Close();
+    return status;
+  }
+
+  doralu::testing::TempDir dir_;
+  pid_t xvfb_ = 0;
+};
+
+// Until the screen the host sees stays the same for a while: the reels stopped.
+bool WaitForStill(WatchedHost& host) {
+  std::string last = host.Screen();
+  auto since = std::chrono::steady_clock::now();
+  const auto end = since + 20s;
+  while (std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(50ms);
+    const std::string now = host.Screen();
+    if (now != last) last = now, since = std::chrono::steady_clock::now();
+    if (std::chrono::steady_clock::now() - since >= 700ms) return true;
+  }
+  return false;
+}
+
+// Keys typed while the reels turn are type-ahead the next key wait flushes, as on a PC: they
+// start no second spin. A key typed once the reels stopped spins them again.
+TEST_F(WindowUnderXvfb, KeysTypedDuringASpinAreLostAndAKeyAfterItSpins) {
+  int spinsAfterTyping = -1, spinsAfterControl = -1;
+  const int status = Play([&](WatchedHost& host, const std::string&) {
+    auto key = [](const std::string& names) { Shell("xdotool key " + names); };
+    auto until = [&](const std::function<bool()>& done) { return WaitFor(done); };
+    if (!until([&] { return host.Row(1).find("F2=Setup") != std::string::npos; })) {
+      ADD_FAILURE() << host.Screen();
+      return;
+    }
+    auto spinsShown = [&]() -> int {
+      key("F1");
+      if (!until([&] { return host.Screen().find("Press ESCape key") != std::string::npos; }))
+        return -1;
+      std::smatch m;
+      const std::string screen = host.Screen();
+      const int spins = std::regex_search(screen, m, std::regex(R"(\s+1\s+([0-9]+)\s+\$)"))
+                            ? std::stoi(m[1])
+                            : -2;
+      key("Escape");
+      until([&] { return host.Screen().find("Press ESCape key") == std::string::npos; });
+      WaitForStill(host);
+      return spins;
+    };
+    auto spin = [&](const std::string& typedMeanwhile) {
+      const std::string still = host.Row(13);
+      key("space");
+      if (!until([&] { return host.Row(13) != still; })) ADD_FAILURE() << "the reels never turned";
+      if (!typedMeanwhile.empty()) key(typedMeanwhile);
+      if (!WaitForStill(host)) ADD_FAILURE() << "the reels never stopped";
+    };
+    spin("x y z");
+    spinsAfterTyping = spinsShown();
+    spin("");
+    spinsAfterControl = spinsShown();
+    key("Escape");
+  });
+  EXPECT_EQ(spinsAfterTyping, 1) << "a key typed during the spin spun again";
+  EXPECT_EQ(spinsAfterControl, 2) << "a key after the spin did not spin";
+  EXPECT_EQ(status, 0);
+}
+
+}  // namespace
+}  // namespace frontends
