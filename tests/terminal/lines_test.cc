@@ -144,6 +144,7 @@ TEST_F(Lines, InATerminalWithKeysAndTheReelDelayField) {
   ASSERT_TRUE(printed(bar, 2)) << Screen();  // the entry and the pull-down close
   Keys("Escape");
   ASSERT_TRUE(printed("> Player 1: 0", 2)) << Screen();  // back at the cabinet
+  ASSERT_TRUE(WaitForStill());  // redrawn: a key before the key wait is type-ahead
   Keys("Escape");
   EXPECT_EQ(WaitForExit(), 0);
   const std::string bytes = ReadFile(record);

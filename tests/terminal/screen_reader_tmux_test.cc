@@ -55,17 +55,22 @@ TEST_F(ScreenReader, TheCursorFollowsTheFocusByKeys) {
     Keys("Escape");
     ASSERT_TRUE(WaitFor([&] { return Screen().find(gone) == std::string::npos; })) << gone;
   }
-  // Two players now: after player 1's spin the turn, and the cursor, pass to player 2.
+  // Two players now: after player 1's spin the turn, and the cursor, pass to player 2. (Each
+  // key waits for the screen to settle: one typed while the game is busy is type-ahead.)
   EXPECT_TRUE(CursorComesTo(8, 5));
+  ASSERT_TRUE(WaitForStill());
   Keys("Space");
   EXPECT_TRUE(CursorComesTo(8, 8));
+  ASSERT_TRUE(WaitForStill());
   Keys("F1");  // player 2 has not spun yet: F1 spins
   EXPECT_TRUE(CursorComesTo(8, 5));
+  ASSERT_TRUE(WaitForStill());
   Keys("F1");
   ASSERT_TRUE(WaitForText("Stats - ")) << Screen();
   EXPECT_TRUE(CursorComesTo(29, 1));  // the statistics' first line
   Keys("Escape");
   ASSERT_TRUE(WaitFor([&] { return Screen().find("Stats - ") == std::string::npos; }));
+  ASSERT_TRUE(WaitForStill());
   Keys("Escape");
   EXPECT_EQ(WaitForExit(), 0);
 }
@@ -87,6 +92,7 @@ TEST_F(ScreenReader, TheCursorFollowsTheMouse) {
   Keys("Escape");
   ASSERT_TRUE(WaitFor([&] { return Screen().find("Sound  Bells") == std::string::npos; }));
   EXPECT_TRUE(CursorComesTo(8, 5));
+  ASSERT_TRUE(WaitForStill());  // the game waits for a key again
   Keys("Escape");
   EXPECT_EQ(WaitForExit(), 0);
 }
@@ -100,6 +106,7 @@ TEST_F(ScreenReader, TheComputersTurnTakesTheCursorWithoutAKey) {
   EXPECT_TRUE(CursorComesTo(8, 8));  // the computer's box, while "C's turn" stands
   EXPECT_NE(Screen().find("C's turn"), std::string::npos);
   EXPECT_TRUE(CursorComesTo(8, 5));  // back to the person
+  ASSERT_TRUE(WaitForStill());
   Keys("Escape");
   EXPECT_EQ(WaitForExit(), 0);
 }
