@@ -5,6 +5,8 @@
 #include "pc/machine.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -234,6 +236,107 @@ void Machine::WriteByte(uint32_t linear, uint8_t value) {
 void Machine::WriteWord(uint32_t linear, uint16_t value) {
   WriteByte(linear, LowByte(value));
   WriteByte(linear + 1, HighByte(value));
+}
+
+// Where a block of video memory lies in the card's memory when it lies there whole and in one
+// piece (no absent part, no mirror inside it): the block's first byte there, or kAbsent.
+static uint32_t VideoBlockAt(const Video& v, uint32_t linear, uint32_t size) {
+  if (size == 0 || linear > 0xFFFFF || 0xFFFFF - linear < size - 1) return Video::kAbsent;
+  const uint32_t first = v.MapOrAbsent(linear), last = v.MapOrAbsent(linear + size - 1);
+  if (first == Video::kAbsent || last == Video::kAbsent || last - first != size - 1) {
+    return Video::kAbsent;
+  }
+  return first;
+}
+
+void Machine::ReadBlock(uint32_t linear, std::span<uint8_t> out) {
+  auto& d = *devices_;
+  const auto size = static_cast<uint32_t>(out.size());
+  const uint32_t at = VideoBlockAt(d.video, linear & 0xFFFFF, size);
+  if (at != Video::kAbsent) {
+    std::memcpy(out.data(), d.mem.ram.get() + at, size);
+    return;
+  }
+  for (uint32_t i = 0; i < size; ++i) out[i] = ReadByte(linear + i);
+}
+
+void Machine::WriteBlock(uint32_t linear, std::span<const uint8_t> bytes) {
+  auto& d = *devices_;
+  const auto size = static_cast<uint32_t>(bytes.size());
+  const uint32_t at = VideoBlockAt(d.video, linear & 0xFFFFF, size);
+  if (at != Video::kAbsent) {
+    std::memcpy(d.mem.ram.get() + at, bytes.data(), size);
+    ++d.activity;
+    VideoChanged(*this);
+    return;
+  }
+  for (uint32_t i = 0; i < size; ++i) WriteByte(linear + i, bytes[i]);
+}
+
+// The bytes rows of `bytes` bytes, stride apart, span from their first byte (0: none).
+static uint32_t RowsSpan(uint32_t bytes, uint32_t rows, uint32_t stride) {
+  if (bytes == 0 || rows == 0) return 0;
+  const uint64_t span = uint64_t{rows - 1} * stride + bytes;
+  return span > 0x100000 ? 0x100000 : static_cast<uint32_t>(span);
+}
+
+void Machine::MoveBlock(uint32_t from, uint32_t to, uint32_t bytes, uint32_t rows,
+                        uint32_t stride) {
+  auto& d = *devices_;
+  const uint32_t span = RowsSpan(bytes, rows, stride);
+  if (span == 0) return;
+  const uint32_t source = VideoBlockAt(d.video, from & 0xFFFFF, span);
+  const uint32_t destination = VideoBlockAt(d.video, to & 0xFFFFF, span);
+  if (source != Video::kAbsent && destination != Video::kAbsent && (rows == 1 || stride >= bytes)) {
+    // Rows moving to higher addresses go from the last: no row is read after it was written.
+    const bool up = destination > source;
+    const ptrdiff_t step = up ? -static_cast<ptrdiff_t>(stride) : static_cast<ptrdiff_t>(stride);
+    const uint32_t start = up ? (rows - 1) * stride : 0;
+    uint8_t* out = d.mem.ram.get() + destination + start;
+    const uint8_t* in = d.mem.ram.get() + source + start;
+    const uint32_t apart = up ? destination - source : source - destination;
+    for (uint32_t row = 0; row < rows; ++row, out += step, in += step) {
+      if (apart >= bytes) {
+        std::memcpy(out, in, bytes);  // a row that does not overlap where it goes
+      } else {
+        std::memmove(out, in, bytes);
+      }
+    }
+    ++d.activity;
+    VideoChanged(*this);
+    return;
+  }
+  // Elsewhere: every row read first, then every row written.
+  std::vector<uint8_t> held(size_t{rows} * bytes);
+  const std::span<uint8_t> all(held);
+  for (uint32_t row = 0; row < rows; ++row) {
+    ReadBlock(from + row * stride, all.subspan(size_t{row} * bytes, bytes));
+  }
+  for (uint32_t row = 0; row < rows; ++row) {
+    WriteBlock(to + row * stride, all.subspan(size_t{row} * bytes, bytes));
+  }
+}
+
+void Machine::FillBlock(uint32_t linear, uint16_t word, uint32_t bytes, uint32_t rows,
+                        uint32_t stride) {
+  auto& d = *devices_;
+  const uint32_t span = RowsSpan(bytes, rows, stride);
+  if (span == 0) return;
+  const uint32_t at = VideoBlockAt(d.video, linear & 0xFFFFF, span);
+  if (at != Video::kAbsent && (rows == 1 || stride >= bytes)) {
+    // One row of the pattern, then copies of it.
+    uint8_t* first = d.mem.ram.get() + at;
+    for (uint32_t i = 0; i < bytes; ++i) first[i] = (i & 1) ? HighByte(word) : LowByte(word);
+    for (uint32_t row = 1; row < rows; ++row) std::memcpy(first + row * stride, first, bytes);
+    ++d.activity;
+    VideoChanged(*this);
+    return;
+  }
+  for (uint32_t row = 0; row < rows; ++row) {
+    for (uint32_t i = 0; i < bytes; ++i) {
+      WriteByte(linear + row * stride + i, (i & 1) ? HighByte(word) : LowByte(word));
+    }
+  }
 }
 
 void Machine::Interrupt(uint8_t vector, Regs& regs) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,18 @@ class Machine {
   uint16_t ReadWord(uint32_t linear);
   void WriteByte(uint32_t linear, uint8_t value);
   void WriteWord(uint32_t linear, uint16_t value);
+  // Blocks of bytes from linear on, read or left as that many ReadByte or WriteByte calls in a
+  // row would, in one step: a block of video memory counts as one change of the screen and one
+  // piece of the program's activity. MoveBlock and FillBlock take rows of bytes, stride apart (a
+  // rectangle of the screen): MoveBlock gives each byte of the rows at `to` what the byte at the
+  // same place of the rows at `from` held before the move (the two may overlap), FillBlock writes
+  // word (low byte first) over and over.
+  void ReadBlock(uint32_t linear, std::span<uint8_t> out);
+  void WriteBlock(uint32_t linear, std::span<const uint8_t> bytes);
+  void MoveBlock(uint32_t from, uint32_t to, uint32_t bytes, uint32_t rows = 1,
+                 uint32_t stride = 0);
+  void FillBlock(uint32_t linear, uint16_t word, uint32_t bytes, uint32_t rows = 1,
+                 uint32_t stride = 0);
   uint8_t Peek(uint16_t segment, uint16_t offset) {
     return ReadByte(FarPtr{segment, offset}.linear());
   }

@@ -2,6 +2,8 @@
 // and moving a rectangle's contents by whole cells (the reels turn through this).
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 
 #include "services/screen_access.h"
 #include "services/service_library.h"
@@ -123,25 +125,81 @@ void ServiceLibrary::ScrollArea(int page, int row, int column, int width, int he
     default: shift = -160L * distance; break;
   }
   const uint16_t fill = static_cast<uint16_t>(((fillAttr & 0xFF) << 8) | (fillChar & 0xFF));
-  GuardedRun run(m, t);
   auto outside = [](long offset) { return offset < 0 || offset > kLastPageByte; };
-  for (int r = 0; r < height; ++r) {
-    int rowIndex = bottomUp ? height - 1 - r : r;
-    for (int c = 0; c < width; ++c) {
-      int colIndex = rightToLeft ? width - 1 - c : c;
-      long source = origin + rowIndex * 160L + colIndex * 2L;
-      long destination = source + shift;
-      if (outside(source) || outside(destination)) break;  // the rest of this row stays
-      uint32_t s = segmentBase + static_cast<uint32_t>(source);
-      uint32_t d = segmentBase + static_cast<uint32_t>(destination);
-      // Three guarded accesses: the character, the attribute and the fill left behind.
-      SA::Access(m, run.Next(3), [&] {
-        m.WriteByte(d, m.ReadByte(s));
-        m.WriteByte(d + 1, m.ReadByte(s + 1));
-        m.WriteWord(s, fill);
-      });
+  // Each row's cells in the order the routine walks them, up to the first whose source or
+  // destination lies outside the page (the rest of that row stays): a run of columns.
+  struct RowCells {
+    long source = 0;  // offset of the run's first (leftmost) cell
+    int cells = 0;
+  };
+  const auto rowCells = [&](int r) {
+    const int rowIndex = bottomUp ? height - 1 - r : r;
+    int n = 0;
+    while (n < width) {
+      const int colIndex = rightToLeft ? width - 1 - n : n;
+      const long source = origin + rowIndex * 160L + colIndex * 2L;
+      if (outside(source) || outside(source + shift)) break;
+      ++n;
     }
+    const int first = rightToLeft ? width - n : 0;
+    return RowCells{origin + rowIndex * 160L + first * 2L, n};
+  };
+  // Every row walked to its end: the rectangle's first and last cells, and where they go, lie in
+  // the page, and so do all the others.
+  const long last = origin + (height - 1) * 160L + (width - 1) * 2L;
+  const bool whole =
+      !outside(origin) && !outside(last) && !outside(origin + shift) && !outside(last + shift);
+  uint32_t cells = static_cast<uint32_t>(width) * static_cast<uint32_t>(height);
+  if (!whole) {
+    cells = 0;
+    for (int r = 0; r < height; ++r) cells += static_cast<uint32_t>(rowCells(r).cells);
   }
+  if (cells == 0) return;
+  const auto rowBytes = static_cast<uint32_t>(2 * width);
+  // Three guarded accesses a cell, the character, the attribute and the fill left behind, all at
+  // the one moment after the first access's wait. Where the walk never reads a cell it has
+  // already written, what it leaves is the cells moved as a block and the cells they leave
+  // filled: the whole rectangle at once when its rows (no wider than the screen) move up or down,
+  // as the reels do, otherwise row by row.
+  GuardedRun run(m, t);
+  SA::Access(m, run.Next(3 * cells), [&] {
+    if (whole && (direction == 1 || direction == 2) && distance >= 1 && width <= 80) {
+      const uint32_t top = segmentBase + static_cast<uint32_t>(origin);
+      m.MoveBlock(top, top + static_cast<uint32_t>(shift), rowBytes, static_cast<uint32_t>(height),
+                  160);
+      const int left = std::min(distance, height);  // rows left behind
+      const int first = direction == 2 ? 0 : height - left;
+      m.FillBlock(top + static_cast<uint32_t>(first) * 160, fill, rowBytes,
+                  static_cast<uint32_t>(left), 160);
+      return;
+    }
+    for (int r = 0; r < height; ++r) {
+      const RowCells walked = rowCells(r);
+      if (walked.cells == 0) continue;
+      const auto bytes = static_cast<uint32_t>(2 * walked.cells);
+      const uint32_t s = segmentBase + static_cast<uint32_t>(walked.source);
+      const uint32_t d = segmentBase + static_cast<uint32_t>(walked.source + shift);
+      const bool overlap = shift != 0 && std::labs(shift) < static_cast<long>(bytes);
+      if (overlap && (shift > 0) != rightToLeft) {
+        // The walk reads cells it has moved already: cell by cell, as it goes.
+        for (int c = 0; c < walked.cells; ++c) {
+          const uint32_t k = 2 * static_cast<uint32_t>(rightToLeft ? walked.cells - 1 - c : c);
+          m.WriteByte(d + k, m.ReadByte(s + k));
+          m.WriteByte(d + k + 1, m.ReadByte(s + k + 1));
+          m.WriteWord(s + k, fill);
+        }
+        continue;
+      }
+      m.MoveBlock(s, d, bytes);
+      // The cells left behind: all of them, or the part the moved cells do not cover.
+      if (!overlap) {
+        m.FillBlock(s, fill, bytes);
+      } else {
+        const auto count = static_cast<uint32_t>(std::labs(shift));
+        m.FillBlock(shift < 0 ? s + bytes - count : s, fill, count);
+      }
+    }
+  });
 }
 
 }  // namespace doralu

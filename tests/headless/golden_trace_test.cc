@@ -150,11 +150,16 @@ std::vector<std::string> ReadableTrace(const HeadlessResult& r, uint64_t endUs,
     flushTone();
     inTones = false;
   };
+  std::vector<std::string> rows;  // the next screen's text, worked out once for it
+  size_t rowsOf = SIZE_MAX;
   for (size_t i = 0; i < lines.size();) {
-    std::vector<std::string> rows;
-    if (screen < r.screens.size()) {
-      std::istringstream text(ScreenText(r.screens[screen]));
-      for (std::string row; std::getline(text, row);) rows.push_back(row);
+    if (rowsOf != screen) {
+      rows.clear();
+      rowsOf = screen;
+      if (screen < r.screens.size()) {
+        std::istringstream text(ScreenText(r.screens[screen]));
+        for (std::string row; std::getline(text, row);) rows.push_back(row);
+      }
     }
     if (!rows.empty() && i + rows.size() <= lines.size() &&
         std::equal(rows.begin(), rows.end(), lines.begin() + static_cast<std::ptrdiff_t>(i))) {

@@ -209,6 +209,67 @@ TEST(ScrollArea, MovesAndFillsInEachDirection) {
   }
 }
 
+// The walk ScrollArea stands for, a cell at a time with the program's own accesses: each row
+// from its first cell in the walk's order, until a cell or its destination leaves the page.
+void ScrollCellByCell(pc::Machine& m, uint32_t segmentBase, int page, int row, int column,
+                      int width, int height, int direction, int distance, uint16_t fill) {
+  const long origin = static_cast<long>(page) * 0x1000 + (row - 1) * 160L + (column - 1) * 2L;
+  long shift = -160L * distance;
+  bool bottomUp = false, rightToLeft = false;
+  if (direction == 2) shift = 160L * distance, bottomUp = true;
+  if (direction == 3) shift = 2L * distance, rightToLeft = true;
+  if (direction == 4) shift = -2L * distance;
+  const auto outside = [](long offset) { return offset < 0 || offset > 0x0F9F; };
+  for (int r = 0; r < height; ++r) {
+    const int rowIndex = bottomUp ? height - 1 - r : r;
+    for (int c = 0; c < width; ++c) {
+      const int colIndex = rightToLeft ? width - 1 - c : c;
+      const long source = origin + rowIndex * 160L + colIndex * 2L;
+      if (outside(source) || outside(source + shift)) break;
+      const uint32_t s = segmentBase + static_cast<uint32_t>(source);
+      const uint32_t d = segmentBase + static_cast<uint32_t>(source + shift);
+      m.WriteByte(d, m.ReadByte(s));
+      m.WriteByte(d + 1, m.ReadByte(s + 1));
+      m.WriteWord(s, fill);
+    }
+  }
+}
+
+// Moving whole blocks leaves every cell of the page as the walk a cell at a time does, for any
+// rectangle, direction and distance (the reels' up and down by one row, sideways moves that
+// overlap themselves, distances past the rectangle, negative ones, rows cut off by the page's
+// edges).
+TEST(ScrollArea, LeavesThePageAsTheWalkACellAtATimeDoes) {
+  uint32_t seed = 12345;
+  const auto next = [&](int below) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % static_cast<uint32_t>(below));
+  };
+  for (const pc::Adapter adapter : {pc::Adapter::Vga, pc::Adapter::Mda}) {
+    const bool mono = pc::AdapterTraitsOf(adapter).monochrome;
+    const uint16_t segment = mono ? 0xB000 : 0xB800;
+    for (int trial = 0; trial < 2000; ++trial) {
+      const int page = next(4) == 0 ? 1 : 0, row = 1 + next(25), column = 1 + next(80);
+      const int width = next(6) == 0 ? next(90) : next(5), height = next(7);
+      const int direction = next(6), distance = next(8) == 0 ? next(90) - 3 : next(4) - 1;
+      SCOPED_TRACE(::testing::Message()
+                   << pc::AdapterTraitsOf(adapter).name << " page " << page << " at " << row << ","
+                   << column << " " << width << "x" << height << " direction " << direction
+                   << " by " << distance);
+      Lab blocks(WithAdapter(adapter)), cells(WithAdapter(adapter));
+      blocks.Pattern(1, 25, segment);
+      cells.Pattern(1, 25, segment);
+      blocks.lib.ScrollArea(page, row, column, width, height, direction, distance, 0xB0, 0x4E);
+      ScrollCellByCell(cells.machine, uint32_t{segment} << 4, page, row, column, width, height,
+                       direction, distance, 0x4EB0);
+      for (uint32_t a = 0; a < 0x1000; ++a) {
+        const uint32_t at = (uint32_t{segment} << 4) + a;
+        ASSERT_EQ(blocks.machine.ReadByte(at), cells.machine.ReadByte(at)) << "offset " << a;
+      }
+    }
+  }
+}
+
 // A step costs one reel step of the period PC; on a colour adapter the retrace waits of the
 // guard are part of it.
 TEST(ScrollArea, EachCallCostsOneReelStep) {
