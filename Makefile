@@ -10,7 +10,7 @@ PREFIX ?= /usr/local
 DEPS = tools/install-deps
 
 .PHONY: build game play test install uninstall deb asan soak fuzz fuzz-build fuzz-long bench \
-        bench-pc bench-micro terminals clean web web-test
+        bench-pc bench-micro terminals clean web web-test lint
 
 build:
 	@$(DEPS) $(or $(DEPS_GOAL),test)
@@ -28,6 +28,15 @@ play: game
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+
+# The static checks: every C++ file as .clang-format has it (clang-format --dry-run), and
+# clang-tidy (.clang-tidy) on the files of src/ in the normal build's compile database, JOBS at
+# a time (under a minute on 2 cores). -Wno-sign-conversion as the build gives clang.
+lint:
+	@$(DEPS) lint
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	git ls-files '*.cc' '*.h' | xargs clang-format --dry-run -Werror
+	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet -extra-arg=-Wno-sign-conversion '$(CURDIR)/src/'
 
 # A relative PREFIX would install part of the game and then fail in CMake: it is refused before
 # anything is built or installed.

@@ -54,13 +54,10 @@ void StepReel(Game& game, int r, bool colorDisplay) {
 void SpinReels(Game& game) {
   ServiceLibrary& lib = game.lib;
   const std::string& direction = game.CurrentSetup[kDirectionSetup];
-  if (direction == "Down") {
-    game.entryRow = 11;
-    game.scrollDir = 2;
-  } else if (direction == "Up") {
+  if (direction == "Up") {
     game.entryRow = 12;
     game.scrollDir = 1;
-  } else if (game.entryRow == 0) {
+  } else if (direction == "Down" || game.entryRow == 0) {
     // An unknown direction keeps the last one; before any spin there is none, and a scroll
     // from row 0 would reach outside the reel window, so the reels turn down.
     game.entryRow = 11;

@@ -40,8 +40,8 @@ std::string NumberText(double value, bool doublePrecision) {
       if (count <= exponent + 1) {
         text += digits + std::string(static_cast<size_t>(exponent + 1 - count), '0');
       } else {
-        text += digits.substr(0, static_cast<size_t>(exponent + 1)) + "." +
-                digits.substr(static_cast<size_t>(exponent + 1));
+        const size_t whole = static_cast<size_t>(exponent) + 1;  // digits before the point
+        text += digits.substr(0, whole) + "." + digits.substr(whole);
       }
     } else {
       text += "." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;

@@ -62,7 +62,7 @@ TEST(HeadlessProgram, AScratchDirectoryIsNeverSynced) {
   auto syncs = [&](const std::string& options) {
     const std::string log = dir / "strace.log";
     EXPECT_EQ(Shell("strace -f -e trace=fsync,fdatasync,sync,syncfs -o " + log + " " + game +
-                  " --headless " + options + " wait:40"),
+                    " --headless " + options + " wait:40"),
               0);
     std::ifstream in(log);
     int count = 0;
