@@ -673,5 +673,56 @@ TEST_F(TerminalInTmux, CtrlSNeitherFreezesTheGameNorKeepsItFromEnding) {
   EXPECT_EQ(Modes(), kModesOff);
 }
 
+// Sound: with an audio device (SDL's disk driver, which writes the samples to a file) the
+// speaker's tones are played, and a signal still ends the game at once with the terminal handed
+// back. --sound off, or auto in an ssh session, never open the device.
+TEST_F(TerminalInTmux, TheSpeakersTonesReachTheAudioDeviceAndSignalsStillEndTheGame) {
+  const std::string audio = dir_ / "audio.raw";
+  struct Case {
+    const char* what;
+    std::string env, options;
+    bool sounds;
+    std::function<void(TerminalInTmux&)> end;
+    int status;
+  };
+  const std::string device =
+      "TERM=xterm-256color SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + audio + " ";
+  const Case cases[] = {
+      {"on, ended by Ctrl-C", device, "--sound on", true, [](TerminalInTmux& t) { t.Keys("C-c"); },
+       128 + SIGINT},
+      {"auto on this machine, ended by SIGTERM", "SSH_CONNECTION= " + device, "", true,
+       [](TerminalInTmux& t) { ::kill(t.GamePid(), SIGTERM); }, 128 + SIGTERM},
+      {"off", device, "--sound off", false, [](TerminalInTmux& t) { t.Keys("Escape"); }, 0},
+      {"auto over ssh", "SSH_CONNECTION=192.0.2.1 " + device, "", false,
+       [](TerminalInTmux& t) { t.Keys("Escape"); }, 0},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir_ / "status");
+    std::filesystem::remove(audio);
+    socket_ = socket_.substr(0, socket_.find('.')) + "." + std::to_string(n++);
+    Start(80, 25, c.env, c.options);
+    ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
+    Keys("Space");  // a spin: the reels click
+    if (c.sounds) {
+      // Samples that are not silence: the tones, as the window's synthesis makes them.
+      EXPECT_TRUE(WaitFor([&] {
+        const std::string samples = ReadFile(audio);
+        return std::count(samples.begin(), samples.end(), '\0') + 4096 < long(samples.size());
+      })) << ReadFile(audio).size()
+          << " bytes";
+    } else {
+      ASSERT_TRUE(WaitForStill()) << "the reels never stopped";
+      EXPECT_FALSE(std::filesystem::exists(audio)) << "the device was opened";
+    }
+    c.end(*this);
+    EXPECT_EQ(WaitForExit(), c.status);
+    EXPECT_EQ(Modes(), kModesOff);
+    EXPECT_EQ(Trimmed(ReadFile(dir_ / "stderr")), "");
+    Tmux("kill-server 2>/dev/null");
+  }
+}
+
 }  // namespace
 }  // namespace frontends

@@ -95,7 +95,11 @@ void ShowFocus(pc::TextScreen& screen) {
 
 }  // namespace
 
-TerminalHost::TerminalHost(const Options& options) : options_(options) {}
+TerminalHost::TerminalHost(const Options& options)
+    : options_(options), soundWanted_([&] {
+        const char* ssh = std::getenv("SSH_CONNECTION");
+        return TerminalSoundWanted(options.sound, ssh ? ssh : "");
+      }()) {}
 
 TerminalHost::~TerminalHost() {
   Close();
@@ -201,6 +205,7 @@ std::string TerminalHost::ModesOff() const {
 }
 
 void TerminalHost::Close() {
+  sound_.Stop();
   if (!open_) return;
   open_ = false;
   // Mouse reports already on their way are dropped with the rest of the pending input.
@@ -381,6 +386,7 @@ void TerminalHost::WaitForInput(Clock::time_point deadline, bool forever, bool u
 }
 
 void TerminalHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
+  machine_ = &machine;  // for the moment of the tones that follow
   // A fault the program met is said even when a signal ends it (from the endless disk box).
   if (machine.hostFaults().size() != faultsSaid_) {
     faultsSaid_ = machine.hostFaults().size();
@@ -428,7 +434,11 @@ void TerminalHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
 
 // (`tone` is a macro of the terminal description header, hence `sound`.)
 void TerminalHost::PlayTone(const pc::Tone& sound) {
-  // No audio here: a long tone (the menu's refusal) rings the bell, at most now and then.
+  if (soundWanted_ && open_) {
+    sound_.Play(sound, machine_ ? machine_->nowUs() : sound.startUs);
+    if (sound_.playing()) return;
+  }
+  // No audio (yet): a long tone (the menu's refusal) rings the bell, at most now and then.
   if (sound.frequencyHz == 0 || sound.durationUs < kBellToneUs || !open_) return;
   const auto now = Clock::now();
   if (now - lastBellAt_ < kBellInterval) return;

@@ -14,6 +14,7 @@
 #include "frontends/common/present_log.h"
 #include "frontends/terminal/key_decoder.h"
 #include "frontends/terminal/screen_writer.h"
+#include "frontends/terminal/terminal_sound.h"
 #include "pc/host.h"
 
 namespace frontends {
@@ -78,6 +79,9 @@ class TerminalHost : public pc::Host {
   std::string cursorShapeOff_;  // terminfo Se
   Clock::time_point lastBellAt_{};
   PresentLog presentLog_;
+  bool soundWanted_ = false;  // --sound, and for auto where the session is
+  TerminalSound sound_;
+  const pc::Machine* machine_ = nullptr;  // the one that idles here, for the time of its tones
 };
 
 }  // namespace frontends
