@@ -53,17 +53,6 @@ struct IdleRequest {
   bool computing = false;
 };
 
-// Whether a live host hands over the input that came in at this idle point: at every one, as
-// a PC's keyboard and mouse interrupt the program whatever it does. A keystroke check or a
-// program computing finds the key in the buffer, so a program that flushes its type-ahead
-// before a key wait drops the keys typed meanwhile (during a spin), as on a PC. (A headless
-// host delivers a scripted key when the program reads an empty keyboard, so scripts keep
-// their meaning.)
-inline bool TakesInput(const IdleRequest& request) {
-  (void)request;
-  return true;
-}
-
 // A tone on the speaker: it starts when the program asks for it and plays while it goes on. A
 // new tone cuts short the one playing; frequency 0 silences the speaker. A tone the program
 // switches on through the ports plays until switched off (durationUs = kNever).

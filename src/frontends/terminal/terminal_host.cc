@@ -33,9 +33,8 @@ namespace {
 
 constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
-constexpr auto kFrameInterval = std::chrono::microseconds(16667);  // about 60 a second
 constexpr auto kBellInterval = std::chrono::milliseconds(400);
-constexpr auto kShortestClick = std::chrono::milliseconds(40);
+constexpr uint64_t kShortestClickUs = 40'000;
 constexpr uint64_t kBellToneUs = 38000;  // tones this long ring the bell; clicks do not
 
 // A terminfo string capability without its padding marks ("$<5>"), or "" when absent.
@@ -119,7 +118,7 @@ bool TerminalHost::Open(std::string& error) {
     char* end = nullptr;
     const long ms = std::strtol(delay, &end, 10);
     if (end != nullptr && *end == '\0' && ms >= 0 && ms <= 10000) {
-      escapeDelay_ = std::chrono::milliseconds(ms);
+      escapeDelayUs_ = static_cast<uint64_t>(ms) * 1000;
     }
   }
   if (!Describe(error)) return false;
@@ -281,14 +280,14 @@ bool TerminalHost::PumpInput(pc::Machine& machine) {
     }
     if (n > 0) {
       input_.append(buffer, static_cast<size_t>(n));
-      lastInputAt_ = Clock::now();
+      lastInputAtUs_ = machine.liveClock().HostUs();
     }
   }
   bool delivered = false;
   while (!input_.empty()) {
     Decoded d = DecodeInput(input_, false, terminalKeys_, utf8_);
     if (d.consumed == 0) {
-      if (Clock::now() - lastInputAt_ < escapeDelay_) break;
+      if (machine.liveClock().HostUs() - lastInputAtUs_ < escapeDelayUs_) break;
       d = DecodeInput(input_, true, terminalKeys_, utf8_);
       if (d.consumed == 0) d.consumed = input_.size();
     }
@@ -301,7 +300,7 @@ bool TerminalHost::PumpInput(pc::Machine& machine) {
       // button still held. What follows waits a moment, as long as a short click lasts.
       if (d.event.kind == TerminalEvent::Kind::Mouse &&
           d.event.mouse.action != MouseReport::Action::Motion) {
-        buttonHeldUntil_ = Clock::now() + kShortestClick;
+        buttonHeldUntilUs_ = machine.liveClock().HostUs() + kShortestClickUs;
         break;
       }
     }
@@ -336,8 +335,8 @@ void TerminalHost::Present(pc::Machine& machine, bool force, bool unpaced) {
   if (tooSmall_) return;
   const uint64_t version = machine.screenVersion();
   if (!force && shownValid_ && version == shownVersion_) return;
-  const auto now = Clock::now();
-  if (!force && !unpaced && shownValid_ && now < nextFrameAt_) return;  // the next frame shows it
+  const uint64_t now = machine.nowUs();
+  if (!force && !unpaced && shownValid_ && !schedule_.FrameDue(now)) return;  // the next frame
   pc::TextScreen screen;
   machine.Snapshot(screen);
   if (force) writer_.Invalidate();
@@ -355,26 +354,17 @@ void TerminalHost::Present(pc::Machine& machine, bool force, bool unpaced) {
   presentLog_.Note(machine, screen);
   shownValid_ = true;
   shownVersion_ = version;
-  nextFrameAt_ = now + kFrameInterval;
+  schedule_.Presented(now);
 }
 
-void TerminalHost::WaitForInput(Clock::time_point deadline, bool forever, bool unshown,
-                                bool input) {
-  const auto now = Clock::now();
-  Clock::time_point until = forever ? Clock::time_point::max() : deadline;
-  if (input && !input_.empty()) until = std::min(until, lastInputAt_ + escapeDelay_);
-  if (unshown && !tooSmall_ && shownValid_ && nextFrameAt_ > now) {
-    until = std::min(until, nextFrameAt_);
-  }
+void TerminalHost::WaitForInput(uint64_t waitUs, bool input) {
   // Input not wanted now is left unread; a negative descriptor is not watched.
   pollfd fds[2] = {{input ? STDIN_FILENO : -1, POLLIN, 0}, {SignalWakeDescriptor(), POLLIN, 0}};
   timespec ts{};
   timespec* timeout = nullptr;
-  if (until != Clock::time_point::max()) {
-    const auto wait = std::max(Clock::duration::zero(), until - now);
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
-    ts.tv_sec = static_cast<time_t>(ns / 1000000000);
-    ts.tv_nsec = static_cast<long>(ns % 1000000000);
+  if (waitUs != pc::kNever) {
+    ts.tv_sec = static_cast<time_t>(waitUs / 1000000);
+    ts.tv_nsec = static_cast<long>(waitUs % 1000000 * 1000);
     timeout = &ts;
   }
   const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
@@ -406,29 +396,32 @@ void TerminalHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
     }
     // Input reaches the PC as it comes, but for a quick click's release (a paused game drops
     // it).
-    const bool clickHeld = Clock::now() < buttonHeldUntil_;
-    const bool takesInput = pc::TakesInput(request) && !clickHeld;
+    const bool clickHeld = machine.liveClock().HostUs() < buttonHeldUntilUs_;
+    const bool takesInput = LiveScheduler::TakesInput(request) && !clickHeld;
     if (takesInput || tooSmall_) delivered |= PumpInput(machine);
     if (lost_) throw pc::PowerOff{1};
     // A program that blocks on the keyboard shows nothing more until a key comes: its last
     // frame goes out now rather than at the next frame time.
     Present(machine, false, request.keyRead == pc::KeyRead::Blocking);
     if (tooSmall_) {  // the game is paused until the terminal is large enough
-      WaitForInput({}, true, false);
+      WaitForInput(pc::kNever, true);
       continue;
     }
-    // A key or the mouse for the program; a program computing does not look before its time.
-    if (delivered && !request.computing) return;
     const uint64_t nowUs = machine.nowUs();
-    if (request.wakeAtUs <= nowUs) return;
+    if (LiveScheduler::Returns(request, nowUs, delivered)) return;
     if (!first && !keyboardRead && request.wakeAtUs == pc::kNever) return;
-    const bool forever = request.wakeAtUs == pc::kNever;
-    auto deadline =
-        Clock::now() + std::chrono::microseconds(forever ? 0 : request.wakeAtUs - nowUs);
-    const bool clickPending = clickHeld && !input_.empty();
-    if (clickPending) deadline = forever ? buttonHeldUntil_ : std::min(deadline, buttonHeldUntil_);
-    WaitForInput(deadline, forever && !clickPending, machine.screenVersion() != shownVersion_,
-                 takesInput);
+    // The terminal's own: the rest of a key sequence after the Esc delay, what follows a quick
+    // click after its hold (host time, from now).
+    const uint64_t hostNow = machine.liveClock().HostUs();
+    auto fromNow = [&](uint64_t hostUs) { return hostUs > hostNow ? hostUs - hostNow : 0; };
+    uint64_t ownUs = pc::kNever;
+    if (takesInput && !input_.empty()) ownUs = fromNow(lastInputAtUs_ + escapeDelayUs_);
+    if (clickHeld && !input_.empty()) ownUs = std::min(ownUs, fromNow(buttonHeldUntilUs_));
+    const uint64_t wake =
+        schedule_.WakeAt(request, nowUs,
+                         {.stale = shownValid_ && machine.screenVersion() != shownVersion_,
+                          .hostUs = ownUs == pc::kNever ? pc::kNever : nowUs + ownUs});
+    WaitForInput(wake == pc::kNever ? pc::kNever : wake > nowUs ? wake - nowUs : 0, takesInput);
   }
 }
 

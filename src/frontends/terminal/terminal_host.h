@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "frontends/common/live_scheduler.h"
 #include "frontends/common/options.h"
 #include "frontends/common/present_log.h"
 #include "frontends/terminal/key_decoder.h"
@@ -50,9 +51,8 @@ class TerminalHost : public pc::Host {
   void CheckSize();
   void ShowTooSmall();
   void Resume();
-  // unshown: a change of the screen waits for the next frame time, so wake up then; input:
-  // wake up for input too.
-  void WaitForInput(Clock::time_point deadline, bool forever, bool unshown, bool input = true);
+  // Sleeps until input (when wanted), a signal, or waitUs pass (pc::kNever: no end).
+  void WaitForInput(uint64_t waitUs, bool input);
 
   Options options_;
   bool open_ = false;
@@ -63,20 +63,20 @@ class TerminalHost : public pc::Host {
   bool sizePaused_ = false;  // the emulated clock is paused for tooSmall_
   bool lost_ = false;
   size_t faultsSaid_ = 0;  // host faults handed to the signal clean-up
-  std::chrono::milliseconds escapeDelay_{25};
+  uint64_t escapeDelayUs_ = 25'000;
 
-  std::string input_;  // bytes not yet decoded
-  Clock::time_point lastInputAt_{};
+  std::string input_;                        // bytes not yet decoded
+  uint64_t lastInputAtUs_ = 0;               // host time (LiveClock::HostUs) of the last bytes read
   std::vector<KnownSequence> terminalKeys_;  // from the terminal's description
   uint8_t heldButtons_ = 0;
-  Clock::time_point buttonHeldUntil_{};  // the input after a button change waits until then
+  uint64_t buttonHeldUntilUs_ = 0;  // host time: the input after a button change waits till then
   int mouseRow_ = 0, mouseColumn_ = 0;
 
   bool shownValid_ = false;  // the terminal shows the emulated screen of shownVersion_
   uint64_t shownVersion_ = UINT64_MAX;
-  Clock::time_point nextFrameAt_{};
-  bool shapeUndone_ = false;    // the clean-up sets the cursor shape back
-  std::string cursorShapeOff_;  // terminfo Se
+  LiveScheduler schedule_{16'667};  // about 60 pictures a second
+  bool shapeUndone_ = false;        // the clean-up sets the cursor shape back
+  std::string cursorShapeOff_;      // terminfo Se
   Clock::time_point lastBellAt_{};
   PresentLog presentLog_;
   bool soundWanted_ = false;  // --sound, and for auto where the session is

@@ -44,9 +44,6 @@ EM_ASYNC_JS(void, WebPersistFiles, (), { await Module.doralu.persistFiles(); });
 namespace frontends {
 namespace {
 
-constexpr uint64_t kAudioTopUpUs = 10'000;     // well inside the queue's 20 ms low mark
-constexpr uint64_t kFrameUs = 1'000'000 / 70;  // the VGA's text-mode refresh
-
 enum EventKind { kNoEvent = 0, kKeyDown = 1, kKeyUp = 2, kMouse = 3, kFocusLost = 4 };
 // Modifier bits the page sends with a key.
 enum Modifier { kShift = 1, kCtrl = 2, kAlt = 4, kCapsLock = 8, kNumLock = 16, kScrollLock = 32 };
@@ -98,7 +95,7 @@ void WebHost::Present(pc::Machine& machine) {
     }
   WebShowFrame(rgba_.data(), cells_.data(), shown_.phase().textOn, shown_.phase().cursorOn);
   ++presents_;
-  lastPresentUs_ = machine.nowUs();
+  schedule_.Presented(machine.nowUs());
 }
 
 void WebHost::SyncShiftState(pc::Machine& machine, int modifiers) {
@@ -190,14 +187,11 @@ void WebHost::Say(const std::vector<std::string>& lines) {
 void WebHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
   machine_ = &machine;
   for (;;) {
-    // Input reaches the PC as it comes.
-    const bool takesInput = pc::TakesInput(request);
+    const bool takesInput = LiveScheduler::TakesInput(request);
     bool input = takesInput && PumpEvents(machine);
     const uint64_t now = machine.nowUs();
     if (takesInput && keyboard_.Repeat(machine, now)) input = true;
-    // At most one picture per frame of the monitor: quicker changes would never be seen.
-    const bool frameDue = presents_ == 0 || now - lastPresentUs_ >= kFrameUs;
-    if (frameDue) Present(machine);
+    if (schedule_.FrameDue(now)) Present(machine);
     Say(lines_.AtIdle(machine, request));
     // A tap strikes a key only where any key would do: a blocking read with no cursor shown,
     // never into a field or at a question.
@@ -205,18 +199,16 @@ void WebHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
     if (keyTap != keyTap_) WebSetKeyTap(keyTap);
     keyTap_ = keyTap;
     PumpAudio(now);
-    // A program computing does not look at the input before its time.
-    if ((input && !request.computing) || now >= request.wakeAtUs) return;
+    if (LiveScheduler::Returns(request, now, input)) return;
     // Before a wait, so a Save is in the browser's storage by the time the program goes on.
     PersistIfChanged();
 
-    uint64_t deadline =
-        takesInput ? std::min(request.wakeAtUs, keyboard_.NextRepeatUs()) : request.wakeAtUs;
-    if (!frameDue && shown_.Stale(machine))
-      deadline = std::min(deadline, lastPresentUs_ + kFrameUs);
-    deadline = std::min(deadline, shown_.NextBlinkUs(now));
-    deadline = std::min(deadline, lines_.SettlesAtUs(machine));
-    if (AudioActive(now)) deadline = std::min(deadline, now + kAudioTopUpUs);
+    const uint64_t deadline = schedule_.WakeAt(request, now,
+                                               {.stale = shown_.Stale(machine),
+                                                .repeatUs = keyboard_.NextRepeatUs(),
+                                                .blinkUs = shown_.NextBlinkUs(now),
+                                                .speaker = AudioActive(now),
+                                                .hostUs = lines_.SettlesAtUs(machine)});
     if (deadline <= now) continue;
     // Events already queued would end a wait for them at once: without input, only time.
     WebWaitForEvent(deadline == pc::kNever ? -1.0 : double((deadline - now + 999) / 1000),

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "frontends/common/live_keyboard.h"
+#include "frontends/common/live_scheduler.h"
 #include "frontends/common/raster.h"
 #include "frontends/common/shown_screen.h"
 #include "frontends/common/tone_synth.h"
@@ -52,8 +53,8 @@ class WebHost : public pc::Host {
   std::vector<uint8_t> rgba_;   // the frame as the canvas takes it
   std::vector<uint8_t> cells_;  // what the canvas shows, character and attribute per cell
   uint64_t presents_ = 0;
-  uint64_t lastPresentUs_ = 0;  // emulated time of the last picture
-  bool keyTap_ = false;         // what the page was last told a tap on the picture is
+  LiveScheduler schedule_{1'000'000 / 70};  // a frame of the VGA's text-mode refresh
+  bool keyTap_ = false;                     // what the page was last told a tap on the picture is
 
   const pc::Machine* machine_ = nullptr;  // the one that idles here, for the time of its tones
   std::unique_ptr<ToneSynth> synth_;      // made once the page's audio has started

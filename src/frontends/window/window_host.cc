@@ -17,9 +17,7 @@
 namespace frontends {
 namespace {
 
-constexpr uint64_t kAudioTopUpUs = 10'000;  // well inside the queue's 20 ms low mark
 constexpr uint32_t kMaxWaitMs = 1000;
-constexpr uint64_t kFrameUs = 1'000'000 / 70;  // the VGA's text-mode refresh
 
 // Points stderr at /dev/null for as long as it lives.
 class QuietStderr {
@@ -243,7 +241,7 @@ void WindowHost::Present(pc::Machine& machine, bool force) {
   presentLog_.Note(machine, shown_.screen());
   dirty_ = false;
   ++presents_;
-  lastPresentUs_ = machine.nowUs();
+  schedule_.Presented(machine.nowUs());
 }
 
 bool WindowHost::ReadBack(Frame& out) {
@@ -406,31 +404,26 @@ void WindowHost::PumpAudio(uint64_t nowUs) {
 void WindowHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
   machine_ = &machine;
   for (;;) {
-    // Input reaches the PC as it comes.
-    const bool takesInput = pc::TakesInput(request);
+    const bool takesInput = LiveScheduler::TakesInput(request);
     bool input = takesInput && PumpEvents(machine);
     const uint64_t now = machine.nowUs();
     if (takesInput && keyboard_.Repeat(machine, now)) input = true;
-    // At most one picture per frame of the monitor: quicker changes would never be seen.
-    const bool frameDue = presents_ == 0 || now - lastPresentUs_ >= kFrameUs;
+    const bool frameDue = schedule_.FrameDue(now);
     if (frameDue) Present(machine);
     PumpAudio(now);
-    // A program computing does not look at the input before its time.
-    if ((input && !request.computing) || now >= request.wakeAtUs) return;
+    if (LiveScheduler::Returns(request, now, input)) return;
     if (machine.clockMode() != pc::ClockMode::Live) {
       // A simulated clock only moves when told: jump to the wake-up, without sleeping.
       if (request.wakeAtUs != pc::kNever) machine.AdvanceTo(request.wakeAtUs);
       return;
     }
-
-    uint64_t deadline =
-        takesInput ? std::min(request.wakeAtUs, keyboard_.NextRepeatUs()) : request.wakeAtUs;
-    if (!frameDue && shown_.Stale(machine))
-      deadline = std::min(deadline, lastPresentUs_ + kFrameUs);
-    deadline = std::min(deadline, shown_.NextBlinkUs(now));
-    if (AudioActive(now)) deadline = std::min(deadline, now + kAudioTopUpUs);
-    if (deadline <= now) continue;
-    const uint64_t waitMs = std::min<uint64_t>((deadline - now + 999) / 1000, kMaxWaitMs);
+    const uint64_t wake = schedule_.WakeAt(request, now,
+                                           {.stale = shown_.Stale(machine),
+                                            .repeatUs = keyboard_.NextRepeatUs(),
+                                            .blinkUs = shown_.NextBlinkUs(now),
+                                            .speaker = AudioActive(now)});
+    if (wake <= now) continue;
+    const uint64_t waitMs = std::min<uint64_t>((wake - now + 999) / 1000, kMaxWaitMs);
     if (!takesInput)
       SDL_Delay(uint32_t(waitMs));  // events already queued would end a wait for them at once
     else

@@ -14,6 +14,7 @@
 
 #include "frontends/common/layout.h"
 #include "frontends/common/live_keyboard.h"
+#include "frontends/common/live_scheduler.h"
 #include "frontends/common/present_log.h"
 #include "frontends/common/raster.h"
 #include "frontends/common/shown_screen.h"
@@ -41,6 +42,8 @@ struct WindowOptions {
 
 class WindowHost : public pc::Host {
  public:
+  static constexpr uint64_t kFrameUs = 1'000'000 / 70;  // the VGA's text-mode refresh
+
   // Opens the window and, when there is one, the audio device. Returns null with a message when
   // the font or the window cannot be had.
   static std::unique_ptr<WindowHost> Open(const WindowOptions& options, std::string& error);
@@ -104,7 +107,7 @@ class WindowHost : public pc::Host {
   ShownScreen shown_;
   bool dirty_ = true;  // window exposed or resized
   uint64_t presents_ = 0;
-  uint64_t lastPresentUs_ = 0;  // emulated time of the last picture
+  LiveScheduler schedule_{kFrameUs};
   PresentLog presentLog_;
 
   LiveKeyboard keyboard_;
