@@ -13,6 +13,7 @@
 #include "frontends/common/setup_directory.h"
 #include "frontends/pictures/psf_font.h"
 #include "pc/machine.h"
+#include "pc/output_file.h"
 
 namespace frontends {
 namespace {
@@ -169,16 +170,14 @@ void WindowHost::Close() {
   sdlStarted_ = false;
 }
 
-// The last size the user gave the window, in its state file (written whole, then renamed).
+// The last size the user gave the window, in its state file.
 void WindowHost::SaveWindowSize() const {
   const std::string directory = StateDirectory(true);
   if (directory.empty()) return;
-  const std::string path = directory + "/window", partial = path + ".new";
-  FILE* file = std::fopen(partial.c_str(), "w");
-  if (!file) return;
-  const bool written = std::fprintf(file, "%d %d\n", windowedW_, windowedH_) > 0;
-  if (std::fclose(file) == 0 && written && std::rename(partial.c_str(), path.c_str()) == 0) return;
-  std::remove(partial.c_str());
+  // As every output file (pc/output_file.h): replaced whole, or kept as it was.
+  std::string error;
+  pc::WriteWholeOutput(directory + "/window",
+                       std::to_string(windowedW_) + " " + std::to_string(windowedH_) + "\n", error);
 }
 
 void WindowHost::NoteWindowSize(bool byUser) {
