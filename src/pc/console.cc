@@ -17,11 +17,9 @@
 #include "pc/dos_names.h"
 #include "pc/output_file.h"
 #include "pc/power_cut.h"
+#include "pc/text_lines.h"
 
 namespace pc {
-
-// The longest line a sequential file gives; a longer one ends the readable text.
-constexpr size_t kLongestLine = 4096;
 
 struct Console::State {
   int foreground = 7, background = 0;
@@ -235,32 +233,16 @@ std::optional<std::string> Console::ReadLine(int file) {
   FileOperationPoint(machine_);
   auto it = state_->files.find(file);
   if (it == state_->files.end() || it->second.output) return std::nullopt;
-  std::FILE* f = it->second.file;
   if (it->second.damaged) return std::nullopt;
-  std::string line;
-  bool any = false;
-  for (int c; (c = std::fgetc(f)) != EOF;) {
-    if (c == 0x1A) {  // Ctrl-Z: the end of a DOS text file
-      std::fseek(f, 0, SEEK_END);
-      return any ? std::optional<std::string>(line) : std::nullopt;
-    }
-    any = true;
-    if (c == '\n') return line;
-    if (c == '\r') {
-      int next = std::fgetc(f);
-      if (next != '\n' && next != EOF) std::ungetc(next, f);
-      return line;
-    }
-    if (line.size() == kLongestLine) {
-      // No text file of the program's holds such a line: the rest of the file is damaged and
-      // reads as its end, so a huge file costs no more than this much reading.
-      it->second.damaged = true;
-      return std::nullopt;
-    }
-    line += static_cast<char>(c);
-  }
-  if (std::ferror(f) || !any) return std::nullopt;
-  return line;
+  // The file as a source of bytes for the runtime's rules of lines (pc/text_lines.h).
+  struct FileBytes {
+    std::FILE* f;
+    int Get() { return std::fgetc(f); }
+    void Unget(int c) { std::ungetc(c, f); }
+    void SkipToEnd() { std::fseek(f, 0, SEEK_END); }
+    bool Failed() const { return std::ferror(f) != 0; }
+  } bytes{it->second.file};
+  return NextTextLine(bytes, it->second.damaged);
 }
 
 bool Console::WriteLine(int file, std::string_view text) {

@@ -1,23 +1,16 @@
 // The setup file ZEL.DAT: eleven lines of quoted, comma-separated fields in the current
-// directory. Lines 1..9 hold the nine setup texts, line 10 the bells, title and trim colour
-// numbers, the player count, the play-against-the-computer answer and the reel delay, line 11
-// the version.
-//
-// Reading never trusts the file: a field that is missing takes the display's default, and a
-// number the game cannot hold is brought into its range. The runtime's output file replaces
+// directory (their values: setup_file/setup_values.h). The runtime's output file replaces
 // ZEL.DAT in one step when it is closed, so an interrupted save leaves the old file whole.
 
 #include "setup_file/setup_file.h"
 
-#include <algorithm>
 #include <array>
-#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "services/service_library.h"
-#include "setup_file/setup_fields.h"
+#include "setup_file/setup_values.h"
 #include "state/game_state.h"
 #include "state/keys.h"
 #include "state/message_window.h"
@@ -28,7 +21,6 @@ namespace {
 
 constexpr std::string_view kLookupName = "ZEL.DAT";
 constexpr std::string_view kFileName = "zel.dat";
-constexpr std::string_view kVersionLine = "Version 1.3";
 
 constexpr std::string_view kWriteProtectMessage =
     "Door Open/Write Protect, press any key when ready...";
@@ -46,48 +38,23 @@ constexpr std::array<std::string_view, 6> kNoticeParts = {
     "          Please wait...  Creating setup file ZEL.DAT",
 };
 
-// The values of the file as the display's defaults give them.
-struct SetupDefaults {
-  SetupValues texts;
-  int16_t bellColor, titleColor, trimColor, playerCount, reelDelay;
-};
-
-SetupDefaults DefaultsFor(int displayClass) {
-  SetupDefaults d{};
-  d.texts[kSoundSetup] = "On";
-  d.texts[kReelsSetup] = "Num";
-  d.texts[kDirectionSetup] = "Down";
-  d.texts[kPlayersSetup] = "One";
-  d.texts[kGameSetup] = "One";
-  d.texts[kPointsSetup] = "50";
-  d.playerCount = 1;
-  d.reelDelay = 0;
-  if (IsColorDisplay(displayClass)) {
-    d.texts[kBellsSetup] = "Red";
-    d.texts[kTitleSetup] = "Gold";
-    d.texts[kTrimSetup] = "Gold";
-    d.bellColor = 4, d.titleColor = 6, d.trimColor = 6;
-  } else {  // the monochrome displays, a VGA with a monochrome monitor among them
-    d.texts[kBellsSetup] = "Mono";
-    d.texts[kTitleSetup] = std::string("Mono").append(HI_LITE_MARK);
-    d.texts[kTrimSetup] = "Mono";
-    d.bellColor = 7, d.titleColor = 15, d.trimColor = 7;
-  }
-  return d;
+// The values as the game holds them.
+SetupFileValues ValuesOf(const Game& game) {
+  SetupFileValues v;
+  v.texts = game.CurrentSetup;
+  v.bellColor = game.bellColor, v.titleColor = game.titleColor, v.trimColor = game.trimColor;
+  v.playerCount = game.playerCount, v.reelDelay = game.reelDelay;
+  v.playAgainstComputer = game.playAgainstComputer;
+  return v;
 }
 
-// The numeric value of a field, rounded (halves to even) and held to [low, high]; the default
-// when the field is missing.
-int16_t NumberField(const std::optional<std::string>& field, int low, int high, int fallback) {
-  if (!field) return static_cast<int16_t>(fallback);
-  const double value = RoundHalfEven(NumberValue(*field));
-  if (std::isnan(value)) return static_cast<int16_t>(fallback);
-  return static_cast<int16_t>(
-      std::clamp(value, static_cast<double>(low), static_cast<double>(high)));
+void TakeValues(Game& game, const SetupFileValues& v) {
+  for (int i = 0; i <= 8; ++i) game.CurrentSetup[i] = v.texts[i];
+  game.bellColor = v.bellColor, game.titleColor = v.titleColor, game.trimColor = v.trimColor;
+  game.playerCount = v.playerCount, game.reelDelay = v.reelDelay;
 }
 
 void ReadSetupFile(Game& game) {
-  const SetupDefaults defaults = DefaultsFor(game.DisplayClass);
   std::vector<std::string> lines;
   const int file = game.lib.OpenForInput(kFileName);
   if (file > 0) {
@@ -99,24 +66,10 @@ void ReadSetupFile(Game& game) {
     }
     game.lib.Close(file);
   }
-  SetupFieldReader reader(lines);
-  for (int i = 0; i <= 8; ++i) {
-    std::optional<std::string> field = reader.Next();
-    game.GameSetup[i] = field ? *field : defaults.texts[i];
-    game.CurrentSetup[i] = game.GameSetup[i];
-  }
-  const std::optional<std::string> bells = reader.Next();
-  const std::optional<std::string> title = reader.Next();
-  const std::optional<std::string> trim = reader.Next();
-  const std::optional<std::string> players = reader.Next();
-  const std::optional<std::string> computer = reader.Next();
-  const std::optional<std::string> delay = reader.Next();
-  game.playerCount = NumberField(players, 1, 6, defaults.playerCount);
-  game.reelDelay = NumberField(delay, 0, 10000, defaults.reelDelay);
-  game.bellColor = NumberField(bells, 0, 15, defaults.bellColor);
-  game.titleColor = NumberField(title, 0, 15, defaults.titleColor);
-  game.trimColor = NumberField(trim, 0, 15, defaults.trimColor);
-  game.playAgainstComputer = computer.value_or("");
+  const SetupFileValues values = ParseSetupLines(lines, game.DisplayClass);
+  TakeValues(game, values);
+  for (int i = 0; i <= 8; ++i) game.GameSetup[i] = values.texts[i];
+  game.playAgainstComputer = values.playAgainstComputer;
 }
 
 void CreateSetupFile(Game& game) {
@@ -124,13 +77,7 @@ void CreateSetupFile(Game& game) {
   game.lib.SetCursorVisible(false);
   ShowMessageWindow(game, game.setupFileNotice, 68, game.colorScheme.window);
   game.lib.WaitSeconds(15);
-  const SetupDefaults defaults = DefaultsFor(game.DisplayClass);
-  for (int i = 0; i <= 8; ++i) game.CurrentSetup[i] = defaults.texts[i];
-  game.bellColor = defaults.bellColor;
-  game.titleColor = defaults.titleColor;
-  game.trimColor = defaults.trimColor;
-  game.playerCount = defaults.playerCount;
-  game.reelDelay = defaults.reelDelay;
+  TakeValues(game, DefaultSetupValues(game.DisplayClass));
   SaveSetupFile(game);
 }
 
@@ -162,22 +109,6 @@ void WaitForWritableDisk(Game& game) {
     if (writable && game.lib.GetFreeDiskSpace("") > 0) return;
     ShowDiskErrorBox(game, writable ? kDiskFullMessage : kWriteProtectMessage);
   }
-}
-
-std::vector<std::string> SetupFileLines(const Game& game) {
-  std::vector<std::string> lines;
-  for (int i = 0; i <= 8; ++i) lines.push_back(QuotedField(game.CurrentSetup[i]));
-  const std::string numbers[] = {NumberText(game.bellColor), NumberText(game.titleColor),
-                                 NumberText(game.trimColor), NumberText(game.playerCount),
-                                 game.playAgainstComputer,   NumberText(game.reelDelay)};
-  std::string line10;
-  for (const std::string& field : numbers) {
-    if (!line10.empty()) line10 += ',';
-    line10 += QuotedField(field);
-  }
-  lines.push_back(line10);
-  lines.push_back(QuotedField(kVersionLine));
-  return lines;
 }
 
 // Writes the lines to ZEL.DAT. Which of the disk messages fits the failure, when there is one.
@@ -213,7 +144,7 @@ void LoadOrCreateSetupFile(Game& game) {
 }
 
 void SaveSetupFile(Game& game) {
-  const std::vector<std::string> lines = SetupFileLines(game);
+  const std::vector<std::string> lines = SetupLinesOf(ValuesOf(game));
   for (;;) {
     WaitForWritableDisk(game);
     const std::optional<std::string_view> failure = WriteSetupFile(game, lines);
