@@ -10,7 +10,7 @@ PREFIX ?= /usr/local
 DEPS = tools/install-deps
 
 .PHONY: build game play test install uninstall deb asan soak fuzz fuzz-build fuzz-long bench \
-        bench-pc bench-micro terminals clean web web-test lint
+        bench-pc bench-micro terminals clean web web-test lint coverage
 
 build:
 	@$(DEPS) $(or $(DEPS_GOAL),test)
@@ -37,6 +37,21 @@ lint:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	git ls-files '*.cc' '*.h' | xargs clang-format --dry-run -Werror
 	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet -extra-arg=-Wno-sign-conversion '$(CURDIR)/src/'
+
+# Line and branch coverage of make test: every test run on a build with gcov's counters
+# (build-coverage, at -Og so that lines and branches are close to the source's), then gcovr's
+# summary of src/ and a page per file in build-coverage/coverage/index.html.
+COVERAGE_BUILD ?= build-coverage
+coverage:
+	@$(DEPS) coverage
+	find $(COVERAGE_BUILD) -name '*.gcda' -delete 2>/dev/null || true
+	$(MAKE) test BUILD=$(COVERAGE_BUILD) CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Debug -DDORALU_COVERAGE=ON"
+	mkdir -p $(COVERAGE_BUILD)/coverage
+	gcovr --root . --filter 'src/' --object-directory $(COVERAGE_BUILD) -j $(JOBS) \
+	  --exclude-unreachable-branches --exclude-throw-branches \
+	  --html-details $(COVERAGE_BUILD)/coverage/index.html --print-summary \
+	  --txt $(COVERAGE_BUILD)/coverage/files.txt
+	@echo "Coverage per file: $(COVERAGE_BUILD)/coverage/files.txt and index.html"
 
 # A relative PREFIX would install part of the game and then fail in CMake: it is refused before
 # anything is built or installed.
