@@ -204,7 +204,11 @@ int OpenScratch(OutputFile& out) {
   const fs::path target(out.targetPath);
   const std::string dir = target.parent_path().empty() ? "." : target.parent_path().string();
 #if defined(O_TMPFILE)
-  const int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  // The name is given through /proc/self/fd at the end: without /proc (a bare chroot) the file
+  // is named from the start.
+  static const bool canName = ::access("/proc/self/fd", X_OK) == 0;
+  const int fd = canName ? ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666) : -1;
+  if (!canName) errno = EOPNOTSUPP;
   if (fd >= 0) {
     out.unnamed = true;
     out.scratchPath = (fs::path(dir) / ScratchNameFor(target.filename().string())).string();
