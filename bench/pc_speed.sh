@@ -4,7 +4,9 @@
 # and of the whole start-up (valgrind's callgrind). Prints rows in the layout of bench/run.sh.
 #
 # Usage: bench/pc_speed.sh [BUILD_DIR]
-#   BENCH_BASE_REF=commit   the reference build is this commit (default HEAD~1), built here
+#   BENCH_BASE_REF=commit   the reference build is this commit, built here (default: the commit
+#                           bench/reference.txt keeps, moved only by a commit of its own, so a
+#                           row compares the code with a fixed point rather than with itself)
 #   BENCH_BASE_BINARY=path  or this doralu binary, already built
 #   BENCH_PC_SPINS=n        spins of the headless game (default 2000)
 set -u
@@ -27,7 +29,7 @@ row() { printf '| %-34s | %14s | %18s | %9s | %-12s | %-4s |\n' "$@"; }
 # --- The reference build ---------------------------------------------------------------------
 BASE=${BENCH_BASE_BINARY:-}
 if [ -z "$BASE" ]; then
-  ref=${BENCH_BASE_REF:-HEAD~1}
+  ref=${BENCH_BASE_REF:-$(awk '!/^#/ && NF { print $1; exit }' "$SOURCE/bench/reference.txt")}
   echo "bench: building the reference $ref..." >&2
   if git -C "$SOURCE" worktree add --detach "$WORK/base_src" "$ref" >/dev/null 2>&1 &&
     cmake -S "$WORK/base_src" -B "$WORK/base_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -76,6 +78,28 @@ instructions() {  # binary adapter -> "probe start-up"
   echo "$((${probe:-0} + ${survey:-0})) ${start:-0}"
 }
 
+# --- Instructions a spin: a game of SPIN_COUNT spins less one of none, on a setup file whose
+# points no spin reaches, so every key spins ----------------------------------------------------
+SPIN_COUNT=${BENCH_PC_CG_SPINS:-10}
+mkdir -p "$WORK/long"
+"$GAME" --headless --dir "$WORK/long" wait:40 >/dev/null 2>&1
+awk '{ cr = sub(/\r$/, "") } NR == 9 { $0 = "\"50000\"" } { printf "%s%s\n", $0, cr ? "\r" : "" }' \
+  "$WORK/long/ZEL.DAT" >"$WORK/zel" && mv "$WORK/zel" "$WORK/long/ZEL.DAT"
+spin_instructions() {  # binary adapter -> instructions a spin
+  command -v valgrind >/dev/null || { echo "-"; return; }
+  local n keys total0=0 total1=0 dir
+  for n in 0 "$SPIN_COUNT"; do
+    dir=$(mktemp -d "$WORK/cgspin.XXXXXX")
+    cp "$WORK/long/ZEL.DAT" "$dir/"
+    keys=$(for ((i = 0; i < n; i++)); do printf 'Space '; done)
+    valgrind --tool=callgrind --callgrind-out-file="$dir/cg.out" "$1" --headless --adapter "$2" \
+      --dir "$dir" time $keys >/dev/null 2>&1
+    total1=$(sed -n 's/^summary: //p' "$dir/cg.out")
+    [ "$n" = 0 ] && total0=$total1
+  done
+  echo $(((total1 - total0) / SPIN_COUNT))
+}
+
 echo "bench: headless speed and start-up instructions on ${#ADAPTERS[@]} adapters..." >&2
 printf '| %-34s | %14s | %18s | %9s | %-12s | %-4s |\n' "Measure" "Value" "Reference build" "Ratio" "Target" "Met"
 printf '|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..36})" "$(printf -- '-%.0s' {1..16})" \
@@ -98,6 +122,24 @@ for a in "${ADAPTERS[@]}"; do
   row "Probe $a, instructions" "$probe" "$probe0" "1/$pr" "<= 60000" "$(verdict "$probe <= 60000")"
   row "Start-up $a, instructions" "$start" "$start0" "1/$sr" "-" "-"
 done
+# Callgrind's counts repeat to a few hundred instructions, so a spin that costs 1 % more than the
+# reference's is a real change; the goal is half a million.
+for a in "${ADAPTERS[@]}"; do
+  spin=$(spin_instructions "$GAME" "$a")
+  if [ -n "$BASE" ]; then spin0=$(spin_instructions "$BASE" "$a"); else spin0=-; fi
+  if [ "$spin" = - ]; then
+    row "Spin $a, instructions" "-" "-" "-" "<= 500000" "-"
+    continue
+  fi
+  ratio=$([ "$spin0" != - ] && calc %.2f "$spin / $spin0" || echo -)
+  if [ "$spin0" = - ]; then
+    met=$(verdict "$spin <= 500000")
+  else
+    met=$(verdict "$spin <= 500000 && $spin <= 1.01 * $spin0")
+  fi
+  row "Spin $a, instructions" "$spin" "$spin0" "$ratio" "<= 500000" "$met"
+done
 echo
-echo "Reference build: $(reference_label "${BENCH_BASE_BINARY:-${BENCH_BASE_REF:-HEAD~1}}"); headless: a game of $SPINS spins (F10 every 40), best of 5 runs;"
-echo "instructions: valgrind --tool=callgrind, inclusive, to the first key read (display probe: ProbeDisplayClass and SurveyVideoSystem)."
+echo "Reference build: $(reference_label "${BENCH_BASE_BINARY:-${BENCH_BASE_REF:-$ref}}"); headless: a game of $SPINS spins (F10 every 40), best of 5 runs;"
+echo "instructions: valgrind --tool=callgrind, inclusive, to the first key read (display probe: ProbeDisplayClass and SurveyVideoSystem);"
+echo "a spin: a game of $SPIN_COUNT spins less one of none, and no more than 1 % above the reference's."
