@@ -185,6 +185,9 @@ struct Video {
   // The card's memory as seen in each 32 KB half of B0000h-BFFFFh, set by ResolveMap from the
   // adapter's row and the Hercules configuration switch, not worked out again for every byte.
   std::array<MemoryWindow, 2> window{};
+  // The addresses in [plainFirst, plainEnd) are their own place in the card's memory (no mirror
+  // folds them), so a block there needs no other look-up.
+  uint32_t plainFirst = 0, plainEnd = 0;
 
   const AdapterTraits& traits() const { return AdapterTraitsOf(adapter); }
   void ResolveMap();
@@ -302,9 +305,12 @@ using PortRead = uint8_t (*)(Machine& m, uint16_t port);
 using PortWrite = void (*)(Machine& m, uint16_t port, uint8_t value);
 using PortPoll = bool (*)(Machine& m, uint16_t port, uint8_t mask, uint8_t want, uint32_t limit);
 using PortEdge = bool (*)(Machine& m, uint16_t port, uint8_t bit, uint32_t limit, uint32_t count);
+using PortEdgeAround = bool (*)(Machine& m, uint16_t port, uint8_t bit, uint32_t limit,
+                                uint32_t count, Machine::Between between, void* context);
 struct PortFastPaths {
   PortPoll poll = nullptr;
   PortEdge edge = nullptr;
+  PortEdgeAround around = nullptr;  // Machine::WaitForPortEdgesAround
 };
 struct PortHandlers {
   PortRead read = nullptr;
@@ -367,6 +373,9 @@ void RegisterService(Machine& m, FarPtr at, std::function<void(Regs&)> service);
 // An edge wait as two polls, for a port without a fast path of its own; count of them in turn.
 bool PollForEdge(Machine& m, uint16_t port, uint8_t bit, uint32_t limit);
 bool PollForEdges(Machine& m, uint16_t port, uint8_t bit, uint32_t limit, uint32_t count);
+// Machine::WaitForPortEdgesAround as its parts: the first wait, between, the other waits.
+bool PlainEdgesAround(Machine& m, uint16_t port, uint8_t bit, uint32_t limit, uint32_t count,
+                      Machine::Between between, void* context);
 // Machine::PollTimerCount's loop worked out without the port calls, on a simulated clock: false
 // (nothing done) where its readings are not the plain low-then-high ones of a fresh latch.
 bool TimerCountPoll(Machine& m, uint8_t latchCommand, uint16_t mask, uint16_t want, uint32_t limit,

@@ -210,6 +210,14 @@ uint8_t Machine::ReadByte(uint32_t linear) {
 }
 
 uint16_t Machine::ReadWord(uint32_t linear) {
+  linear &= 0xFFFFF;
+  // A word of the BIOS data area outside the tick count (the services read the CRT port and the
+  // equipment word at every call): kept current from the clock once for both bytes.
+  if (linear >= 0x400 && linear + 1 < 0x500 &&
+      (linear + 1 < bda::kTickCount || linear >= bda::kTickCount + 4)) {
+    SyncTicks(*this);
+    return devices_->mem.GetWord(linear);
+  }
   uint8_t low = ReadByte(linear);
   return static_cast<uint16_t>(low | (ReadByte(linear + 1) << 8));
 }
@@ -241,6 +249,9 @@ void Machine::WriteWord(uint32_t linear, uint16_t value) {
 // Where a block of video memory lies in the card's memory when it lies there whole and in one
 // piece (no absent part, no mirror inside it): the block's first byte there, or kAbsent.
 static uint32_t VideoBlockAt(const Video& v, uint32_t linear, uint32_t size) {
+  if (linear >= v.plainFirst && linear < v.plainEnd && size <= v.plainEnd - linear && size > 0) {
+    return linear;
+  }
   if (size == 0 || linear > 0xFFFFF || 0xFFFFF - linear < size - 1) return Video::kAbsent;
   const uint32_t first = v.MapOrAbsent(linear), last = v.MapOrAbsent(linear + size - 1);
   if (first == Video::kAbsent || last == Video::kAbsent || last - first != size - 1) {
@@ -273,6 +284,28 @@ void Machine::WriteBlock(uint32_t linear, std::span<const uint8_t> bytes) {
   for (uint32_t i = 0; i < size; ++i) WriteByte(linear + i, bytes[i]);
 }
 
+// Up to 16 bytes, overlapping or not: the first and the last part of them read, then written
+// (each a fixed size, so no call is made for the few cells of a screen routine's row).
+template <typename Part>
+static void CopyEnds(uint8_t* out, const uint8_t* in, uint32_t bytes) {
+  Part head, tail;
+  std::memcpy(&head, in, sizeof head);
+  std::memcpy(&tail, in + bytes - sizeof tail, sizeof tail);
+  std::memcpy(out, &head, sizeof head);
+  std::memcpy(out + bytes - sizeof tail, &tail, sizeof tail);
+}
+static void CopyFew(uint8_t* out, const uint8_t* in, uint32_t bytes) {
+  if (bytes >= 8) {
+    CopyEnds<uint64_t>(out, in, bytes);
+  } else if (bytes >= 4) {
+    CopyEnds<uint32_t>(out, in, bytes);
+  } else if (bytes >= 2) {
+    CopyEnds<uint16_t>(out, in, bytes);
+  } else if (bytes == 1) {
+    out[0] = in[0];
+  }
+}
+
 // The bytes rows of `bytes` bytes, stride apart, span from their first byte (0: none).
 static uint32_t RowsSpan(uint32_t bytes, uint32_t rows, uint32_t stride) {
   if (bytes == 0 || rows == 0) return 0;
@@ -296,7 +329,9 @@ void Machine::MoveBlock(uint32_t from, uint32_t to, uint32_t bytes, uint32_t row
     const uint8_t* in = d.mem.ram.get() + source + start;
     const uint32_t apart = up ? destination - source : source - destination;
     for (uint32_t row = 0; row < rows; ++row, out += step, in += step) {
-      if (apart >= bytes) {
+      if (bytes <= 16) {
+        CopyFew(out, in, bytes);  // a few cells, as the screen routines move them
+      } else if (apart >= bytes) {
         std::memcpy(out, in, bytes);  // a row that does not overlap where it goes
       } else {
         std::memmove(out, in, bytes);
@@ -326,7 +361,11 @@ void Machine::FillBlock(uint32_t linear, uint16_t word, uint32_t bytes, uint32_t
   if (at != Video::kAbsent && (rows == 1 || stride >= bytes)) {
     // One row of the pattern, then copies of it.
     uint8_t* first = d.mem.ram.get() + at;
-    for (uint32_t i = 0; i < bytes; ++i) first[i] = (i & 1) ? HighByte(word) : LowByte(word);
+    for (uint32_t i = 0; i + 1 < bytes; i += 2) {
+      first[i] = LowByte(word);
+      first[i + 1] = HighByte(word);
+    }
+    if (bytes & 1) first[bytes - 1] = LowByte(word);
     for (uint32_t row = 1; row < rows; ++row) std::memcpy(first + row * stride, first, bytes);
     ++d.activity;
     VideoChanged(*this);
@@ -447,6 +486,23 @@ bool Machine::WaitForPortEdges(uint16_t port, uint8_t bit, uint32_t limit, uint3
   const PortEdge edge = port < kPortCount ? d.ports[port].fast.edge : nullptr;
   if (edge != nullptr) return edge(*this, port, bit, limit, count);
   return PollForEdges(*this, port, bit, limit, count);
+}
+
+bool Machine::WaitForPortEdgesAround(uint16_t port, uint8_t bit, uint32_t limit, uint32_t count,
+                                     Between between, void* context) {
+  auto& d = *devices_;
+  const PortEdgeAround around = port < kPortCount ? d.ports[port].fast.around : nullptr;
+  if (around != nullptr && d.clock.mode == ClockMode::Simulated && count > 0) {
+    return around(*this, port, bit, limit, count, between, context);
+  }
+  return PlainEdgesAround(*this, port, bit, limit, count, between, context);
+}
+
+bool PlainEdgesAround(Machine& m, uint16_t port, uint8_t bit, uint32_t limit, uint32_t count,
+                      Machine::Between between, void* context) {
+  const bool first = count == 0 || m.WaitForPortEdges(port, bit, limit, 1);
+  between(context);
+  return (count < 2 || m.WaitForPortEdges(port, bit, limit, count - 1)) && first;
 }
 
 void Machine::Out(uint16_t port, uint8_t value) {

@@ -94,6 +94,13 @@ class Machine {
   // count edge waits one after the other, in one step: the emulated time and device state of
   // count calls of WaitForPortEdge with nothing in between. False when any limit ran out.
   bool WaitForPortEdges(uint16_t port, uint8_t bit, uint32_t limit, uint32_t count);
+  // The same count edge waits with between(context) run at the moment the first of them ends: a
+  // run of guarded accesses made as one, whose first access waits for its own retrace and whose
+  // others' waits are taken together after it. between reads and writes memory; should it take
+  // time, the other waits start where it ended.
+  using Between = void (*)(void* context);
+  bool WaitForPortEdgesAround(uint16_t port, uint8_t bit, uint32_t limit, uint32_t count,
+                              Between between, void* context);
 
   // CLI / STI. The flag is all the machine keeps: no device interrupts the program.
   void DisableInterrupts() { interruptsEnabled_ = false; }

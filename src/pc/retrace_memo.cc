@@ -117,6 +117,42 @@ std::atomic<KeptRun>& KeptEdgeRun(uint64_t phase, int reading, uint32_t count) {
   return kept[static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kEdgeRunSlotBits))];
 }
 
+// A run whose first wait's end is kept too, for the accesses made at that moment (a run of
+// guarded accesses made as one): where it starts, the readings before it, after its first wait
+// and at its end, how many waits, and the times to the first wait's end and to the run's.
+struct KeptSplitRun {
+  static constexpr unsigned kCountBits = 8, kFirstBits = 15, kTimeBits = 20;
+  uint64_t phaseUs : 15;
+  uint64_t readingBefore : 2;
+  uint64_t readingAfterFirst : 2;
+  uint64_t lastReading : 2;
+  uint64_t count : kCountBits;  // 0: none kept here
+  uint64_t firstUs : kFirstBits;
+  uint64_t timeUs : kTimeBits;
+  static constexpr uint64_t Most(unsigned bits) { return (uint64_t{1} << bits) - 1; }
+  static KeptSplitRun Of(uint64_t phase, int before, int afterFirst, int last, uint32_t count,
+                         uint64_t firstUs, uint64_t timeUs) {
+    return KeptSplitRun{phase & 0x7FFF,
+                        static_cast<uint64_t>(before) & 3,
+                        static_cast<uint64_t>(afterFirst) & 3,
+                        static_cast<uint64_t>(last) & 3,
+                        count & Most(kCountBits),
+                        firstUs & Most(kFirstBits),
+                        timeUs & Most(kTimeBits)};
+  }
+  bool Is(uint64_t phase, int reading, uint32_t waits) const {
+    return count == waits && phaseUs == phase && readingBefore == static_cast<uint64_t>(reading);
+  }
+};
+static_assert(sizeof(KeptSplitRun) == 8 && std::atomic<KeptSplitRun>::is_always_lock_free);
+
+std::atomic<KeptSplitRun>& KeptSplit(uint64_t phase, int reading, uint32_t count) {
+  static std::array<std::atomic<KeptSplitRun>, size_t{1} << kEdgeRunSlotBits> kept;
+  const uint64_t key =
+      (uint64_t{count} * 4 + static_cast<uint64_t>(reading)) * kColourFrameUs + phase;
+  return kept[static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kEdgeRunSlotBits))];
+}
+
 }  // namespace
 
 void SetRetraceMemo(bool on) {
@@ -158,6 +194,48 @@ bool ColourStatusEdge(Machine& m, uint16_t port, uint8_t bit, uint32_t limit, ui
     KeptEdgeRun(phase, reading, count).store(run, std::memory_order_relaxed);
   }
   return true;
+}
+
+bool ColourStatusEdgeAround(Machine& m, uint16_t port, uint8_t bit, uint32_t limit, uint32_t count,
+                            void (*between)(void* context), void* context) {
+  auto& d = m.devices();
+  auto& v = d.video;
+  if (bit != status::kBlank || limit < kMostReadings || !RetraceMemoOn() || count < 2 ||
+      count > KeptSplitRun::Most(KeptSplitRun::kCountBits)) {
+    return PlainEdgesAround(m, port, bit, limit, count, between, context);
+  }
+  uint64_t& us = d.clock.us;
+  const uint64_t startUs = us;
+  const uint64_t phase = us % kColourFrameUs;
+  const int reading = ColourReadingIndex(v);
+  std::atomic<KeptSplitRun>& slot = KeptSplit(phase, reading, count);
+  const KeptSplitRun kept = slot.load(std::memory_order_relaxed);
+  if (kept.Is(phase, reading, count)) {
+    us = startUs + kept.firstUs;
+    v.statusPort = port;
+    v.statusValue = static_cast<uint8_t>(kColourReadings[kept.readingAfterFirst]);
+    between(context);
+    if (us != startUs + kept.firstUs) return m.WaitForPortEdges(port, bit, limit, count - 1);
+    us = startUs + kept.timeUs;
+    v.statusPort = port;
+    v.statusValue = static_cast<uint8_t>(kColourReadings[kept.lastReading]);
+    return true;
+  }
+  // Not kept yet: the waits as they come, kept when between took no time.
+  const bool first = m.WaitForPortEdges(port, bit, limit, 1);
+  const uint64_t firstUs = us - startUs;
+  const int afterFirst = ColourReadingIndex(v);
+  between(context);
+  const bool still = us == startUs + firstUs && ColourReadingIndex(v) == afterFirst;
+  const bool rest = m.WaitForPortEdges(port, bit, limit, count - 1);
+  const int last = ColourReadingIndex(v);
+  if (first && rest && still && afterFirst != 0 && last != 0 &&
+      firstUs <= KeptSplitRun::Most(KeptSplitRun::kFirstBits) &&
+      us - startUs <= KeptSplitRun::Most(KeptSplitRun::kTimeBits)) {
+    slot.store(KeptSplitRun::Of(phase, reading, afterFirst, last, count, firstUs, us - startUs),
+               std::memory_order_relaxed);
+  }
+  return first && rest;
 }
 
 }  // namespace pc

@@ -18,5 +18,8 @@ bool RetraceMemoOn();
 // The edge waits of a colour card's own status port (Machine::WaitForPortEdges' fast path): the
 // same emulated time and status reading as count waits of polls would give.
 bool ColourStatusEdge(Machine& m, uint16_t port, uint8_t bit, uint32_t limit, uint32_t count);
+// And Machine::WaitForPortEdgesAround's: a run with its first wait's end kept too.
+bool ColourStatusEdgeAround(Machine& m, uint16_t port, uint8_t bit, uint32_t limit, uint32_t count,
+                            void (*between)(void* context), void* context);
 
 }  // namespace pc

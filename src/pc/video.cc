@@ -223,6 +223,15 @@ void Int10(Machine& m, Regs& r) {
 void Video::ResolveMap() {
   window = traits().memory;
   if (traits().configPort && !(herculesConfig & hercules::kUpperPage)) window[1] = {};
+  plainFirst = plainEnd = 0;
+  for (uint32_t half = 0; half < 2; ++half) {
+    const MemoryWindow& w = window[half];
+    const uint32_t start = 0xB0000 + half * 0x8000;
+    if (!w.present || w.base != start) continue;
+    if (plainEnd != start) plainFirst = start;  // not joined to the half below
+    plainEnd = start + w.mask + 1;
+    if (w.mask != 0x7FFF) break;  // a mirror follows within the half
+  }
 }
 
 uint16_t VideoReadCell(const Machine::Devices& d, uint32_t a) {
@@ -438,7 +447,8 @@ void InstallVideo(Machine& m) {
   RegisterPorts(m, port::kMonoStatus, port::kMonoStatus, StatusPortRead, nullptr,
                 {StatusPortPoll, nullptr});
   RegisterPorts(m, port::kColourStatus, port::kColourStatus, StatusPortRead, nullptr,
-                {StatusPortPoll, colour ? ColourStatusEdge : nullptr});
+                {StatusPortPoll, colour ? ColourStatusEdge : nullptr,
+                 colour ? ColourStatusEdgeAround : nullptr});
   RegisterPorts(m, port::kMonoMode, port::kMonoMode, nullptr, ModePortWrite);
   RegisterPorts(m, port::kHerculesConfig, port::kHerculesConfig, nullptr, ModePortWrite);
   RegisterPorts(m, port::kColourMode, port::kColourSelect, nullptr, ModePortWrite);

@@ -10,6 +10,7 @@
 // the next one, and touches the cell with interrupts off.
 
 #include <cstdint>
+#include <type_traits>
 
 #include "pc/machine.h"
 #include "pc/regs.h"
@@ -75,6 +76,22 @@ struct ServiceAccess {
     m.DisableInterrupts();
     m.WaitForPortEdge(t.statusPort, kRetraceBit, kRetracePollLimit);
     access();
+    m.EnableInterrupts();
+  }
+  // A run of accesses made as one (a GuardedRun of `accesses` accesses whose first does them
+  // all): inside the first access's retrace when the target asks for the guard, with the waits
+  // of the others taken together after it.
+  template <typename F>
+  static void AccessRun(pc::Machine& m, const ScreenTarget& t, uint32_t accesses, F&& access) {
+    if (!t.guard || accesses == 0) {
+      if (accesses > 0) access();
+      return;
+    }
+    using Access = std::remove_reference_t<F>;
+    m.DisableInterrupts();
+    m.WaitForPortEdgesAround(
+        t.statusPort, kRetraceBit, kRetracePollLimit, accesses,
+        [](void* context) { (*static_cast<Access*>(context))(); }, &access);
     m.EnableInterrupts();
   }
   // Character and attribute (attr KEEP_ATTRIBUTES or below 0: the character only).

@@ -161,8 +161,7 @@ void ServiceLibrary::ScrollArea(int page, int row, int column, int width, int he
   // already written, what it leaves is the cells moved as a block and the cells they leave
   // filled: the whole rectangle at once when its rows (no wider than the screen) move up or down,
   // as the reels do, otherwise row by row.
-  GuardedRun run(m, t);
-  SA::Access(m, run.Next(3 * cells), [&] {
+  SA::AccessRun(m, t, 3 * cells, [&] {
     if (whole && (direction == 1 || direction == 2) && distance >= 1 && width <= 80) {
       const uint32_t top = segmentBase + static_cast<uint32_t>(origin);
       m.MoveBlock(top, top + static_cast<uint32_t>(shift), rowBytes, static_cast<uint32_t>(height),
