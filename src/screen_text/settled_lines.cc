@@ -26,6 +26,10 @@ std::vector<std::string> SettledLines::Now(const pc::Machine& machine) {
   return feed_.Next(screen);
 }
 
+bool SettledLines::Still(const pc::Machine& machine) const {
+  return machine.screenVersion() == seenVersion_ && machine.nowUs() - seenAtUs_ >= kStillUs;
+}
+
 uint64_t SettledLines::SettlesAtUs(const pc::Machine& machine) const {
   if (machine.screenVersion() == saidVersion_) return pc::kNever;
   // A change not seen at an idle point yet is seen at the next one.

@@ -26,6 +26,8 @@ class SettledLines {
   std::vector<std::string> AtIdle(const pc::Machine& machine, const pc::IdleRequest& request);
   // The lines of the screen as it stands, if it changed since the last said.
   std::vector<std::string> Now(const pc::Machine& machine);
+  // Whether the screen has stood still for kStillUs, as last seen at an idle point.
+  bool Still(const pc::Machine& machine) const;
   // The emulated moment an unsaid change will count as settled (a host wakes then to say it),
   // or pc::kNever.
   uint64_t SettlesAtUs(const pc::Machine& machine) const;

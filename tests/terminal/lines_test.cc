@@ -102,7 +102,25 @@ TEST_F(Lines, TheComputersTurnIsReadOutWithoutAKey) {
                       {"> Player 1: ", "Player 2: ", "Payline: ", "Payline: ", "Player 1: ",
                        "> Player 2: ", "C's turn", "Payline: ", "> Player 1: "},
                       true));
+}
 
+// A win prints the winner's line, never the rings of random characters around it, then the
+// statistics and the play-again prompt, where the end of the input ends the game.
+TEST_F(Lines, AWinIsTheWinnersLine) {
+  UseSetupFile({.game = "Two", .points = "1"});  // any spin that scores wins
+  const std::string out = (dir_.path() / "out").string();
+  const int status = std::system(
+      ("printf ' ' | " + Binary() + " --lines --dir " + dir_.path().string() + " >" + out).c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::string bytes = ReadFile(out);
+  EXPECT_TRUE(Plain(bytes));
+  const std::vector<std::string> lines = LinesOf(bytes);
+  EXPECT_TRUE(InOrder(lines, {"Player 1 won", "Stats - Num Reel Game Two",
+                              "Would you like to play again? (yes/no) Y"}));
+  // Right after the spin's score and payline the winner, none of the rings' characters.
+  const auto won = std::find(lines.begin(), lines.end(), "Player 1 won");
+  ASSERT_NE(won, lines.begin());
+  EXPECT_EQ((won - 1)->rfind("Payline: ", 0), 0u) << bytes;
 }
 
 TEST_F(Lines, AnEmptyInputEndsAtTheFirstScreen) {

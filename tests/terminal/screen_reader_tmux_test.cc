@@ -2,6 +2,7 @@
 // shows, after keys and mouse reports, with one and several players and against the computer.
 // Places are tmux's, 0-based: column, row.
 
+#include <filesystem>
 #include <string>
 
 #include "tmux_pane.h"
@@ -109,6 +110,28 @@ TEST_F(ScreenReader, TheComputersTurnTakesTheCursorWithoutAKey) {
   ASSERT_TRUE(WaitForStill());
   Keys("Escape");
   EXPECT_EQ(WaitForExit(), 0);
+}
+
+// A win: the winner display's line, then the play-again prompt's answer.
+TEST_F(ScreenReader, TheWinnersLineAndThePlayAgainAnswer) {
+  UseSetupFile({.game = "Two", .points = "1"});  // any spin that scores wins
+  Start("--screen-reader");
+  ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
+  Keys("Space");
+  ASSERT_TRUE(WaitForText(" won ")) << Screen();
+  EXPECT_TRUE(CursorComesTo(38, 12));  // "won", framed by the winner's rings
+  ASSERT_TRUE(WaitForText("play again?")) << Screen();
+  EXPECT_TRUE(CursorComesTo(58, 11));  // the answer, where the PC's own cursor is
+  Keys("N");
+  EXPECT_EQ(WaitForExit(), 0);
+}
+
+// The first start's notice, a window over the screen: the cursor on its first line.
+TEST_F(ScreenReader, TheFirstStartsNoticeAtItsFirstLine) {
+  std::filesystem::remove(dir_.path() / "ZEL.DAT");
+  Start("--screen-reader");
+  ASSERT_TRUE(WaitForText("ZEL.DAT is a setup file")) << Screen();
+  EXPECT_TRUE(CursorComesTo(5, 2));
 }
 
 TEST_F(ScreenReader, WithoutTheOptionTheCursorStaysHidden) {

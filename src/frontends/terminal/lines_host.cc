@@ -117,7 +117,11 @@ void LinesHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
     Print(lines_.AtIdle(machine, request));
     ReadInput();
     if (keyboardRead && DeliverKey(machine)) return;
-    if (keyboardRead && ended_ && input_.empty()) {
+    // At the end of the input the game ends where it waits for a key: a blocking read, or a
+    // poll (the Setup menu's) on a screen that stands still, not a winner display's rings.
+    const bool waits =
+        request.keyRead == pc::KeyRead::Blocking || (keyboardRead && lines_.Still(machine));
+    if (waits && ended_ && input_.empty()) {
       Print(lines_.Now(machine));
       throw pc::PowerOff{lost_ ? 1 : 0};
     }
