@@ -168,13 +168,17 @@ fuzz: fuzz-build
 	    [ $$ra -eq 0 ] && [ $$rb -eq 0 ] && [ $$rc -eq 0 ]; }
 
 # The web page: the game compiled to WebAssembly by Emscripten into a static site,
-# $(WEB_BUILD)/site (index.html, doralu.js, doralu.wasm and the PC font). Debian's Emscripten
-# finds its acorn module only through NODE_PATH.
+# $(WEB_BUILD)/site (index.html, doralu.js, doralu.wasm, the PC font, the app's manifest, its
+# icons, which the native program in $(BUILD) draws, and the service worker). Debian's
+# Emscripten finds its acorn module only through NODE_PATH.
 WEB_BUILD ?= build-web
 WEB_ENV = NODE_PATH=/usr/share/nodejs
 web:
 	@$(DEPS) $(or $(DEPS_GOAL),web)
-	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target doralu
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DDORALU_ICON_TOOL=$(CURDIR)/$(BUILD)/doralu
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # The page in the system's own headless Chromium, served on 127.0.0.1 and compared with the

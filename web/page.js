@@ -73,6 +73,7 @@
         cursorOn: !!cursorOn,
       };
       ++doralu.presents;
+      if (doralu.state != "running") awake.hold();
       doralu.state = "running";
     },
 
@@ -114,9 +115,24 @@
 
     stopped(status, message) {
       doralu.state = "stopped";
+      awake.release();
       statusLine.textContent = message
         ? "The emulated PC could not start: " + message
         : "The game has ended. Reload the page to play again.";
+    },
+
+    emulatedUs: 0,  // the emulated time at the program's last wait
+    hidden: () => document.hidden,
+    waitWhileHidden() {
+      return new Promise((resolve) => {
+        const shown = () => {
+          if (document.hidden) return;
+          document.removeEventListener("visibilitychange", shown);
+          resolve();
+        };
+        document.addEventListener("visibilitychange", shown);
+        shown();
+      });
     },
 
     audioRate: () => audio.rate(),
@@ -427,6 +443,57 @@
   // Keyboard focus starts on the game, so keys play and a screen reader starts there.
   view.focus({ preventScroll: true });
   picture.fit();
+
+  // --- Hidden, shown, awake ------------------------------------------------------------------
+  // A hidden page's program waits for the page to show again (WebHost::Idle); a wait already
+  // running ends at once so that it notices. While a game is on the screen the screen stays
+  // on, where the browser allows it; the browser drops the lock when the page hides.
+  const awake = {
+    lock: null,
+    wanted: false,
+    hold() {
+      awake.wanted = true;
+      if (awake.lock || document.hidden || !navigator.wakeLock) return;
+      navigator.wakeLock.request("screen").then((lock) => {
+        awake.lock = lock;
+        lock.addEventListener("release", () => (awake.lock = null));
+        if (!awake.wanted) awake.release();
+      }, () => {});  // refused (battery saver, a policy): the screen may dim
+    },
+    release() {
+      awake.wanted = false;
+      if (awake.lock) awake.lock.release().catch(() => {});
+      awake.lock = null;
+    },
+  };
+  document.addEventListener("visibilitychange", () => {
+    if (wake) wake();
+    if (!document.hidden && awake.wanted) awake.hold();
+  });
+
+  // --- Fullscreen: the page, in landscape where the device allows it ------------------------
+  // Hidden where the browser has no Fullscreen API for a page (Safari on an iPhone); Esc or
+  // the browser's own gesture leaves it.
+  const fullscreen = document.getElementById("fullscreen");
+  if (document.fullscreenEnabled && document.documentElement.requestFullscreen) {
+    fullscreen.hidden = false;
+    fullscreen.addEventListener("click", () => {
+      if (document.fullscreenElement) return void document.exitFullscreen().catch(() => {});
+      document.documentElement.requestFullscreen({ navigationUI: "hide" }).then(() => {
+        if (screen.orientation && screen.orientation.lock)
+          screen.orientation.lock("landscape").catch(() => {});  // a desktop cannot
+      }, () => {});
+    });
+    document.addEventListener("fullscreenchange", () => {
+      const on = !!document.fullscreenElement;
+      fullscreen.textContent = on ? "Leave fullscreen" : "Fullscreen";
+      fullscreen.setAttribute("aria-pressed", on ? "true" : "false");
+    });
+  }
+
+  // --- Offline: the site's service worker (it needs HTTPS or localhost) ----------------------
+  if ("serviceWorker" in navigator && window.isSecureContext)
+    navigator.serviceWorker.register("service_worker.js").catch(() => {});
 
   // --- The setup file's folder and the font, before the program starts ---------------------
   // Without IndexedDB (some private modes, a blocked storage) the folder lives in memory: the

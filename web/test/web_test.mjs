@@ -33,7 +33,8 @@ function check(ok, what, detail = "") {
 }
 
 // --- The site, served on 127.0.0.1 ---------------------------------------------------------
-const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
+const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
+                ".webmanifest": "application/manifest+json", ".png": "image/png" };
 function serve() {
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, "http://127.0.0.1").pathname);
@@ -439,6 +440,110 @@ async function checkLiveRegion(page, what, lines) {
         `${logs.length} logs; its text:\n${text}`);
 }
 
+// --- Installable: the manifest and its icons, drawn by the game ------------------------------
+function get(url) {
+  return new Promise((resolve, reject) => {
+    http.get(url, (res) => {
+      const parts = [];
+      res.on("data", (d) => parts.push(d));
+      res.on("end", () => resolve({ status: res.statusCode, type: res.headers["content-type"],
+                                    body: Buffer.concat(parts) }));
+    }).on("error", reject);
+  });
+}
+
+async function checkManifest(page, origin) {
+  const href = await page.evaluate(() => document.querySelector('link[rel="manifest"]')?.href);
+  const res = href ? await get(href) : { status: 0, body: Buffer.alloc(0) };
+  let m = {};
+  try {
+    m = JSON.parse(res.body.toString());
+  } catch (e) {
+    // checked below
+  }
+  check(res.status === 200 && m.name === "Doralu Gibex" && m.short_name && m.start_url &&
+        ["standalone", "fullscreen"].includes(m.display) && m.background_color && m.theme_color,
+        "the page links a manifest with name, short name, start, display and colours",
+        JSON.stringify(m));
+  // Each icon the bell of the cabinet, as the headless runner's png: draws it.
+  const bell = (size, area) => {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), "doralu-web-icon-"));
+    const file = path.join(dir, "icon.png");
+    execFileSync(doralu, ["--headless", "--dir", dir, "wait:40", `png:${area},${size}:${file}`],
+                 { stdio: ["ignore", "ignore", "pipe"] });
+    const image = PNG.sync.read(fs.readFileSync(file));
+    fs.rmSync(dir, { recursive: true });
+    return image;
+  };
+  const icons = m.icons || [];
+  for (const [size, purpose, area] of [[192, "any", "3,12,4,6"], [512, "any", "3,12,4,6"],
+                                       [512, "maskable", "2,12,6,6"]]) {
+    const icon = icons.find((i) => i.sizes === `${size}x${size}` && i.purpose === purpose);
+    const got = icon ? await get(new URL(icon.src, href).href) : null;
+    const image = got && got.status === 200 ? PNG.sync.read(got.body) : null;
+    const ref = bell(size, area);
+    check(image && image.width === size && image.height === size &&
+          Buffer.compare(image.data, ref.data) === 0,
+          `the ${purpose} icon of ${size} px is the cabinet's bell`, icon ? icon.src : "missing");
+    if (purpose === "maskable" && image) {
+      // The launcher's mask may cut everything outside the middle 80 %: only black there.
+      let outside = 0;
+      for (let y = 0; y < size; ++y)
+        for (let x = 0; x < size; ++x) {
+          const r = Math.hypot(x + 0.5 - size / 2, y + 0.5 - size / 2);
+          const i = (y * size + x) * 4;
+          if (r > 0.4 * size && image.data[i] + image.data[i + 1] + image.data[i + 2] > 0) ++outside;
+        }
+      check(outside === 0, "the maskable icon keeps the bell inside the safe zone",
+            `${outside} pixels outside`);
+    }
+  }
+  const favicon = await page.evaluate(() => document.querySelector('link[rel="icon"]')?.href);
+  const fav = favicon ? await get(favicon) : null;
+  check(fav && fav.status === 200 && Buffer.compare(PNG.sync.read(fav.body).data,
+                                                     bell(32, "3,12,4,6").data) === 0,
+        "the favicon is the bell");
+}
+
+// --- A browser without IndexedDB, and a hidden page ------------------------------------------
+async function withoutStorage(browser, origin) {
+  const page = await browser.newPage();
+  page.on("pageerror", (e) => check(false, "no IndexedDB: no script errors", String(e)));
+  await page.evaluateOnNewDocument(() =>
+    Object.defineProperty(window, "indexedDB", { get: () => undefined, configurable: true }));
+  await page.goto(origin + "/", { waitUntil: "load" });
+  await rowHas(page, "no IndexedDB: the game starts with the setup-file notice", 3,
+               "ZEL.DAT is a setup file");
+  check((await page.evaluate(() => document.getElementById("status").textContent))
+          .includes("keeps no settings"), "no IndexedDB: the page says the settings go with it");
+
+  // Hidden: the emulated clock stands still and nothing is drawn; shown, the notice goes on.
+  await sleep(1500);
+  const hide = (on) => page.evaluate((hidden) => {
+    if (hidden) {
+      Object.defineProperty(document, "hidden", { get: () => true, configurable: true });
+      Object.defineProperty(document, "visibilityState", { get: () => "hidden", configurable: true });
+    } else {
+      delete document.hidden;
+      delete document.visibilityState;
+    }
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, on);
+  const clock = () => page.evaluate(() => [Module.doralu.emulatedUs, Module.doralu.presents]);
+  await hide(true);
+  await sleep(300);
+  const [us0, p0] = await clock();
+  await sleep(4000);
+  const [us1, p1] = await clock();
+  check(us1 === us0 && p1 === p0, "hidden: the emulated clock stands still, nothing is drawn",
+        `${(us1 - us0) / 1e6} emulated s, ${p1 - p0} pictures in 4 s`);
+  await hide(false);
+  await waitFor(page, "shown again: the emulated clock goes on from where it stood",
+                (us) => Module.doralu.emulatedUs > us && Module.doralu.emulatedUs < us + 3e6, us1);
+  await rowHas(page, "shown again: the notice is still there", 3, "ZEL.DAT is a setup file", 1000);
+  await page.close();
+}
+
 async function main() {
   fs.mkdirSync(outDir, { recursive: true });
   const server = await serve();
@@ -544,8 +649,11 @@ async function main() {
     await waitFor(page, "the menu closes on a cabinet for two players",
                   () => Module.doralu.shown.cells[7 * 160] === 0xda);
 
-    // Reload: the saved setup holds, and no notice.
+    // Reload: the saved setup holds, and no notice; the service worker has the site by now.
+    await page.evaluate(() => navigator.serviceWorker.ready);
     await page.reload({ waitUntil: "load" });
+    check(await page.evaluate(() => !!navigator.serviceWorker.controller),
+          "after a reload the service worker controls the page");
     await rowHas(page, "after a reload: the cabinet at once", 1, "F2=Setup", 10000);
     const saved = await page.evaluate(() => Module.doralu.setupFileText()) || "";
     const lines = saved.split(/\r?\n/);
@@ -573,11 +681,31 @@ async function main() {
 
     await phone(page, origin, saved);
 
-    // The address's options: a monochrome adapter without a mouse driver.
+    // Fullscreen by its control, and out again by it.
+    await page.click("#fullscreen");
+    await waitFor(page, "the Fullscreen control makes the page fullscreen",
+                  () => document.fullscreenElement === document.documentElement, null, 5000);
+    await page.click("#fullscreen");
+    await waitFor(page, "the control leaves fullscreen", () => !document.fullscreenElement, null,
+                  5000);
+
+    await checkManifest(page, origin);
+    await withoutStorage(browser, origin);
+
+    // The address's options: a monochrome adapter without a mouse driver, with the network cut:
+    // the service worker serves the whole site.
+    const network = await page.target().createCDPSession();
+    await network.send("Network.enable");
+    await network.send("Network.emulateNetworkConditions",
+                       { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
     await page.goto(origin + "/?adapter=mda&mouse=0", { waitUntil: "load" });
-    await rowHas(page, "?adapter=mda&mouse=0: the cabinet", 1, "F2=Setup", 10000);
+    await rowHas(page, "offline, ?adapter=mda&mouse=0: the cabinet", 1, "F2=Setup", 10000);
     await checkPicture(page, "mda",
                        reference("mda", ["--adapter", "mda", "--no-mouse"], ["wait:1"], saved));
+
+    await network.send("Network.emulateNetworkConditions",
+                       { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    await network.detach();
 
     // Esc between spins leaves the game, and the page says how to play again.
     await page.keyboard.press("Escape");
@@ -590,6 +718,34 @@ async function main() {
     await rowHas(page, "before the reset: the cabinet", 1, "F2=Setup", 10000);
     await Promise.all([page.waitForNavigation({ waitUntil: "load" }), page.click("#reset")]);
     await rowHas(page, "after the reset: the setup-file notice", 3, "ZEL.DAT is a setup file");
+
+    // A damaged store: a directory where the setup file should be. The game cannot write it;
+    // the reset clears it.
+    const SETUP = "/doralu/disk/ZEL.DAT";
+    await page.evaluate((name) => {
+      try {
+        FS.unlink(name);
+      } catch (e) {
+        // not written yet
+      }
+      FS.mkdir(name);
+      FS.writeFile(name + "/inside", "x");
+      return Module.doralu.persistFiles();
+    }, SETUP);
+    await page.reload({ waitUntil: "load" });
+    await waitFor(page, "a directory named ZEL.DAT: the Door Open box", () =>
+      Array.from({ length: 25 }, (_, i) => Module.doralu.rowText(i + 1)).join("")
+        .includes("Door Open"), null, 45000);
+    await Promise.all([page.waitForNavigation({ waitUntil: "load" }), page.click("#reset")]);
+    await rowHas(page, "the reset clears the directory: the notice again", 3,
+                 "ZEL.DAT is a setup file");
+    check(await page.evaluate((name) => {
+      try {
+        return !FS.isDir(FS.stat(name).mode);
+      } catch (e) {
+        return true;
+      }
+    }, SETUP), "after the reset no directory stands under the setup file's name");
 
     check(foreign.length === 0, "nothing is fetched from anywhere but the site",
           foreign.join(", "));

@@ -9,6 +9,7 @@
 
 #include "frontends/common/dom_keys.h"
 #include "frontends/common/layout.h"
+#include "pc/live_clock.h"
 #include "pc/machine.h"
 
 // The page's side of the seam (web/page.js keeps the queue, the canvas and the audio).
@@ -25,6 +26,13 @@ EM_JS(int, WebNextEvent, (int* fields, char* code, int codeSize),
 
 EM_JS(void, WebShowFrame, (const uint8_t* rgba, const uint8_t* cells, int textOn, int cursorOn),
       { Module.doralu.showFrame(rgba, cells, textOn, cursorOn); });
+
+// Whether the page is hidden (another tab, a minimised window, a phone's screen off), and a
+// wait that returns when it shows again.
+EM_JS(int, WebPageHidden, (), { return Module.doralu.hidden() ? 1 : 0; });
+EM_ASYNC_JS(void, WebWaitWhileHidden, (), { await Module.doralu.waitWhileHidden(); });
+// The emulated time at a wait, for the page's test.
+EM_JS(void, WebClockAt, (double us), { Module.doralu.emulatedUs = us; });
 
 // Whether a tap on the picture is a key (Space) rather than the mouse.
 EM_JS(void, WebSetKeyTap, (int on), { Module.doralu.setKeyTap(on); });
@@ -187,6 +195,15 @@ void WebHost::Say(const std::vector<std::string>& lines) {
 void WebHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
   machine_ = &machine;
   for (;;) {
+    // A hidden page stops the emulated clock where it stands and waits, taking no processor,
+    // until it shows again: a spin or the setup-file notice goes on where it was.
+    if (WebPageHidden()) {
+      machine.liveClock().Pause();
+      PersistIfChanged();
+      WebWaitWhileHidden();
+      machine.liveClock().Resume();
+      continue;
+    }
     const bool takesInput = LiveScheduler::TakesInput(request);
     bool input = takesInput && PumpEvents(machine);
     const uint64_t now = machine.nowUs();
@@ -210,6 +227,7 @@ void WebHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
                                                 .speaker = AudioActive(now),
                                                 .hostUs = lines_.SettlesAtUs(machine)});
     if (deadline <= now) continue;
+    WebClockAt(double(now));
     // Events already queued would end a wait for them at once: without input, only time.
     WebWaitForEvent(deadline == pc::kNever ? -1.0 : double((deadline - now + 999) / 1000),
                     takesInput);

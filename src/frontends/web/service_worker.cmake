@@ -1,0 +1,26 @@
+# Writes SITE/service_worker.js from TEMPLATE: the FILES of the site (relative to SITE) and a
+# version, the first 16 hex digits of a SHA-256 over their names and contents. The file is
+# rewritten only when its text changes, so an unchanged site keeps its cache.
+cmake_minimum_required(VERSION 3.16)
+
+set(digests "")
+set(names "")
+foreach(file IN LISTS FILES)
+  file(SHA256 ${SITE}/${file} digest)
+  string(APPEND digests "${file} ${digest}\n")
+  list(APPEND names "\"${file}\"")
+endforeach()
+string(SHA256 version "${digests}")
+string(SUBSTRING ${version} 0 16 SITE_VERSION)
+list(JOIN names ", " SITE_FILES)
+file(READ ${TEMPLATE} text)
+string(REPLACE "__SITE_VERSION__" "${SITE_VERSION}" text "${text}")
+string(REPLACE "__SITE_FILES__" "${SITE_FILES}" text "${text}")
+set(out ${SITE}/service_worker.js)
+set(old "")
+if(EXISTS ${out})
+  file(READ ${out} old)
+endif()
+if(NOT old STREQUAL text)
+  file(WRITE ${out} "${text}")
+endif()
