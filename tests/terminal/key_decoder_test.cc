@@ -154,7 +154,6 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowedWholeNeverEscPlusLetters) {
   const char* unknown[] = {
       "\x1b[99~",        // no such key number
       "\x1b[1;5X",       // unknown final
-      "\x1b[?1;2c",      // a device-attributes answer
       "\x1b[>0;95;0c",   // a secondary answer
       "\x1b[I",          // focus in
       "\x1b[200~",       // bracketed paste start
@@ -168,6 +167,39 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowedWholeNeverEscPlusLetters) {
   }
   // What follows a swallowed sequence is decoded as itself.
   EXPECT_EQ(KeyWords("\x1b[99~y\x1b[Ax"), (std::vector<uint16_t>{0x1579, 0x4800, 0x2D78}));
+}
+
+// The terminal's answers to the colour questions are replies whenever they come, among keys,
+// split over reads or late: never Alt-P, 1, +, r and a spin.
+TEST(KeyDecoder, TheTerminalsRepliesAreNeverKeys) {
+  const std::string replies[] = {
+      "\x1bP1+r524742=38\x1b\\",                 // XTGETTCAP: RGB=8
+      "\x1bP0+r5463\x1b\\",                      // an unknown capability
+      "\x1bP1$r0;48:2::1:2:3m\x1b\\",            // DECRQSS of the background
+      "\x1bP1+r636F6C6F7273=323536\x07",         // ended by BEL
+      "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c",  // device attributes
+  };
+  for (const std::string& reply : replies) {
+    const std::vector<TerminalEvent> events = DecodeAll("y" + reply + "x");
+    ASSERT_EQ(events.size(), 3u) << testing::PrintToString(reply);
+    EXPECT_EQ(events[0].keyWord, 0x1579);
+    EXPECT_EQ(events[1].kind, TerminalEvent::Kind::Reply);
+    EXPECT_EQ(events[1].reply, reply);
+    EXPECT_EQ(events[2].keyWord, 0x2D78);
+  }
+  // A reply cut by the read waits for its end, even after the escape delay.
+  const std::string reply = replies[0];
+  for (size_t cut = 5; cut < reply.size(); ++cut) {
+    EXPECT_EQ(DecodeInput(reply.substr(0, cut), true).consumed, 0u) << cut;
+  }
+  // What only starts like one is Alt with a letter once the delay passed, as typed.
+  EXPECT_EQ(KeyWords("\x1bP"), std::vector<uint16_t>{0x1900});
+  EXPECT_EQ(KeyWords("\x1bP1"), (std::vector<uint16_t>{0x1900, 0x0231}));
+  EXPECT_EQ(DecodeInput("\x1bP1+", false).consumed, 0u);
+  // No end in a kilobyte: no reply, dropped rather than typed.
+  const Decoded endless = DecodeInput("\x1bP1+r" + std::string(1100, 'A'), true);
+  EXPECT_EQ(endless.consumed, 1105u);
+  EXPECT_EQ(endless.event.kind, TerminalEvent::Kind::Nothing);
 }
 
 TEST(KeyDecoder, AnUnfinishedSequenceWaitsForMoreUntilTheEscapeDelayPasses) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "frontends/common/cp437.h"
@@ -125,6 +126,38 @@ Decoded GiveKey(size_t n, uint16_t word) {
 }
 Decoded NeedMore() {
   return Decoded{0, TerminalEvent{}};
+}
+Decoded GiveReply(std::string_view bytes) {
+  TerminalEvent e;
+  e.kind = TerminalEvent::Kind::Reply;
+  e.reply = std::string(bytes);
+  return Decoded{bytes.size(), e};
+}
+
+// A reply string is not cut short by the escape delay: over a slow link its end may come much
+// later. Past this length it is no reply and is dropped.
+constexpr size_t kLongestReply = 1024;
+
+// The terminal's answers to XTGETTCAP (ESC P 1 + r, ESC P 0 + r) and DECRQSS (ESC P 1 $ r),
+// a device control string to its string terminator (ESC \ or BEL). Anything else after
+// ESC P is Alt with P and what follows; a start of a reply that may go on waits for more.
+std::optional<Decoded> DecodeReplyString(std::string_view b, bool complete) {
+  constexpr std::string_view kStarts[] = {"\x1bP1+r", "\x1bP0+r", "\x1bP1$r", "\x1bP0$r"};
+  bool started = false;
+  for (std::string_view start : kStarts) {
+    if (b.size() < start.size() && start.starts_with(b))
+      return complete ? std::nullopt : std::optional(NeedMore());
+    started = started || b.starts_with(start);
+  }
+  if (!started) return std::nullopt;
+  for (size_t i = 4; i < b.size(); ++i) {
+    if (b[i] == '\a') return GiveReply(b.substr(0, i + 1));
+    if (b[i] == '\x1b' && i + 1 < b.size()) {
+      if (b[i + 1] == '\\') return GiveReply(b.substr(0, i + 2));
+      return Swallow(i);  // broken off by another sequence: what came so far goes
+    }
+  }
+  return b.size() >= kLongestReply ? Swallow(b.size()) : NeedMore();
 }
 
 // Alt with a character typed after Esc. The number row gives F1 .. F10.
@@ -293,6 +326,7 @@ Decoded DecodeCsi(std::string_view b, bool complete) {
   if (final < 0x40 || final > 0x7E) return Swallow(i);  // broken off: drop what came so far
   const std::vector<int> p = Parameters(params);
   if (marker == '<' && (final == 'M' || final == 'm')) return MouseFromSgr(n, p, final);
+  if (marker == '?' && final == 'c') return GiveReply(b.substr(0, n));  // device attributes
   if (marker != 0 || n - paramStart - 1 != params.size()) return Swallow(n);
   const uint8_t mods = p.size() >= 2 ? ModifiersFromParameter(p[1]) : 0;
   Key key;
@@ -383,6 +417,9 @@ Decoded DecodeInput(std::string_view b, bool complete, std::span<const KnownSequ
   if (best != nullptr) return GiveKey(best->sequence.size(), best->keyWord);
 
   if (b.size() == 1) return complete ? GiveKey(1, kKeyEsc) : NeedMore();
+  if (b[1] == 'P') {
+    if (std::optional<Decoded> reply = DecodeReplyString(b, complete)) return *reply;
+  }
   switch (b[1]) {
     case '[': return DecodeCsi(b, complete);
     case 'O': return DecodeSs3(b, complete);

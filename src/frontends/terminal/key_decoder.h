@@ -8,7 +8,8 @@
 // followed by a character is that character with Alt, and Alt-1 .. Alt-0 stand for F1 .. F10
 // for terminals that keep a function key for themselves. A terminal that sends Alt by setting
 // bit 7 (stock xterm) gives the same keys: Alt-1 arrives as U+00B1, or as the byte B1h
-// without UTF-8.
+// without UTF-8. The terminal's replies to questions (ESC P 1 + r ... ESC \, ESC P 1 $ r ...,
+// ESC [ ? ... c) are told apart from keys whenever they arrive, however late.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,10 +29,13 @@ struct MouseReport {
 };
 
 struct TerminalEvent {
-  enum class Kind : uint8_t { Nothing, Key, Mouse };
+  // Reply: the terminal's answer to a question the host asked it (a capability, a setting, its
+  // device attributes), never a key.
+  enum class Kind : uint8_t { Nothing, Key, Mouse, Reply };
   Kind kind = Kind::Nothing;  // Nothing: the bytes were swallowed
   uint16_t keyWord = 0;
   MouseReport mouse;
+  std::string reply;  // the whole reply, from its Esc on
   bool operator==(const TerminalEvent&) const = default;
 };
 

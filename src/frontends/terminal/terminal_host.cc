@@ -15,10 +15,12 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include "frontends/common/key_words.h"
 #include "frontends/terminal/colour_level.h"
+#include "frontends/terminal/colour_query.h"
 #include "frontends/terminal/terminal_restore.h"
 #include "pc/live_clock.h"
 #include "pc/machine.h"
@@ -126,7 +128,8 @@ bool TerminalHost::Open(std::string& error) {
   ApplyGameSettings();
   open_ = true;
   ArmTerminalRestore(ModesOff());
-  WriteOut(Capability("smcup") + ModesOn());
+  // The colour questions go out with the first screen; their answers come as input, whenever.
+  WriteOut(Capability("smcup") + ModesOn() + (askColours_ ? ColourQuery() : ""));
   CheckSize();
   return true;
 }
@@ -175,6 +178,8 @@ bool TerminalHost::Describe(std::string& error) {
   traits.showCursor = Capability("cnorm");
   traits.lastCellScrolls =
       tigetflag(const_cast<char*>("am")) > 0 && tigetflag(const_cast<char*>("xenl")) <= 0;
+  askColours_ = ColourQueryWorthAsking(choice.level, term, std::getenv);
+  traits_ = traits;
   writer_ = ScreenWriter(std::move(traits));
   cursorShapeOff_ = Capability("Se");
   for (const KeyCapability& k : kKeyCapabilities) {
@@ -292,6 +297,10 @@ bool TerminalHost::PumpInput(pc::Machine& machine) {
       if (d.consumed == 0) d.consumed = input_.size();
     }
     input_.erase(0, d.consumed);
+    if (d.event.kind == TerminalEvent::Kind::Reply) {
+      OnReply(d.event.reply);
+      continue;
+    }
     if (d.event.kind != TerminalEvent::Kind::Nothing && !tooSmall_) {
       Deliver(machine, d.event);
       delivered = true;
@@ -306,6 +315,17 @@ bool TerminalHost::PumpInput(pc::Machine& machine) {
     }
   }
   return delivered;
+}
+
+// A reply that proves more colours than the game shows switches to them, drawing afresh.
+void TerminalHost::OnReply(const std::string& reply) {
+  const std::optional<ColourLevel> level = LevelFromReply(reply);
+  if (!level || *level >= traits_.level) return;
+  traits_.level = *level;
+  writer_ = ScreenWriter(traits_);
+  writer_.SetSize(height_, width_);
+  shownValid_ = false;
+  shownVersion_ = UINT64_MAX;
 }
 
 void TerminalHost::Deliver(pc::Machine& machine, const TerminalEvent& event) {

@@ -46,6 +46,7 @@ class TerminalHost : public pc::Host {
   std::string ModesOff() const;
   bool PumpInput(pc::Machine& machine);
   void Deliver(pc::Machine& machine, const TerminalEvent& event);
+  void OnReply(const std::string& reply);
   // force: every cell again; unpaced: now, even before the next frame time.
   void Present(pc::Machine& machine, bool force, bool unpaced = false);
   void CheckSize();
@@ -57,7 +58,9 @@ class TerminalHost : public pc::Host {
   Options options_;
   bool open_ = false;
   bool utf8_ = true;
+  TerminalTraits traits_;  // the writer's, kept for a better colour level the terminal proves
   ScreenWriter writer_{TerminalTraits{}};
+  bool askColours_ = false;
   int height_ = 0, width_ = 0;  // the terminal's size
   bool tooSmall_ = false;
   bool sizePaused_ = false;  // the emulated clock is paused for tooSmall_
