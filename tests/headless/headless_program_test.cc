@@ -61,9 +61,11 @@ TEST(HeadlessProgram, AScratchDirectoryIsNeverSynced) {
   const std::string game = BuiltProgram("doralu").string();
   auto syncs = [&](const std::string& options) {
     const std::string log = dir / "strace.log";
-    EXPECT_EQ(Shell("strace -f -e trace=fsync,fdatasync,sync,syncfs -o " + log + " " + game +
-                    " --headless " + options + " wait:40"),
-              0);
+    // LeakSanitizer cannot run under ptrace, and a sanitizer build would end with its error.
+    EXPECT_EQ(
+        Shell("env ASAN_OPTIONS=detect_leaks=0 strace -f -e trace=fsync,fdatasync,sync,syncfs -o " +
+              log + " " + game + " --headless " + options + " wait:40"),
+        0);
     std::ifstream in(log);
     int count = 0;
     for (std::string line; std::getline(in, line);) {
