@@ -10,7 +10,6 @@
 namespace screen_text {
 namespace {
 
-using doralu::kPullDownTop;
 
 // Code page 437 line characters.
 constexpr uint8_t kSingleTopLeft = 218, kSingleTopRight = 191, kSingleBottomLeft = 192;

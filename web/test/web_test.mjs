@@ -612,11 +612,14 @@ async function main() {
           "keyboard focus is on the game from the start, and visible", JSON.stringify(focus));
     check(focus.live === "polite" && focus.shown <= 1, "the live region is polite and hidden",
           JSON.stringify(focus));
-    await checkLiveRegion(page, "after a spin",
-                          ["Strike any key to spin", "Player", "> Player 1: 0"]);
+    // The region keeps the last 40 lines: the latest payline there is the one on the screen.
+    const row13 = await page.evaluate(() => Module.doralu.rowText(13));
+    const payline = `Payline: ${row13[17]} ${row13[27]} ${row13[37]}`;
+    await checkLiveRegion(page, "after the spins", [payline]);
     const paylines = (await spokenLines(page)).filter((l) => l.startsWith("Payline: "));
-    check(paylines.length >= 2, "after a spin: the live region said the new payline",
-          JSON.stringify(paylines));
+    check(paylines.length >= 2 && paylines[paylines.length - 1] === payline,
+          "after the spins: the live region said each new payline, the screen's the last",
+          `${JSON.stringify(paylines)}, the screen's ${payline}`);
 
     // The Setup menu by keys: F2, the Sound menu (S), Off (O), chosen with Enter.
     await page.keyboard.press("F2");
