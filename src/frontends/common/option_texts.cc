@@ -125,6 +125,8 @@ std::string Roff(std::string_view text) {
       out += "\\-";
     } else if (text[i] == '\\') {
       out += "\\e";
+    } else if (text[i] == '.' && i > 0 && text[i - 1] == ' ') {
+      out += ".\\&";  // a lone dot ("--dir .") ends no sentence
     } else {
       out += text[i];
     }
