@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "frontends/common/cp437.h"
 #include "frontends/terminal/colors.h"
 
 namespace frontends {
@@ -301,6 +302,38 @@ TEST(ScreenWriter, WithoutUtf8TheCharactersAreAscii) {
                                     ColourLevel::Colors256, false);
     ASSERT_EQ(o.glyph.size(), 1u) << ch;
     EXPECT_LT(static_cast<unsigned char>(o.glyph[0]), 0x80) << ch;
+  }
+}
+
+// Without UTF-8 the box drawing goes through the terminal's line-drawing set, double lines as
+// single ones, switched on only around its runs and off at the end; a letter the set lacks
+// and everything else stay ASCII.
+TEST(ScreenWriter, WithoutUtf8TheLinesComeFromTheTerminalsOwnSet) {
+  // xterm's acsc less the vertical line, so that one falls back to ASCII.
+  const auto set =
+      LineDrawingOf("``aaffggjjkkllmmnnooppqqrrssttuuvvwwyyzz{{||}}~~", "\x1b(0", "\x1b(B");
+  ASSERT_TRUE(set);
+  EXPECT_FALSE(LineDrawingOf("", "\x1b(0", "\x1b(B"));
+  EXPECT_FALSE(LineDrawingOf("qq", "", "\x1b(B"));
+  TerminalTraits traits = Traits(ColourLevel::Colors256);
+  traits.utf8 = false;
+  traits.lineSet = set;
+  ScreenWriter writer(traits);
+  pc::TextScreen s;
+  for (auto& row : s.cells)
+    for (auto& cell : row) cell = {' ', 0x07};
+  const uint8_t row[] = {0xC9, 0xCD, 0xBB, 'A', 0xDA, 0xC4, 0xBA, 0xB3};  // ╔═╗A┌─║│
+  for (size_t i = 0; i < sizeof row; ++i) s.cells[0][i] = {row[i], 0x07};
+  s.cursorVisible = false;
+  const std::string out = writer.Update(s);
+  EXPECT_NE(out.find("\x1b(0lqk\x1b(BA\x1b(0lq\x1b(B||"), std::string::npos)
+      << testing::PrintToString(out);
+  EXPECT_EQ(out.rfind("\x1b(0"), out.find("\x1b(0lq\x1b(B")) << "left on at the end";
+  for (int ch = 0; ch < 256; ++ch) {
+    const CellOutput o = RenderCell({static_cast<uint8_t>(ch), 0x07}, pc::Adapter::Vga, true,
+                                    ColourLevel::Colors256, false, &*set);
+    EXPECT_EQ(o.lineDrawing, Cp437ToLineDrawing(uint8_t(ch)) != 0 && ch != 0xB3 && ch != 0xBA)
+        << ch;
   }
 }
 

@@ -444,11 +444,26 @@ TEST_F(TerminalInTmux, OtherTerminalsLocalesAndMonochromeAdapters) {
        }},
       {"the Linux console's description still gives the PC colours", "TERM=linux", "",
        [](const std::string&, const Colours& c) { EXPECT_GE(c.plain.size(), 4u); }},
-      {"a locale without UTF-8 gets ASCII", "TERM=xterm-256color LC_ALL=C", "",
+      // Without UTF-8 the lines come from the terminal's line-drawing set (tmux's capture shows
+      // it between SO and SI), double ones as single; where the set cannot be trusted in a
+      // UTF-8 terminal (the Linux console, GNU screen) they are ASCII.
+      {"a locale without UTF-8 draws lines with the terminal's set", "TERM=xterm-256color LC_ALL=C",
+       "",
        [](const std::string& screen, const Colours&) {
          EXPECT_TRUE(std::all_of(screen.begin(), screen.end(),
                                  [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }));
+         EXPECT_NE(screen.find("\x0elqqqqqqqqk"), std::string::npos) << "the player box's top";
+         EXPECT_EQ(screen.find("+------"), std::string::npos);
+       }},
+      {"the Linux console without UTF-8 gets ASCII lines", "TERM=linux LC_ALL=C", "",
+       [](const std::string& screen, const Colours&) {
          EXPECT_NE(screen.find("+------"), std::string::npos);
+         EXPECT_EQ(screen.find('\x0e'), std::string::npos);
+       }},
+      {"screen's description without UTF-8 gets ASCII lines", "TERM=screen LC_ALL=C", "",
+       [](const std::string& screen, const Colours&) {
+         EXPECT_NE(screen.find("+------"), std::string::npos);
+         EXPECT_EQ(screen.find('\x0e'), std::string::npos);
        }},
   };
   int n = 0;

@@ -59,4 +59,9 @@ std::string Cp437ToUtf8(uint8_t ch);
 // drawing as + - |, shades as # and :, accented letters without their accents).
 char Cp437ToAscii(uint8_t ch);
 
+// The box-drawing characters as the VT100's line-drawing set has them (its letters: q the
+// horizontal line, x the vertical, l k m j the corners, t u w v n the tees and the cross),
+// double lines as single ones, the set having no others; 0 for every other character.
+char Cp437ToLineDrawing(uint8_t ch);
+
 }  // namespace frontends

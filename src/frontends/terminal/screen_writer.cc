@@ -66,8 +66,18 @@ std::string Rendition(const CellLook& look, ColourLevel level) {
 
 }  // namespace
 
+std::optional<LineDrawing> LineDrawingOf(std::string_view acsc, std::string on, std::string off) {
+  if (acsc.empty() || on.empty() || off.empty()) return std::nullopt;
+  LineDrawing lines{std::move(on), std::move(off), {}};
+  for (size_t i = 0; i + 1 < acsc.size(); i += 2) {
+    const auto letter = static_cast<unsigned char>(acsc[i]);
+    if (letter < lines.glyphs.size()) lines.glyphs[letter] = acsc[i + 1];
+  }
+  return lines;
+}
+
 CellOutput RenderCell(const pc::Cell& cell, pc::Adapter adapter, bool blinkEnabled,
-                      ColourLevel level, bool utf8) {
+                      ColourLevel level, bool utf8, const LineDrawing* lines) {
   const bool monochrome = pc::AdapterTraitsOf(adapter).monochrome || level == ColourLevel::Mono;
   CellLook look =
       monochrome ? MonochromeLook(cell.attr, blinkEnabled) : ColourLook(cell.attr, blinkEnabled);
@@ -85,9 +95,16 @@ CellOutput RenderCell(const pc::Cell& cell, pc::Adapter adapter, bool blinkEnabl
   if (look.invisible || look.foreground == look.background) ch = ' ';
   if (utf8) {
     AppendUtf8(out.glyph, kCp437ToUnicode[ch]);
-  } else {
-    out.glyph = Cp437ToAscii(ch);
+    return out;
   }
+  if (const char letter = Cp437ToLineDrawing(ch); lines != nullptr && letter != 0) {
+    if (const char glyph = lines->glyphs[static_cast<unsigned char>(letter)]; glyph != 0) {
+      out.glyph = glyph;
+      out.lineDrawing = true;
+      return out;
+    }
+  }
+  out.glyph = Cp437ToAscii(ch);
   return out;
 }
 
@@ -110,7 +127,8 @@ std::string ScreenWriter::Update(const pc::TextScreen& screen) {
   std::string out;
   const bool all =
       !valid_ || screen.adapter != shown_.adapter || screen.blinkEnabled != shown_.blinkEnabled;
-  std::string rendition;  // what the terminal draws with now; "" unknown
+  std::string rendition;   // what the terminal draws with now; "" unknown
+  bool inLineSet = false;  // the line-drawing set is on
   bool wrote = false;
   for (int r = 0; r < pc::kRows; ++r) {
     int at = -1;  // the column the terminal's cursor is at, -1 unknown
@@ -122,17 +140,22 @@ std::string ScreenWriter::Update(const pc::TextScreen& screen) {
         continue;
       }
       if (c != at) out += traits_.moveTo(r + top_, c + left_);
-      const CellOutput o =
-          RenderCell(cell, screen.adapter, screen.blinkEnabled, traits_.level, traits_.utf8);
+      const CellOutput o = RenderCell(cell, screen.adapter, screen.blinkEnabled, traits_.level,
+                                      traits_.utf8, traits_.lineSet ? &*traits_.lineSet : nullptr);
       if (o.rendition != rendition) {
         out += o.rendition;
         rendition = o.rendition;
+      }
+      if (o.lineDrawing != inLineSet) {
+        out += o.lineDrawing ? traits_.lineSet->on : traits_.lineSet->off;
+        inLineSet = o.lineDrawing;
       }
       out += o.glyph;
       at = c + 1;
       wrote = true;
     }
   }
+  if (inLineSet) out += traits_.lineSet->off;
   if (wrote) out += "\x1b[0m";
   shown_ = screen;
   valid_ = true;

@@ -4,18 +4,35 @@
 // level writes them, then the cursor. The full block is written as a blank with the foreground
 // as its background, so fonts whose block does not fill the cell show no seams.
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "frontends/terminal/colour_level.h"
 #include "pc/host.h"
 
 namespace frontends {
 
+// The terminal's own line-drawing set (terminfo acsc, smacs, rmacs), for the lines where there
+// is no UTF-8: glyphs maps each of the VT100 set's letters to the byte the terminal takes for
+// it in that set (0 where it has none).
+struct LineDrawing {
+  std::string on, off;
+  std::array<char, 128> glyphs{};
+};
+
+// The set from the description's acsc pairs; nothing where a part is missing.
+std::optional<LineDrawing> LineDrawingOf(std::string_view acsc, std::string on, std::string off);
+
 struct TerminalTraits {
   ColourLevel level = ColourLevel::Colors256;
   bool utf8 = true;  // otherwise ASCII stand-ins
+  // Without UTF-8, where the terminal's line-drawing set can be trusted: the box drawing in it
+  // (as single lines), the rest in ASCII.
+  std::optional<LineDrawing> lineSet;
   // The terminal's own sequences, from its description (0-based row and column).
   std::function<std::string(int row, int column)> moveTo;
   std::function<std::string(int style)> cursorShape;  // DECSCUSR style; empty: no such thing
@@ -29,10 +46,11 @@ struct TerminalTraits {
 struct CellOutput {
   std::string rendition;
   std::string glyph;
+  bool lineDrawing = false;  // the glyph is of the line-drawing set
 };
 
 CellOutput RenderCell(const pc::Cell& cell, pc::Adapter adapter, bool blinkEnabled,
-                      ColourLevel level, bool utf8);
+                      ColourLevel level, bool utf8, const LineDrawing* lines = nullptr);
 
 class ScreenWriter {
  public:

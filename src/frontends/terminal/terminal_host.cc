@@ -174,6 +174,16 @@ bool TerminalHost::Describe(std::string& error) {
       return std::string(s != nullptr ? s : "");
     };
   }
+  // Without UTF-8 the lines come from the terminal's line-drawing set, where it can be trusted:
+  // not on the Linux console nor in GNU screen, which ignore it when they run in UTF-8 (as
+  // they usually do, whatever the game's locale); tmux translates it for the terminal outside.
+  const std::string_view name = term;
+  const bool trusted = !name.starts_with("linux") && !std::getenv("STY") &&
+                       (!name.starts_with("screen") || std::getenv("TMUX"));
+  if (!utf8_ && trusted) {
+    traits.lineSet = LineDrawingOf(Capability("acsc"), Capability("smacs"), Capability("rmacs"));
+    if (traits.lineSet) lineSetOff_ = traits.lineSet->off;
+  }
   traits.hideCursor = Capability("civis");
   traits.showCursor = Capability("cnorm");
   traits.lastCellScrolls =
@@ -200,6 +210,7 @@ std::string TerminalHost::ModesOff() const {
   std::string off;
   if (options_.machine.mousePresent) off += kMouseOff;
   if (shapeUndone_) off += cursorShapeOff_.empty() ? "\x1b[0 q" : cursorShapeOff_;
+  off += lineSetOff_;  // an update cut short may leave the line-drawing set on
   off += Capability("sgr0");
   off += Capability("cnorm");
   const std::string leave = Capability("rmcup");

@@ -80,6 +80,7 @@ class TerminalHost : public pc::Host {
   LiveScheduler schedule_{16'667};  // about 60 pictures a second
   bool shapeUndone_ = false;        // the clean-up sets the cursor shape back
   std::string cursorShapeOff_;      // terminfo Se
+  std::string lineSetOff_;          // terminfo rmacs, where the line-drawing set is used
   Clock::time_point lastBellAt_{};
   PresentLog presentLog_;
   bool soundWanted_ = false;  // --sound, and for auto where the session is
