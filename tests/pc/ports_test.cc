@@ -183,6 +183,55 @@ TEST(StatusPorts, RunsOfEdgeWaitsInOneStepLeaveTheMachineAsTheReadingsWould) {
   }
 }
 
+// A run of waits with accesses at the end of the first (a screen routine's run of guarded
+// accesses made as one) is the first wait, the accesses, then the other waits, at every point of
+// two frames, kept or not: the accesses come at the same moment and the run ends at the same one,
+// also when the accesses take time of their own.
+TEST(StatusPorts, ARunWithAccessesAfterItsFirstWaitIsTheWaitsInTurn) {
+  struct Run {
+    uint32_t count;
+    uint64_t accessUs;  // the time the accesses take
+    uint64_t stride;
+  };
+  const Run runs[] = {{1, 0, 13}, {2, 0, 11}, {36, 0, 7}, {300, 0, 97}, {36, 40, 29}};
+  for (Adapter a : kAll) {
+    for (const Run& run : runs) {
+      SCOPED_TRACE(std::string(AdapterTraitsOf(a).name) + ", " + std::to_string(run.count) +
+                   " waits, accesses of " + std::to_string(run.accessUs) + " us");
+      const uint16_t port = OwnStatus(a);
+      Machine reference(On(a)), around(On(a));
+      constexpr uint64_t kFrame = 262 * 64;
+      for (uint64_t phase = 0; phase < 2 * kFrame; phase += run.stride) {
+        const uint64_t now = reference.nowUs() + 1;
+        uint64_t t = now - now % kFrame + phase % kFrame;
+        if (t < now) t += kFrame;
+        reference.AdvanceTo(t);
+        around.AdvanceTo(t);
+        const bool first = reference.WaitForPortEdges(port, 0x01, 65536, 1);
+        const uint64_t accessAt = reference.nowUs();
+        reference.Spend(run.accessUs);
+        const bool rest = reference.WaitForPortEdges(port, 0x01, 65536, run.count - 1);
+        struct Context {
+          Machine& m;
+          uint64_t spendUs, atUs = 0;
+        } context{around, run.accessUs};
+        const bool found = around.WaitForPortEdgesAround(
+            port, 0x01, 65536, run.count,
+            [](void* c) {
+              auto& x = *static_cast<Context*>(c);
+              x.atUs = x.m.nowUs();
+              x.m.Spend(x.spendUs);
+            },
+            &context);
+        ASSERT_EQ(found, first && rest) << t;
+        ASSERT_EQ(context.atUs, accessAt) << t;
+        ASSERT_EQ(around.nowUs(), reference.nowUs()) << t;
+        ASSERT_EQ(around.In(port), reference.In(port)) << t;
+      }
+    }
+  }
+}
+
 TEST(StatusPorts, PollingWithALiveClockReadsThePortItself) {
   MachineConfig config = On(Adapter::Vga);
   config.clock = ClockMode::Live;
