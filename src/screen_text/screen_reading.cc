@@ -10,7 +10,6 @@
 namespace screen_text {
 namespace {
 
-
 // Code page 437 line characters.
 constexpr uint8_t kSingleTopLeft = 218, kSingleTopRight = 191, kSingleBottomLeft = 192;
 constexpr uint8_t kMixedTopLeft = 213, kMixedTopRight = 184, kMixedBottomLeft = 212;
@@ -18,6 +17,8 @@ constexpr uint8_t kDoubleTopLeft = 201;
 constexpr uint8_t kSingleHorizontal = 196, kDoubleHorizontal = 205;
 constexpr uint8_t kSingleVertical = 179, kDoubleVertical = 186;
 constexpr uint8_t kSingleTeeLeft = 195, kDoubleTeeLeft = 204;
+constexpr uint8_t kSingleTeeRight = 180, kDoubleTeeRight = 185;
+constexpr uint8_t kSingleBottomRight = 217, kMixedBottomRight = 190;
 constexpr int kShortestEdge = 3;  // a window's top edge is longer than any reel symbol
 
 const pc::Cell kOutside{};
@@ -84,6 +85,23 @@ std::optional<Box> BoxAt(const pc::TextScreen& s, int row, int column) {
   return Box{row, column, bottom, right};
 }
 
+// Whether the whole frame shows: a box that another one covers in part lies under it.
+bool Whole(const pc::TextScreen& s, const Box& box) {
+  const uint8_t corner = At(s, box.bottom, box.right).ch;
+  if (corner != kSingleBottomRight && corner != kMixedBottomRight) return false;
+  for (int c = box.left + 1; c < box.right; ++c) {
+    if (!IsHorizontal(At(s, box.bottom, c).ch)) return false;
+  }
+  for (int r = box.top + 1; r < box.bottom; ++r) {
+    const uint8_t ch = At(s, r, box.right).ch;
+    if (ch != kSingleVertical && ch != kDoubleVertical && ch != kSingleTeeRight &&
+        ch != kDoubleTeeRight) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // The first text inside a frame, row by row.
 std::optional<Place> FirstTextIn(const pc::TextScreen& s, int top, int left, int bottom,
                                  int right) {
@@ -99,16 +117,21 @@ std::optional<Place> FirstTextInside(const pc::TextScreen& s, const Box& box) {
   return FirstTextIn(s, box.top + 1, box.left + 1, box.bottom - 1, box.right - 1);
 }
 
-// The first frame whose corner stands in the rectangle, scanning row by row.
+// The frame whose corner stands in the rectangle, the first whole one scanning row by row (the
+// one on top where two overlap: a disk message over the setup-file notice), else the first.
 std::optional<Box> FirstBoxIn(const pc::TextScreen& s, int top, int left, int bottom, int right,
                               const Box* except = nullptr) {
+  std::optional<Box> first;
   for (int r = top; r <= bottom; ++r) {
     for (int c = left; c <= right; ++c) {
       if (except != nullptr && r == except->top && c == except->left) continue;
-      if (auto box = BoxAt(s, r, c)) return box;
+      if (auto box = BoxAt(s, r, c)) {
+        if (Whole(s, *box)) return box;
+        if (!first) first = box;
+      }
     }
   }
-  return std::nullopt;
+  return first;
 }
 
 // The winner display: ring 1 around the middle of its row in one character, or "won" there.

@@ -225,6 +225,28 @@ TEST(ScreenReading, MessageWindowFocusesItsFirstLine) {
   EXPECT_EQ(texts.front().rfind("ZEL.DAT is a setup file", 0), 0u) << texts.front();
 }
 
+// A disk message over the first start's notice: the message on top is the focus, not the
+// notice it covers in part.
+TEST(ScreenReading, TheWindowOnTopIsTheFocus) {
+  TempDir dir;
+  const frontends::HeadlessResult result =
+      RunGameIn(dir, {"--write-protect", "1", "wait:40", "screen"});
+  ASSERT_EQ(result.screens.size(), 1u);
+  const pc::TextScreen& screen = result.screens[0];
+  ASSERT_EQ(screen.cells[6][11].ch, 0xDA) << frontends::ScreenText(screen);  // its corner
+  const screen_text::Reading reading = screen_text::ReadScreen(screen);
+  EXPECT_EQ(reading.view, View::Window);
+  ASSERT_TRUE(reading.focus.has_value());
+  // Its first line shown: the notice's words left inside it are hidden (red on red).
+  EXPECT_EQ(reading.focus, (screen_text::Place{8, 13}));
+  const std::vector<std::string> texts = Texts(screen);
+  EXPECT_NE(std::find_if(texts.begin(), texts.end(),
+                         [](const std::string& t) {
+                           return t.find("Door Open/Write Protect") != std::string::npos;
+                         }),
+            texts.end());
+}
+
 // A settled screen prints what it shows anew: the cabinet's words once, then each spin's
 // payline; the same screen again prints nothing.
 TEST(LineFeed, PrintsOnlyWhatChanged) {
