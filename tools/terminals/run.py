@@ -38,6 +38,13 @@ CONSOLE_ENV = ["-u", "TMUX", "-u", "TERM_PROGRAM", "-u", "TERM_PROGRAM_VERSION",
                "-u", "XTERM_VERSION", "TERM=linux"]
 
 
+# The level a terminal must reach where its TERM says less: stock xterm is TERM=xterm, 8 colours
+# by its description, and proves direct colour when the game asks it (its answers to the
+# colour questions).
+EXPECTED_LEVEL = {
+    "xterm": "direct",
+}
+
 # Terminals whose failure is theirs, not the game's: shown in the table, not counted.
 KNOWN = {
     "screen": "GNU screen holds a lone Esc until the next key while mouse reporting is on",
@@ -402,10 +409,15 @@ def test_terminal(name, command, build, work, references_, title, blocks, displa
             "no (status %s%s%s)" % (status, "" if before == after else ", stty differs",
                                     "" if gone else ", screen stays")
         row["colours"] = colours_ok
-        passed = colours_ok and all(row[k] == "yes" for k in ("alt", "mouse", "blocks", "exit"))
+        expected = EXPECTED_LEVEL.get(os.path.basename(work), row["level"])
+        level_ok = row["level"] == expected
+        passed = colours_ok and level_ok and all(
+            row[k] == "yes" for k in ("alt", "mouse", "blocks", "exit"))
         row["result"] = "pass" if passed else "FAIL"
         if not colours_ok:
             row["why"] = "colours differ from the window's picture"
+        elif not level_ok:
+            row["why"] = "colour level %s, not %s" % (row["level"], expected)
         return row
     finally:
         os.killpg(process.pid, 15)
