@@ -178,6 +178,19 @@ TEST(HeadlessRunner, ALongWaitCostsNoWallTimeAndTheLimitStopsARunaway) {
   EXPECT_EQ(idle.out, "12:50:00.00\n");
 }
 
+// A program that fails ends the run with status 3 and says why, whatever it threw.
+TEST(HeadlessRunner, AFailingProgramEndsWithStatusThreeAndAMessage) {
+  const auto thrown = RunHeadless({"Space"}, [](pc::Machine& m) -> int {
+    BlockingRead(m);
+    throw std::logic_error("no such reel");
+  });
+  EXPECT_EQ(thrown.exitStatus, 3);
+  EXPECT_EQ(thrown.err, "doralu: the program failed: no such reel\n");
+  const auto other = RunHeadless({}, [](pc::Machine&) -> int { throw 7; });
+  EXPECT_EQ(other.exitStatus, 3);
+  EXPECT_EQ(other.err, "doralu: the program failed\n");
+}
+
 TEST(HeadlessRunner, TonesListsEachToneOnceWithItsLength) {
   const Program beeps = [](pc::Machine& m) {
     m.console().Sound(1000, 9);

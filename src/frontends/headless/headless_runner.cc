@@ -331,34 +331,32 @@ std::optional<std::string> OpenScript(const std::string& name, uint64_t givenCou
   return std::nullopt;
 }
 
-// Runs the program until it ends or the host switches it off: the exit status, with the
-// "ended:" line or the failure on err.
-int RunToTheEnd(pc::Machine& machine, HeadlessHost& host, const Program& program,
-                const Options& options, std::ostream& err) {
-  try {
-    const int code = program(machine);
-    host.Record(machine);  // the screen the program left, for a recording
-    if (!host.FinishRecording()) return kExitUsage;
-    err << "ended: program";
-    if (code != 0) err << " (exit code " << code << ")";
-    err << '\n';
-    return kExitOk;
-  } catch (const pc::PowerOff& off) {
-    if (host.stop() != Stop::BadAction && !host.FinishRecording()) return kExitUsage;
-    switch (host.stop()) {
-      case Stop::Script: err << "ended: script\n"; return kExitOk;
-      case Stop::Limit:
-        err << "ended: limit (" << options.limitSeconds << " emulated seconds passed)\n";
-        return kExitLimit;
-      case Stop::BadAction: return kExitUsage;
-      case Stop::None: break;
-    }
-    err << "ended: program\n";  // switched off from inside
-    return off.exitCode == 0 ? kExitOk : off.exitCode;
-  } catch (const std::exception& e) {
-    err << "doralu: the program failed: " << e.what() << '\n';
-    return kExitFailure;
+// How the run ended, as the exit status, with the "ended:" line on err (a failure is said by
+// EndReport).
+int Ended(pc::Machine& machine, HeadlessHost& host, const ProgramEnd& end, const Options& options,
+          std::ostream& err) {
+  switch (end.how) {
+    case ProgramEnd::How::Failed: return end.status;
+    case ProgramEnd::How::Returned:
+      host.Record(machine);  // the screen the program left, for a recording
+      if (!host.FinishRecording()) return kExitUsage;
+      err << "ended: program";
+      if (end.status != 0) err << " (exit code " << end.status << ")";
+      err << '\n';
+      return kExitOk;
+    case ProgramEnd::How::PoweredOff: break;
   }
+  if (host.stop() != Stop::BadAction && !host.FinishRecording()) return kExitUsage;
+  switch (host.stop()) {
+    case Stop::Script: err << "ended: script\n"; return kExitOk;
+    case Stop::Limit:
+      err << "ended: limit (" << options.limitSeconds << " emulated seconds passed)\n";
+      return kExitLimit;
+    case Stop::BadAction: return kExitUsage;
+    case Stop::None: break;
+  }
+  err << "ended: program\n";  // switched off from inside
+  return end.status == 0 ? kExitOk : end.status;
 }
 
 }  // namespace
@@ -440,10 +438,9 @@ int RunHeadless(std::span<const std::string> args, std::ostream& out, std::ostre
                     limitUs >= 1.8e19 ? pc::kNever : static_cast<uint64_t>(limitUs), out, err,
                     pictures, screens);
   pc::Machine machine(options.machine);
-  machine.SetHost(&host);
-  const int status = RunToTheEnd(machine, host, program, options, err);
-  machine.SetHost(nullptr);
-  for (const std::string& fault : machine.hostFaults()) err << "doralu: " << fault << '\n';
+  const ProgramEnd end = StartProgram(machine, host, program);
+  const int status = Ended(machine, host, end, options, err);
+  err << EndReport(machine, end);
   return status;
 }
 

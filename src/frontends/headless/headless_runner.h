@@ -18,15 +18,13 @@
 #include <vector>
 
 #include "frontends/common/exit_status.h"  // the runner's exit statuses
+#include "frontends/common/start_program.h"
 #include "frontends/headless/script.h"
 #include "frontends/pictures/gif_writer.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 
 namespace frontends {
-
-// What runs on the machine: the system's program, or a stand-in for tests.
-using Program = std::function<int(pc::Machine&)>;
 
 // Pictures of the screen, the picture writers' by default (tests put stand-ins in). png: writes
 // one picture of the screen or of a part of it, and returns an error message or nothing; gif:

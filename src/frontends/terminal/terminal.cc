@@ -4,7 +4,7 @@
 #include <exception>
 #include <string>
 
-#include "frontends/common/host_faults.h"
+#include "frontends/common/start_program.h"
 #include "frontends/terminal/lines_host.h"
 #include "frontends/terminal/run_terminal.h"
 #include "frontends/terminal/terminal_host.h"
@@ -23,30 +23,16 @@ int RunOn(TerminalKind& host, const Options& options) {
     std::fprintf(stderr, "doralu: %s\n", error.c_str());
     return 1;
   }
-  int status = 0;
   pc::Machine machine(options.machine);
-  try {
-    machine.SetHost(&host);
-    status = doralu::RunProgram(machine);
-  } catch (const pc::PowerOff& off) {
-    status = off.exitCode;
-  } catch (const std::exception& e) {
-    host.Close();
-    std::fprintf(stderr, "doralu: the program failed: %s\n", e.what());
-    return 3;
-  } catch (...) {
-    host.Close();
-    std::fputs("doralu: the program failed\n", stderr);
-    return 3;
-  }
-  machine.SetHost(nullptr);
+  const ProgramEnd end = StartProgram(machine, host, doralu::RunProgram);
   host.Close();
-  PrintHostFaults(machine);
+  std::fputs(EndReport(machine, end).c_str(), stderr);
+  if (end.how == ProgramEnd::How::Failed) return end.status;
   if (host.lost()) {
     std::fputs("doralu: the terminal went away\n", stderr);
     return 1;
   }
-  return status;
+  return end.status;
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include <emscripten.h>
 
-#include <exception>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -13,6 +12,7 @@
 
 #include "frontends/common/options.h"
 #include "frontends/common/psf.h"
+#include "frontends/common/start_program.h"
 #include "frontends/web/web_host.h"
 #include "pc/machine.h"
 #include "program/run_program.h"
@@ -53,20 +53,9 @@ int Run(const std::vector<std::string>& args) {
   config.directory = kSetupFolder;
   frontends::WebHost host(font, config.directory);
   pc::Machine machine(config);
-  machine.SetHost(&host);
-  int status = 0;
-  std::string failure;
-  try {
-    status = doralu::RunProgram(machine);
-  } catch (const pc::PowerOff& off) {
-    status = off.exitCode;  // the program ended through DOS
-  } catch (const std::exception& e) {
-    status = 3;
-    failure = std::string("the program failed: ") + e.what();
-  }
-  machine.SetHost(nullptr);
-  WebStopped(status, failure.c_str());
-  return status;
+  const frontends::ProgramEnd end = frontends::StartProgram(machine, host, doralu::RunProgram);
+  WebStopped(end.status, end.failure.c_str());
+  return end.status;
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "frontends/common/host_faults.h"
 #include "frontends/common/run_window.h"
+#include "frontends/common/start_program.h"
 #include "frontends/window/window_host.h"
 #include "frontends/window/window_icon.h"
 #include "pc/machine.h"
@@ -27,17 +27,10 @@ int RunWindow(const Options& options) {
   pc::MachineConfig config = options.machine;
   config.clock = pc::ClockMode::Live;
   pc::Machine machine(config);
-  machine.SetHost(host.get());
-  int status = 0;
-  try {
-    status = doralu::RunProgram(machine);
-  } catch (const pc::PowerOff& off) {
-    status = off.exitCode;
-  }
-  machine.SetHost(nullptr);
+  const ProgramEnd end = StartProgram(machine, *host, doralu::RunProgram);
   host->Close();
-  PrintHostFaults(machine);
-  return status;
+  std::fputs(EndReport(machine, end).c_str(), stderr);
+  return end.status;
 }
 
 }  // namespace frontends
