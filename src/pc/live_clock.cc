@@ -1,10 +1,20 @@
 #include "pc/live_clock.h"
 
+#include <atomic>
+
 #include "pc/host_clock.h"
 
 namespace pc {
 
-LiveClock::LiveClock(HostClock& host) : host_(&host), lastRawUs_(host.MonotonicUs()) {
+namespace {
+
+std::atomic<uint32_t> gContinues{0};  // SIGCONTs so far
+static_assert(std::atomic<uint32_t>::is_always_lock_free);
+
+}  // namespace
+
+LiveClock::LiveClock(HostClock& host)
+    : host_(&host), lastRawUs_(host.MonotonicUs()), continuesSeen_(gContinues.load()) {
   originUs_ = static_cast<int64_t>(lastRawUs_);
 }
 
@@ -16,6 +26,11 @@ uint64_t LiveClock::HostUs() {
 }
 
 uint64_t LiveClock::ElapsedUs() {
+  if (const uint32_t continues = gContinues.load(std::memory_order_relaxed);
+      continues != continuesSeen_) {
+    continuesSeen_ = continues;
+    if (!paused()) StartAt(lastElapsedUs_);  // stopped since the last reading
+  }
   if (paused()) return lastElapsedUs_;
   const int64_t elapsed = static_cast<int64_t>(HostUs()) - originUs_;
   // The count never goes back either (a StartAt ahead of the host's time).
@@ -38,6 +53,10 @@ void LiveClock::Pause() {
 void LiveClock::Resume() {
   if (pauses_ == 0 || --pauses_ > 0) return;
   StartAt(lastElapsedUs_);
+}
+
+void LiveClock::NoteContinued() {
+  gContinues.fetch_add(1, std::memory_order_relaxed);
 }
 
 void LiveClock::SleepUs(uint64_t us) {

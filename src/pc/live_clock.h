@@ -30,6 +30,11 @@ class LiveClock {
   void Resume();
   bool paused() const { return pauses_ > 0; }
 
+  // The process was stopped and continued (SIGCONT): every live clock counts the time since
+  // it was last read as a pause, so a game stopped in the middle of anything goes on where it
+  // stood. Safe from a signal handler.
+  static void NoteContinued();
+
   void SleepUs(uint64_t us);
   HostClock& host() { return *host_; }
 
@@ -40,6 +45,7 @@ class LiveClock {
   int64_t originUs_ = 0;    // HostUs() at a count of 0
   uint64_t lastElapsedUs_ = 0;
   int pauses_ = 0;
+  uint32_t continuesSeen_ = 0;
 };
 
 }  // namespace pc

@@ -180,6 +180,32 @@ TEST(LiveClock, APauseTakesTheTimeAwayOutOfTheCount) {
   EXPECT_EQ(live.ElapsedUs(), 1'700u);
 }
 
+// A process stopped and continued (SIGCONT) counts the time since its clock was last read as a
+// pause, whether or not anything paused it beforehand.
+TEST(LiveClock, AContinuedProcessCountsTheTimeAwayAsAPause) {
+  FakeHostClock clock(12 * 3600);
+  LiveClock live(clock), paused(clock);
+  live.StartAt(0);
+  paused.StartAt(0);
+  clock.Move(1'000);
+  EXPECT_EQ(live.ElapsedUs(), 1'000u);
+  EXPECT_EQ(paused.ElapsedUs(), 1'000u);
+  paused.Pause();
+  clock.Move(30'000'000);  // stopped
+  LiveClock::NoteContinued();
+  EXPECT_EQ(live.ElapsedUs(), 1'000u);
+  clock.Move(250);
+  EXPECT_EQ(live.ElapsedUs(), 1'250u);
+  EXPECT_EQ(paused.ElapsedUs(), 1'000u) << "still paused";
+  paused.Resume();
+  clock.Move(250);
+  EXPECT_EQ(paused.ElapsedUs(), 1'250u);
+  LiveClock later(clock);  // made after the continue: nothing to make up for
+  later.StartAt(0);
+  clock.Move(100);
+  EXPECT_EQ(later.ElapsedUs(), 100u);
+}
+
 // A game paused for a minute goes on where it stood: the time of day and the emulated clock
 // move on by the time it ran, not by the time away.
 TEST(LiveClock, AMachinePausedForAMinuteDoesNotJumpAhead) {

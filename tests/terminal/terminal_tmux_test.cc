@@ -45,6 +45,18 @@ std::string DoraluBinary() {
   return (self.parent_path().parent_path() / "doralu").string();
 }
 
+// The host's nanoseconds and the emulated microseconds of the present log's last line.
+std::pair<int64_t, int64_t> LastPresent(const std::string& log) {
+  std::istringstream lines(log);
+  std::string line, last;
+  while (std::getline(lines, line))
+    if (!line.empty()) last = line;
+  std::istringstream fields(last);
+  int64_t ns = -1, us = -1;
+  fields >> ns >> us;
+  return {ns, us};
+}
+
 class TerminalInTmux : public testing::Test {
  public:
   void SetUp() override {
@@ -563,6 +575,45 @@ TEST_F(TerminalInTmux, CtrlZHandsTheTerminalBackAndFgTakesItAgain) {
   EXPECT_EQ(Modes(), kModesOff);
 }
 
+// Stopped from outside (kill -STOP, as a job manager or a debugger does) and continued with
+// fg, the game takes the terminal again: its line settings (a lone Esc still leaves, without
+// Enter), its modes and its whole screen, over the shell's lines; and it goes on where it stood,
+// without jumping ahead by the time away.
+TEST_F(TerminalInTmux, StoppedFromOutsideAndContinuedTheGameTakesTheTerminalAgain) {
+  const std::string log = dir_ / "presents";
+  Tmux(
+      "new-session -d -s game -x 80 -y 25 'env TERM=xterm-256color PS1=prompt$ bash "
+      "--norc -i'");
+  ASSERT_TRUE(WaitForText("prompt$")) << Screen();
+  Keys("'DORALU_PRESENT_LOG=" + log + " " + DoraluBinary() + " --dir " + dir_.path().string() +
+       "' Enter");
+  ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
+  const std::string running = Modes();
+  const std::string tty = Trimmed(Tmux("display -p -t game '#{pane_tty}'"));
+  const auto before = LastPresent(ReadFile(log));
+  ::kill(GamePid(), SIGSTOP);
+  ASSERT_TRUE(WaitForText("Stopped")) << Screen();
+  std::this_thread::sleep_for(2s);  // the time away, not a wait for an event
+  Keys("fg Enter");
+  ASSERT_TRUE(WaitFor([&] {
+    const std::string screen = Screen();
+    return screen.find("F2=Setup") != std::string::npos &&
+           screen.find("Stopped") == std::string::npos && screen.find("fg") == std::string::npos;
+  })) << Screen();
+  EXPECT_TRUE(WaitFor([&] { return Modes() == running; })) << Modes() << " against " << running;
+  const std::string settings = Shell("stty -F " + tty + " -a");
+  for (const char* off : {"-icanon", "-echo ", "-icrnl", "-ixon"})
+    EXPECT_NE(settings.find(off), std::string::npos) << off << " in " << settings;
+  ASSERT_TRUE(WaitFor([&] { return LastPresent(ReadFile(log)).first > before.first; }));
+  const auto after = LastPresent(ReadFile(log));
+  const int64_t hostUs = (after.first - before.first) / 1000,
+                emulatedUs = after.second - before.second;
+  EXPECT_GE(hostUs - emulatedUs, 1'900'000) << "host " << hostUs << " us, emulated " << emulatedUs;
+  Keys("Escape");
+  ASSERT_TRUE(WaitFor([&] { return Screen().find("F2=Setup") == std::string::npos; })) << Screen();
+  EXPECT_EQ(Modes(), kModesOff);
+}
+
 // Cells go out only when they change: nothing while the game waits, every row again after a
 // resize.
 TEST_F(TerminalInTmux, NothingIsSentWhileTheScreenStaysAndAllAgainAfterAResize) {
@@ -603,18 +654,6 @@ TEST_F(TerminalInTmux, ASavePastTheFileSizeLimitShowsTheDiskErrorBox) {
   Keys("C-c");
   EXPECT_EQ(WaitForExit(), 128 + SIGINT);
   EXPECT_EQ(Modes(), kModesOff);
-}
-
-// The host's nanoseconds and the emulated microseconds of the present log's last line.
-std::pair<int64_t, int64_t> LastPresent(const std::string& log) {
-  std::istringstream lines(log);
-  std::string line, last;
-  while (std::getline(lines, line))
-    if (!line.empty()) last = line;
-  std::istringstream fields(last);
-  int64_t ns = -1, us = -1;
-  fields >> ns >> us;
-  return {ns, us};
 }
 
 // Paused, the game stands still: the emulated clock does not jump by the time away.

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <exception>
 
+#include "pc/live_clock.h"
+
 #include "pc/output_file.h"
 
 namespace frontends {
@@ -112,6 +114,17 @@ void OnStop(int) {
   errno = saved;
 }
 
+// However the process was stopped (Ctrl-Z, kill -STOP from a job manager or a debugger), the
+// shell has had the terminal meanwhile: the modes go on again and everything is drawn anew, and
+// the emulated clock does not count the time away.
+void OnContinue(int) {
+  const int saved = errno;
+  pc::LiveClock::NoteContinued();
+  gResumed = true;
+  Wake();
+  errno = saved;
+}
+
 void OnExit() {
   RestoreTerminalNow();
 }
@@ -159,6 +172,7 @@ void ArmTerminalRestore(const std::string& undo) {
   signal(SIGXFSZ, SIG_IGN);
   Install(SIGWINCH, OnResize);
   Install(SIGTSTP, OnStop);
+  Install(SIGCONT, OnContinue);
 }
 
 void SetTerminalUndo(const std::string& undo) {
@@ -191,6 +205,7 @@ void DisarmTerminalRestore() {
   signal(SIGXFSZ, SIG_DFL);
   signal(SIGWINCH, SIG_DFL);
   signal(SIGTSTP, SIG_DFL);
+  signal(SIGCONT, SIG_DFL);
 }
 
 // The line settings the game plays with: keys one by one without echo, Ctrl-C, Ctrl-Z and

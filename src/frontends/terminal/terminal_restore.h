@@ -38,7 +38,8 @@ void DisarmTerminalRestore();
 // Ctrl-\ still signals; no flow control, so Ctrl-S is a key and never stops the output.
 void ApplyGameSettings();
 
-// The program was stopped with Ctrl-Z and continued: the modes must be switched on again.
+// The program was stopped (Ctrl-Z, SIGSTOP) and continued: the modes must be switched on again
+// and the screen drawn anew.
 bool TakeResumed();
 // The terminal changed its size.
 bool TakeResized();
