@@ -7,7 +7,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 PREFIX ?= /usr/local
 # Each goal first makes sure its tools and libraries are there (tools/install-deps, which on
 # Debian installs the missing ones); DORALU_NO_DEPS=1 skips that.
-DEPS = tools/install-deps
+DEPS = DORALU_MAKE_GOALS="$(MAKECMDGOALS)" tools/install-deps
 
 .PHONY: build game play test install uninstall deb asan soak fuzz fuzz-build fuzz-long bench \
         bench-pc bench-micro terminals clean web web-test lint coverage

@@ -42,8 +42,10 @@ echo "$out" | grep -q "apt-get" && fail "apt-get named where there is none: $out
 # Debian, not root and no terminal: the one line to run, and a stop.
 ln -s "$(command -v apt-get)" "$scratch/bin/apt-get"
 status=0
-out=$(as_user PATH="$scratch/bin" /bin/sh "$deps" play 2>&1 </dev/null) || status=$?
+out=$(as_user PATH="$scratch/bin" DORALU_MAKE_GOALS=install /bin/sh "$deps" play 2>&1 </dev/null) ||
+  status=$?
 [ "$status" = 1 ] || fail "status $status without the tools, not root: $out"
+echo "$out" | grep -q "then run make install again" || fail "the command given is not named: $out"
 echo "$out" | grep -qE "^    (apt-get update && )?apt-get install $(echo "$missing" | sed 's/+/\\+/g')\$" ||
   fail "no apt-get line for $missing: $out"
 echo "$out" | grep -q "DORALU_NO_DEPS=1" || fail "the way to skip it is not named: $out"
