@@ -134,24 +134,34 @@ std::optional<Box> FirstBoxIn(const pc::TextScreen& s, int top, int left, int bo
   return first;
 }
 
-// The winner display: ring 1 around the middle of its row in one character, or "won" there.
+// The winner display: rings of one character (two while one wave paints over the last) on a
+// cleared screen, around the middle of its row, which holds nothing or "won". Rings are
+// recognised however far they are drawn, so a half-painted sweep is never read as text.
 bool IsWinnerDisplay(const pc::TextScreen& s, char& winner) {
   using doralu::kWinnerRow, doralu::kWonColumn;
+  constexpr int kFewestRingCells = 24;
   const int left = kWonColumn - 3, right = kWonColumn + 5;  // ring 1
-  const uint8_t ring = At(s, kWinnerRow, left).ch;
   const bool won = TextAt(s, kWinnerRow, kWonColumn, "won");
-  if (won) winner = static_cast<char>(ring);
-  if (ring == ' ' || ring == 0) return false;
-  for (const auto [r, c] : std::array<std::array<int, 2>, 5>{{{kWinnerRow - 1, left},
-                                                              {kWinnerRow + 1, left},
-                                                              {kWinnerRow, right},
-                                                              {kWinnerRow - 1, right},
-                                                              {kWinnerRow + 1, right}}}) {
-    if (At(s, r, c).ch != ring) return false;
+  auto middle = [&](int r, int c) { return r == kWinnerRow && c > left && c < right; };
+  std::array<int, 256> counts{};
+  int cells = 0, kinds = 0;
+  for (int r = 1; r <= pc::kRows; ++r) {
+    for (int c = 1; c <= pc::kColumns; ++c) {
+      const uint8_t ch = At(s, r, c).ch;
+      if (middle(r, c)) {
+        const bool label = won && c >= kWonColumn && c < kWonColumn + 3;
+        if (!label && ch != ' ' && ch != 0) return false;
+        continue;
+      }
+      if (ch == ' ' || ch == 0) continue;
+      if (counts[ch]++ == 0 && ++kinds > 2) return false;
+      ++cells;
+    }
   }
-  for (int c = left + 1; c < right; ++c) {
-    const bool label = won && c >= kWonColumn && c < kWonColumn + 3;
-    if (!label && At(s, kWinnerRow, c).ch != ' ') return false;
+  if (cells < kFewestRingCells) return false;
+  if (won) {
+    const uint8_t ring = At(s, kWinnerRow, left).ch;  // the last wave: the winner's symbol
+    winner = static_cast<char>(ring != ' ' && ring != 0 ? ring : '?');
   }
   return true;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -210,6 +211,21 @@ TEST(ScreenLines, WinnerDisplayIsItsLineWithTheWinner) {
   }
   EXPECT_TRUE(rings);
   EXPECT_TRUE(won);
+}
+
+// Rings caught half painted (the screen read while a sweep draws, on a busy machine) are still
+// the winner display, and say nothing; two waves' characters at once too.
+TEST(ScreenLines, HalfPaintedRingsSayNothing) {
+  pc::TextScreen screen;
+  for (auto& row : screen.cells) row.fill(pc::Cell{' ', 0x00});
+  for (int c = 2; c < 77; ++c)
+    screen.cells[0][static_cast<size_t>(c)] = {'z', 0x0C};  // ring 12's top
+  for (int c = 32; c < 47; ++c) screen.cells[10][static_cast<size_t>(c)] = {'q', 0x0A};  // ring 2's
+  EXPECT_EQ(screen_text::ReadScreen(screen).view, View::Winner);
+  EXPECT_TRUE(screen_text::ScreenLines(screen).empty());
+  // A third character is no winner display (a cleared screen with some words on it).
+  screen.cells[20][5] = {'A', 0x07};
+  EXPECT_NE(screen_text::ReadScreen(screen).view, View::Winner);
 }
 
 // The first start's notice is a window over the screen: its first line is the focus.
