@@ -76,4 +76,25 @@ bool SpeakerBusy(const ToneSynth& synth, uint64_t nowUs, uint64_t queuedSamples)
 std::vector<int16_t> NextSamples(ToneSynth& synth, AudioPacer& pacer, uint64_t nowUs,
                                  uint64_t queuedSamples);
 
+// A live host's speaker: the tones the program plays, and the samples that top the host's
+// audio queue up at its idle points (the window's SDL queue, the page's Web Audio).
+class SpeakerFeed {
+ public:
+  explicit SpeakerFeed(int sampleRate) : synth_(sampleRate), pacer_(sampleRate) {}
+  void Add(const pc::Tone& tone) { synth_.Add(tone); }
+  // Whether the speaker needs the host at nowUs (SpeakerBusy): then it wakes up to top up.
+  bool Busy(uint64_t nowUs, uint64_t queuedSamples) const {
+    return SpeakerBusy(synth_, nowUs, queuedSamples);
+  }
+  // The samples to queue at nowUs; none while the speaker does not need the host.
+  std::vector<int16_t> TopUp(uint64_t nowUs, uint64_t queuedSamples) {
+    if (!Busy(nowUs, queuedSamples)) return {};
+    return NextSamples(synth_, pacer_, nowUs, queuedSamples);
+  }
+
+ private:
+  ToneSynth synth_;
+  AudioPacer pacer_;
+};
+
 }  // namespace frontends

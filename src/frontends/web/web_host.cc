@@ -156,26 +156,24 @@ bool WebHost::PumpEvents(pc::Machine& machine) {
 }
 
 void WebHost::PlayTone(const pc::Tone& tone) {
-  if (!synth_) return;  // silent until the page's audio has started
-  synth_->Add(tone);
+  if (!speaker_) return;  // silent until the page's audio has started
+  speaker_->Add(tone);
   // Clicks come in quick runs between idle points: top the queue up at each one.
   if (machine_) PumpAudio(machine_->nowUs());
 }
 
 bool WebHost::AudioActive(uint64_t nowUs) {
-  if (!synth_) {
+  if (!speaker_) {
     const int rate = WebAudioRate();
     if (rate <= 0) return false;
-    synth_ = std::make_unique<ToneSynth>(rate);
-    pacer_ = std::make_unique<AudioPacer>(rate);
+    speaker_ = std::make_unique<SpeakerFeed>(rate);
   }
-  return SpeakerBusy(*synth_, nowUs, uint64_t(WebAudioQueuedSamples()));
+  return speaker_->Busy(nowUs, uint64_t(WebAudioQueuedSamples()));
 }
 
 void WebHost::PumpAudio(uint64_t nowUs) {
-  if (!AudioActive(nowUs)) return;
-  const std::vector<int16_t> samples =
-      NextSamples(*synth_, *pacer_, nowUs, uint64_t(WebAudioQueuedSamples()));
+  if (!AudioActive(nowUs)) return;  // (and the page's audio has started)
+  const std::vector<int16_t> samples = speaker_->TopUp(nowUs, uint64_t(WebAudioQueuedSamples()));
   if (!samples.empty()) WebAudioQueue(samples.data(), int(samples.size()));
 }
 

@@ -57,8 +57,7 @@ class WebHost : public pc::Host {
   bool keyTap_ = false;                     // what the page was last told a tap on the picture is
 
   const pc::Machine* machine_ = nullptr;  // the one that idles here, for the time of its tones
-  std::unique_ptr<ToneSynth> synth_;      // made once the page's audio has started
-  std::unique_ptr<AudioPacer> pacer_;
+  std::unique_ptr<SpeakerFeed> speaker_;  // made once the page's audio has started
 
   LiveKeyboard keyboard_;
   screen_text::SettledLines lines_;

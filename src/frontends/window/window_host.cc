@@ -147,8 +147,7 @@ bool WindowHost::Init(const WindowOptions& options, std::string& error) {
       SDL_PauseAudioDevice(audio_, 0);
     }
   }
-  synth_ = std::make_unique<ToneSynth>(audioRate_);
-  pacer_ = std::make_unique<AudioPacer>(audioRate_);
+  speaker_ = std::make_unique<SpeakerFeed>(audioRate_);
   return true;
 }
 
@@ -381,21 +380,20 @@ bool WindowHost::PumpEvents(pc::Machine& machine) {
 }
 
 void WindowHost::PlayTone(const pc::Tone& tone) {
-  synth_->Add(tone);
+  speaker_->Add(tone);
   // Clicks come in quick runs between idle points: top the queue up at each one. (A tone may
   // start later than now, after the one that sounds.)
   if (machine_) PumpAudio(machine_->nowUs());
 }
 
 bool WindowHost::AudioActive(uint64_t nowUs) const {
-  return audio_ != 0 &&
-         SpeakerBusy(*synth_, nowUs, SDL_GetQueuedAudioSize(audio_) / sizeof(int16_t));
+  return audio_ != 0 && speaker_->Busy(nowUs, SDL_GetQueuedAudioSize(audio_) / sizeof(int16_t));
 }
 
 void WindowHost::PumpAudio(uint64_t nowUs) {
-  if (!AudioActive(nowUs)) return;
-  const uint64_t queued = SDL_GetQueuedAudioSize(audio_) / sizeof(int16_t);
-  const std::vector<int16_t> samples = NextSamples(*synth_, *pacer_, nowUs, queued);
+  if (audio_ == 0) return;
+  const std::vector<int16_t> samples =
+      speaker_->TopUp(nowUs, SDL_GetQueuedAudioSize(audio_) / sizeof(int16_t));
   if (!samples.empty())
     SDL_QueueAudio(audio_, samples.data(), uint32_t(samples.size() * sizeof(int16_t)));
 }

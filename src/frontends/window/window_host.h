@@ -99,8 +99,7 @@ class WindowHost : public pc::Host {
   int windowedW_ = 0, windowedH_ = 0;
   SDL_AudioDeviceID audio_ = 0;
   bool sdlStarted_ = false;
-  std::unique_ptr<ToneSynth> synth_;
-  std::unique_ptr<AudioPacer> pacer_;
+  std::unique_ptr<SpeakerFeed> speaker_;
   int audioRate_ = 48000;
 
   const pc::Machine* machine_ = nullptr;  // the one that idles here, for the time of its tones
