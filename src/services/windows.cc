@@ -1,6 +1,7 @@
 // Rectangles of screen cells: clearing, saving and restoring, a window onto a list of lines,
 // and moving a rectangle's contents by whole cells (the reels turn through this).
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -39,18 +40,74 @@ void ServiceLibrary::ClearArea(int top, int left, int bottom, int right, int att
            [&](uint32_t a, size_t) { SA::PutCell(machine_, run.Next(), a, 0x20, attr); });
 }
 
+namespace {
+
+// The rows of a rectangle as WalkArea gives them, up to limit cells: each row's first cell's
+// address and its cells, handed to f with the index of the row's first cell.
+template <typename F>
+void WalkAreaRows(const ScreenTarget& t, int top, int left, int bottom, int right, size_t limit,
+                  F&& f) {
+  if (left > right) return;
+  const auto width = static_cast<size_t>(right - left + 1);
+  size_t index = 0;
+  for (int row = top; row <= bottom && index < limit; ++row) {
+    const size_t cells = std::min(width, limit - index);
+    f(t.CellAddress(row, left), index, cells);
+    index += cells;
+  }
+}
+
+size_t AreaCells(int top, int left, int bottom, int right, size_t limit) {
+  if (top > bottom || left > right) return 0;
+  const auto area = static_cast<size_t>(bottom - top + 1) * static_cast<size_t>(right - left + 1);
+  return std::min(area, limit);
+}
+
+// A row's cells as words (character low, attribute high), through video memory in blocks of up
+// to a screen row.
+constexpr size_t kBlockCells = 80;
+
+}  // namespace
+
 void ServiceAccess::SaveAreaOn(pc::Machine& m, const ScreenTarget& t, int top, int left, int bottom,
                                int right, std::span<uint16_t> buffer) {
-  GuardedRun run(m, t);
-  WalkArea(t, top, left, bottom, right, buffer.size(),
-           [&](uint32_t a, size_t i) { buffer[i] = GetWord(m, run.Next(), a); });
+  // One access a cell, all of them at the moment the first one's wait ends.
+  AccessRun(m, t, static_cast<uint32_t>(AreaCells(top, left, bottom, right, buffer.size())), [&] {
+    WalkAreaRows(t, top, left, bottom, right, buffer.size(),
+                 [&](uint32_t address, size_t index, size_t cells) {
+                   std::array<uint8_t, 2 * kBlockCells> bytes{};
+                   for (size_t done = 0; done < cells;) {
+                     const size_t part = std::min(cells - done, kBlockCells);
+                     m.ReadBlock(address + static_cast<uint32_t>(2 * done),
+                                 std::span<uint8_t>(bytes.data(), 2 * part));
+                     for (size_t i = 0; i < part; ++i) {
+                       buffer[index + done + i] =
+                           static_cast<uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+                     }
+                     done += part;
+                   }
+                 });
+  });
 }
 
 void ServiceAccess::RestoreAreaOn(pc::Machine& m, const ScreenTarget& t, int top, int left,
                                   int bottom, int right, std::span<const uint16_t> buffer) {
-  GuardedRun run(m, t);
-  WalkArea(t, top, left, bottom, right, buffer.size(),
-           [&](uint32_t a, size_t i) { PutWord(m, run.Next(), a, buffer[i]); });
+  AccessRun(m, t, static_cast<uint32_t>(AreaCells(top, left, bottom, right, buffer.size())), [&] {
+    WalkAreaRows(t, top, left, bottom, right, buffer.size(),
+                 [&](uint32_t address, size_t index, size_t cells) {
+                   std::array<uint8_t, 2 * kBlockCells> bytes{};
+                   for (size_t done = 0; done < cells;) {
+                     const size_t part = std::min(cells - done, kBlockCells);
+                     for (size_t i = 0; i < part; ++i) {
+                       bytes[2 * i] = pc::LowByte(buffer[index + done + i]);
+                       bytes[2 * i + 1] = pc::HighByte(buffer[index + done + i]);
+                     }
+                     m.WriteBlock(address + static_cast<uint32_t>(2 * done),
+                                  std::span<const uint8_t>(bytes.data(), 2 * part));
+                     done += part;
+                   }
+                 });
+  });
 }
 
 void ServiceLibrary::SaveArea(int top, int left, int bottom, int right,

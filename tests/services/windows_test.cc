@@ -1,7 +1,10 @@
 // Rectangles: clearing, save and restore, the text window and moving a rectangle's contents.
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "fixture.h"
+#include "services/screen_access.h"
 
 namespace doralu::testing {
 namespace {
@@ -95,6 +98,58 @@ TEST(ShowTextWindow, RowsPastTheListShowBlanks) {
   expectCell(lab.Page(), 3, 1, 'o', 0x70);
   expectCell(lab.Page(), 5, 4, ' ', 0x70);
   expectCell(lab.Page(), 6, 1, PatternChar(6, 1), 6);
+}
+
+// Saving and restoring a rectangle in blocks of video memory gives and leaves what the walk a
+// cell at a time, each cell a guarded access of its own run, gives and leaves, at the same
+// emulated moments: any rectangle (empty, cut short by the buffer, wider than the screen, partly
+// outside video memory), on a card with the guard and on ones without.
+TEST(SaveArea, InBlocksIsTheWalkACellAtATime) {
+  uint32_t seed = 777;
+  const auto next = [&](int below) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % static_cast<uint32_t>(below));
+  };
+  for (const pc::Adapter adapter : {pc::Adapter::Cga, pc::Adapter::Vga, pc::Adapter::Mda}) {
+    const uint16_t segment = pc::AdapterTraitsOf(adapter).monochrome ? 0xB000 : 0xB800;
+    for (int trial = 0; trial < 300; ++trial) {
+      const int top = next(28) - 2, bottom = top + next(8) - 1;
+      const int left = next(84) - 2, right = left + (next(5) == 0 ? next(120) : next(10)) - 1;
+      const size_t size = static_cast<size_t>(next(4) == 0 ? next(40) : 400);
+      SCOPED_TRACE(::testing::Message()
+                   << pc::AdapterTraitsOf(adapter).name << " " << top << "," << left << " to "
+                   << bottom << "," << right << ", " << size << " cells");
+      Lab blocks(WithAdapter(adapter)), cells(WithAdapter(adapter));
+      blocks.Pattern(1, 25, segment);
+      cells.Pattern(1, 25, segment);
+      std::vector<uint16_t> saved(size, 0xEEEE), walked(size, 0xEEEE);
+      blocks.lib.SaveArea(top, left, bottom, right, saved);
+      const ScreenTarget t = ServiceAccess::BiosGeometry(cells.machine, false);
+      {
+        GuardedRun run(cells.machine, t);
+        size_t i = 0;
+        for (int row = top; row <= bottom; ++row)
+          for (int col = left; col <= right && i < size; ++col, ++i)
+            walked[i] = ServiceAccess::GetWord(cells.machine, run.Next(), t.CellAddress(row, col));
+      }
+      ASSERT_EQ(saved, walked);
+      ASSERT_EQ(blocks.machine.nowUs(), cells.machine.nowUs());
+
+      // Back one cell to the right and one row down, from a buffer of other words.
+      for (size_t i = 0; i < size; ++i) saved[i] = walked[i] = static_cast<uint16_t>(0x1F41 + i);
+      blocks.lib.RestoreArea(top + 1, left + 1, bottom + 1, right + 1, saved);
+      {
+        GuardedRun run(cells.machine, t);
+        size_t i = 0;
+        for (int row = top + 1; row <= bottom + 1; ++row)
+          for (int col = left + 1; col <= right + 1 && i < size; ++col, ++i)
+            ServiceAccess::PutWord(cells.machine, run.Next(), t.CellAddress(row, col), walked[i]);
+      }
+      ASSERT_EQ(blocks.machine.nowUs(), cells.machine.nowUs());
+      for (uint32_t a = 0xA0000; a < 0xC0000; ++a)
+        ASSERT_EQ(blocks.machine.ReadByte(a), cells.machine.ReadByte(a)) << std::hex << a;
+    }
+  }
 }
 
 // The moves of ScrollArea, as tables of what each cell holds afterwards: "F" is the fill cell,
