@@ -3,9 +3,12 @@
 # cannot install them, hands them to apt-get as root, and says nothing where all is there.
 # Usage: install_deps_test.sh SOURCE_DIR
 set -eu
-deps=$1/tools/install-deps
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+# A copy that someone other than root can read, wherever the source lives (/root is 0700).
+cp "$1/tools/install-deps" "$scratch/install-deps"
+chmod 755 "$scratch" "$scratch/install-deps"
+deps=$scratch/install-deps
 fail() {
   echo "install_deps_test: $*" >&2
   exit 1
@@ -19,7 +22,6 @@ out=$("$deps" test 2>&1) || fail "test goal on this machine: $out"
 # headers are looked for instead).
 mkdir "$scratch/bin"
 for tool in cat id; do ln -s "$(command -v "$tool")" "$scratch/bin/$tool"; done
-chmod 755 "$scratch"
 [ "$(cd / && PATH=$scratch/bin command -v cmake || true)" = "" ] || fail "cmake still on PATH"
 missing="cmake g++ make pkgconf"
 
