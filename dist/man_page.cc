@@ -1,6 +1,7 @@
-// Writes the man page: the template (doralu.6.in) with its @OPTIONS@ and @EXIT_STATUS@ lines
-// replaced by the sections that the option table and the exit statuses give, so the man page
-// lists the options the program takes and the statuses it ends with. Usage: doralu_man_page
+// Writes the man page: the template (doralu.6.in) with its @OPTIONS@, @ACTIONS@ and
+// @EXIT_STATUS@ lines replaced by what the option table, the action table and the exit statuses
+// give, so the man page lists the options and actions the program takes and the statuses it
+// ends with. Usage: doralu_man_page
 // TEMPLATE OUTPUT
 
 #include <fstream>
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
     if (line == "@OPTIONS@") {
       out << frontends::ManPageOptions();
       replaced = true;
+    } else if (line == "@ACTIONS@") {
+      out << frontends::ManPageActions();
     } else if (line == "@EXIT_STATUS@") {
       out << frontends::ManPageExitStatus();
     } else {

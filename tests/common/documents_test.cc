@@ -102,7 +102,8 @@ TEST(ManPage, NamesEveryOptionAndActionOfHelp) {
   const std::string helpActions = Section(help, "Actions", "Keys in the terminal");
   const std::set<std::string> actions = Matches(helpActions, action);
   EXPECT_EQ(actions.size(), 6u) << helpActions;  // text: mouse: wait: dump: png: gif:
-  EXPECT_EQ(Matches(Section(man, ".SS Actions", ".SH KEYS"), "\\.BI ([a-z]+:)"), actions);
+  EXPECT_EQ(Matches(Section(man, ".SS Actions", ".SH KEYS"), "\n\\.TP\n([a-z]+:)(?=[A-Z])"),
+            actions);
 }
 
 // The installed man page's OPTIONS section is the option table's, row for row, each under its
@@ -111,6 +112,7 @@ TEST(ManPage, ItsOptionsAreTheOptionTable) {
   const std::string& page = InstalledManPage();
   ASSERT_FALSE(page.empty()) << "the man page could not be installed";
   EXPECT_NE(page.find("\n" + ManPageOptions() + ".SS Actions\n"), std::string::npos) << page;
+  EXPECT_NE(page.find("\n" + ManPageActions() + ".SH KEYS\n"), std::string::npos) << page;
   const std::string options = Section(ManPage(), ".SH OPTIONS", ".SS Actions");
   const std::string help = UsageText();
   for (const OptionRow& row : OptionTable()) {

@@ -7,8 +7,10 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "frontends/common/actions.h"
 #include "frontends/terminal/key_decoder.h"
 #include "support/frontend_temp_dir.h"
 
@@ -136,6 +138,38 @@ TEST(ParseActions, TextTypesEachCharacterAndOtherActionsCarryTheirArguments) {
       ToFile(Kind::Png, "p.png"),
   };
   EXPECT_EQ(actions, expected);
+}
+
+// Every row of the action table (which --help and the man page list) is an action the parser
+// takes: an example of each form parses to its kind.
+TEST(ParseActions, EveryRowOfTheActionTableParses) {
+  struct Example {
+    std::string_view word, argument, text;
+    Kind kind;
+  };
+  const Example examples[] = {
+      {"text:", "STRING", "text:a", Kind::Key},
+      {"mouse:", "ROW,COL,BUTTONS", "mouse:1,1,0", Kind::Mouse},
+      {"wait:", "SECONDS", "wait:2", Kind::Wait},
+      {"screen", "", "screen", Kind::Screen},
+      {"dump:", "FILE", "dump:d", Kind::Dump},
+      {"tones", "", "tones", Kind::Tones},
+      {"time", "", "time", Kind::Time},
+      {"png:", "FILE", "png:p", Kind::Png},
+      {"png:", "ROW,COL,ROWS,COLS,SIZE:FILE", "png:3,12,4,6,32:i", Kind::Png},
+      {"gif:", "FILE", "gif:g", Kind::Gif},
+  };
+  ASSERT_EQ(ActionTable().size(), std::size(examples));
+  for (size_t i = 0; i < std::size(examples); ++i) {
+    const ActionRow& row = ActionTable()[i];
+    const Example& e = examples[i];
+    EXPECT_EQ(row.word, e.word);
+    EXPECT_EQ(row.argument, e.argument) << e.word;
+    std::vector<Action> actions;
+    ASSERT_EQ(ParseActions(std::vector<std::string>{std::string(e.text)}, actions), std::nullopt);
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions[0].kind, e.kind) << e.text;
+  }
 }
 
 TEST(ParseActions, RejectsBadActionsNamingThem) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "frontends/common/actions.h"
 #include "frontends/common/exit_status.h"
 #include "frontends/common/options.h"
 
@@ -86,6 +87,17 @@ std::string Wrapped(const std::string& text, size_t start, size_t width) {
   return out;
 }
 
+// One entry of --help: what is typed, and its help from kHelpColumn on (on a line of its own
+// when what is typed reaches that far).
+void AddHelpLine(std::string& text, const std::string& left, const std::string& help) {
+  if (left.size() + 1 <= kHelpColumn) {
+    text += left + std::string(kHelpColumn - left.size(), ' ');
+  } else {
+    text += left + "\n" + std::string(kHelpColumn, ' ');
+  }
+  text += Wrapped(help, kHelpColumn, kHelpWidth) + "\n";
+}
+
 std::string GroupHeading(const FrontEnds& frontEnds) {
   if (frontEnds == kEveryFrontEnd) return "Options (they set up the emulated PC, not the game):";
   return "Only for " + FrontEndsText(frontEnds) + ":";
@@ -153,13 +165,7 @@ std::string UsageText() {
       for (const OptionRow* row : entry) {
         left += (row == entry.front() ? "" : ", ") + Spelling(*row);
       }
-      const std::string help = HelpPhrase(*entry.back());
-      if (left.size() + 2 <= kHelpColumn) {
-        text += left + std::string(kHelpColumn - left.size(), ' ');
-      } else {
-        text += left + "\n" + std::string(kHelpColumn, ' ');
-      }
-      text += Wrapped(help, kHelpColumn, kHelpWidth) + "\n";
+      AddHelpLine(text, left, HelpPhrase(*entry.back()));
     }
   }
   text += R"(
@@ -168,18 +174,12 @@ Actions, in order:
          F1..F12, Shift-, Ctrl- or Alt- and any of those, Alt-A..Alt-Z, Ctrl-A..Ctrl-Z,
          Alt-1..Alt-0 (F1..F10, as in the terminal), Ctrl-Break, or one printable
          character (y N 5 -)
-  text:STRING           types each character
-  mouse:ROW,COL,BUTTONS pointer to that cell (1-based), buttons 0 none 1 left 2 right 3 both
-  wait:SECONDS          emulated time passes with no input
-  screen                print the screen as UTF-8 text
-  dump:FILE             write page 0 of video memory (4000 bytes)
-  tones                 list the tones since the last tones, as FREQ TICKS
-  time                  print the emulated time of day
-  png:FILE              write a picture of the screen, 720 x 400 (needs the window front end)
-  png:ROW,COL,ROWS,COLS,SIZE:FILE   a picture of those cells on a SIZE x SIZE square (an icon)
-  gif:FILE              record the screen from here to the next gif: or the end as an
-                        animated GIF, frames timed by the emulated clock (window front end)
-
+)";
+  for (const ActionRow& row : ActionTable()) {
+    AddHelpLine(text, "  " + std::string(row.word) + std::string(row.argument),
+                std::string(row.help));
+  }
+  text += R"(
 Keys in the terminal: the PC keys as they are; Alt-1 .. Alt-0 give F1 .. F10 where the
 terminal keeps a function key for itself. Esc between spins leaves the game.
 
@@ -211,6 +211,17 @@ std::string ManPageOptions() {
       text += Roff(Capitalised(HelpPhrase(last)) + ".") + "\n";
       if (!last.more.empty()) text += Roff(last.more) + "\n";
     }
+  }
+  return text;
+}
+
+std::string ManPageActions() {
+  std::string text;
+  for (const ActionRow& row : ActionTable()) {
+    text += ".TP\n\\fB" + RoffMinus(row.word) + "\\fR";
+    if (!row.argument.empty()) text += "\\fI" + RoffMinus(row.argument) + "\\fR";
+    text += "\n" + Roff(Capitalised(std::string(row.help)) + ".") + "\n";
+    if (!row.more.empty()) text += Roff(row.more) + "\n";
   }
   return text;
 }

@@ -109,6 +109,9 @@ std::string UsageText();
 // section), which the build writes into dist/doralu.6.in's @OPTIONS@ line.
 std::string ManPageOptions();
 
+// The man page's entries of the headless actions, from actions.h (@ACTIONS@).
+std::string ManPageActions();
+
 // The man page's EXIT STATUS section, from the table of exit_status.h (@EXIT_STATUS@).
 std::string ManPageExitStatus();
 

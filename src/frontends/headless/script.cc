@@ -8,6 +8,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "frontends/common/actions.h"
 #include "frontends/common/key_words.h"
 #include "frontends/common/options.h"
 
@@ -130,8 +131,11 @@ std::optional<std::string> ParseActions(std::span<const std::string> texts,
     const std::string_view t = text;
     Action action;
     if (t.empty()) return "empty action '' (an action is a key, text:, mouse:, wait: or an output)";
-    if (t.starts_with("text:")) {
-      for (const char c : t.substr(5)) {
+    const ActionRow* named = FindAction(t);  // null for a key, or a word nobody knows
+    const auto is = [&](ActionName name) { return named != nullptr && named->name == name; };
+    const std::string_view argument = named ? t.substr(named->word.size()) : std::string_view();
+    if (is(ActionName::Text)) {
+      for (const char c : argument) {
         const uint16_t word = PrintableKeyWord(c);
         if (word == 0) return "bad action " + Quoted(t) + ": text takes printable ASCII only";
         Action key;
@@ -140,8 +144,8 @@ std::optional<std::string> ParseActions(std::span<const std::string> texts,
       }
       continue;
     }
-    if (t.starts_with("mouse:")) {
-      const std::string_view rest = t.substr(6);
+    if (is(ActionName::Mouse)) {
+      const std::string_view rest = argument;
       const size_t c1 = rest.find(',');
       const size_t c2 = c1 == std::string_view::npos ? c1 : rest.find(',', c1 + 1);
       int row = 0, column = 0, buttons = 0;
@@ -156,8 +160,8 @@ std::optional<std::string> ParseActions(std::span<const std::string> texts,
       action.row = row;
       action.column = column;
       action.buttons = static_cast<uint8_t>(buttons);
-    } else if (t.starts_with("wait:")) {
-      const std::string_view number = t.substr(5);
+    } else if (is(ActionName::Wait)) {
+      const std::string_view number = argument;
       double seconds = 0;
       const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), seconds);
       if (number.empty() || ec != std::errc() || end != number.data() + number.size() ||
@@ -166,17 +170,17 @@ std::optional<std::string> ParseActions(std::span<const std::string> texts,
       }
       action.kind = Action::Kind::Wait;
       action.waitUs = static_cast<uint64_t>(std::llround(seconds * 1e6));
-    } else if (t == "screen") {
+    } else if (is(ActionName::Screen)) {
       action.kind = Action::Kind::Screen;
-    } else if (t == "tones") {
+    } else if (is(ActionName::Tones)) {
       action.kind = Action::Kind::Tones;
-    } else if (t == "time") {
+    } else if (is(ActionName::Time)) {
       action.kind = Action::Kind::Time;
-    } else if (t.starts_with("dump:") || t.starts_with("png:") || t.starts_with("gif:")) {
-      action.kind = t[0] == 'd'   ? Action::Kind::Dump
-                    : t[0] == 'p' ? Action::Kind::Png
-                                  : Action::Kind::Gif;
-      std::string_view rest = t.substr(t.find(':') + 1);
+    } else if (is(ActionName::Dump) || is(ActionName::Png) || is(ActionName::Gif)) {
+      action.kind = is(ActionName::Dump)  ? Action::Kind::Dump
+                    : is(ActionName::Png) ? Action::Kind::Png
+                                          : Action::Kind::Gif;
+      std::string_view rest = argument;
       if (action.kind == Action::Kind::Png) {
         if (const auto error = ParsePictureArea(rest, action.area)) {
           return "bad action " + Quoted(t) + ": " + *error;
