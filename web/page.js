@@ -73,7 +73,10 @@
         cursorOn: !!cursorOn,
       };
       ++doralu.presents;
-      if (doralu.state != "running") awake.hold();
+      if (doralu.state != "running") {
+        awake.hold();
+        offline.started();
+      }
       doralu.state = "running";
     },
 
@@ -95,11 +98,20 @@
       }
     },
 
+    frameWanted: () => picture.wanted(),
+
     // Whether a tap on the picture is a key: the program waits for a key with no cursor on
     // the screen, so a Space cannot type into a field or answer a question.
     keyTap: false,
     setKeyTap(on) {
       doralu.keyTap = !!on;
+    },
+
+    // Whether the program changed anything in the setup file's folder since the last call.
+    filesChanged() {
+      const changed = storage.changed;
+      storage.changed = false;
+      return changed;
     },
 
     persistFiles() {
@@ -425,8 +437,12 @@
     redraw() {
       if (picture.pending) return;
       picture.pending = true;
+      picture.since = performance.now();
       requestAnimationFrame(picture.draw);
     },
+    // Whether a new picture would be seen: the last one has been drawn, at an animation frame
+    // (or the browser has not given one for long, as for a page out of sight).
+    wanted: () => !picture.pending || performance.now() - picture.since > 250,
     draw() {
       picture.pending = false;
       const big = picture.big.getContext("2d", { alpha: false });
@@ -492,14 +508,55 @@
   }
 
   // --- Offline: the site's service worker (it needs HTTPS or localhost) ----------------------
-  if ("serviceWorker" in navigator && window.isSecureContext)
-    navigator.serviceWorker.register("service_worker.js").catch(() => {});
+  // A new build's worker waits until this page has all of its files (the game runs), then
+  // takes over for the next load.
+  const offline = {
+    registration: null,
+    started() {
+      const reg = offline.registration;
+      if (!reg) return;
+      const ask = (worker) => worker && worker.postMessage("take over");
+      ask(reg.waiting);
+      reg.addEventListener("updatefound", () => {
+        const worker = reg.installing;
+        worker.addEventListener("statechange", () => worker.state == "installed" && ask(worker));
+      });
+    },
+  };
+  if ("serviceWorker" in navigator && window.isSecureContext) {
+    navigator.serviceWorker.register("service_worker.js").then((reg) => {
+      offline.registration = reg;
+      if (doralu.state == "running") offline.started();
+    }, () => {});
+  }
 
   // --- The setup file's folder and the font, before the program starts ---------------------
   // Without IndexedDB (some private modes, a blocked storage) the folder lives in memory: the
   // game plays, and the page says once that its settings go with the page.
   const storage = {
     kept: false,
+    changed: false,  // a call of the file system changed the folder
+    // Every call that changes a file or a name marks the folder changed when it touches it.
+    watch() {
+      // A name, a node, an open stream or its number.
+      const inFolder = (x) => {
+        if (typeof x == "number") x = FS.getStream(x);
+        if (x && typeof x == "object") x = x.path || (x.parent ? FS.getPath(x) : null);
+        return typeof x == "string" && x.startsWith(FOLDER);
+      };
+      for (const name of ["mknod", "mkdir", "rmdir", "unlink", "rename", "symlink", "truncate",
+                          "ftruncate", "chmod", "fchmod", "chown", "fchown", "utime", "write",
+                          "allocate"]) {
+        const call = FS[name];
+        if (typeof call != "function") continue;
+        FS[name] = function () {
+          const second = arguments[1];  // rename's and symlink's new name
+          if (inFolder(arguments[0]) || (typeof second == "string" && inFolder(second)))
+            storage.changed = true;
+          return call.apply(this, arguments);
+        };
+      }
+    },
     lost(why) {
       if (!storage.said) statusLine.textContent =
         "This browser keeps no settings here" + (why ? " (" + why + ")" : "") +
@@ -553,11 +610,13 @@
     () => {
       FS.mkdir("/doralu");
       FS.mkdir(FOLDER);
+      storage.watch();
       if (indexedDbThere()) {
         FS.mount(IDBFS, {}, FOLDER);
         storage.kept = true;
         addRunDependency("setup-folder");
         FS.syncfs(true, (error) => {
+          storage.changed = false;  // what came from IndexedDB is kept there already
           if (error) storage.lost(String(error));
           removeRunDependency("setup-folder");
         });

@@ -1,8 +1,8 @@
 // The site offline: every file of it is kept in one cache on install, named by a hash of the
 // files' contents that the build writes below, and served from there. A new build is a new
-// name: it is fetched and installed beside the game that runs, takes over at the next load
-// (never in the middle of a game, whose files are all loaded by then), and its activation
-// deletes the caches of older builds.
+// name: it is fetched and installed beside the game that runs and waits; the page asks it to
+// take over once all of its own files are loaded (so a page is never served two builds' files),
+// and the next load is the new build. Its activation deletes the caches of older builds.
 const SITE_VERSION = "__SITE_VERSION__";
 const SITE_FILES = [__SITE_FILES__];
 const CACHE = "doralu-" + SITE_VERSION;
@@ -10,8 +10,11 @@ const CACHE = "doralu-" + SITE_VERSION;
 self.addEventListener("install", (event) => {
   event.waitUntil(
     caches.open(CACHE)
-      .then((cache) => cache.addAll(["./", ...SITE_FILES]))
-      .then(() => self.skipWaiting()));
+      .then((cache) => cache.addAll(["./", ...SITE_FILES])));
+});
+
+self.addEventListener("message", (event) => {
+  if (event.data === "take over") self.skipWaiting();
 });
 
 self.addEventListener("activate", (event) => {

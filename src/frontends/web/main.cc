@@ -51,7 +51,7 @@ int Run(const std::vector<std::string>& args) {
   pc::MachineConfig config = options.machine;
   config.clock = pc::ClockMode::Live;
   config.directory = kSetupFolder;
-  frontends::WebHost host(font, config.directory);
+  frontends::WebHost host(font);
   pc::Machine machine(config);
   const frontends::ProgramEnd end = frontends::StartProgram(machine, host, doralu::RunProgram);
   WebStopped(end.status, end.failure.c_str());

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <filesystem>
-#include <system_error>
 
 #include "frontends/common/dom_keys.h"
 #include "frontends/common/layout.h"
@@ -46,6 +44,12 @@ EM_JS(void, WebAudioQueue, (const int16_t* samples, int count),
 // Lines of the settled screen for the page's live region (one line of text each).
 EM_JS(void, WebSay, (const char* lines), { Module.doralu.say(UTF8ToString(lines)); });
 
+// Whether the page has shown the last picture, so a new one would be seen.
+EM_JS(int, WebFrameWanted, (), { return Module.doralu.frameWanted() ? 1 : 0; });
+
+// Whether the program changed a file of the setup file's folder since the last write-back (the
+// page watches the file system's calls, so asking costs nothing).
+EM_JS(int, WebFilesChanged, (), { return Module.doralu.filesChanged() ? 1 : 0; });
 // Writes the in-memory files back to IndexedDB; returns when that is done.
 EM_ASYNC_JS(void, WebPersistFiles, (), { await Module.doralu.persistFiles(); });
 
@@ -56,21 +60,6 @@ enum EventKind { kNoEvent = 0, kKeyDown = 1, kKeyUp = 2, kMouse = 3, kFocusLost 
 // Modifier bits the page sends with a key.
 enum Modifier { kShift = 1, kCtrl = 2, kAlt = 4, kCapsLock = 8, kNumLock = 16, kScrollLock = 32 };
 
-// Names, sizes and times of the files in a folder: what changes when a file is written.
-std::string FolderSignature(const std::string& directory) {
-  std::string signature;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(directory, ec)) {
-    std::error_code ignored;
-    signature +=
-        entry.path().filename().string() + '/' + std::to_string(entry.file_size(ignored)) + '/' +
-        std::to_string(
-            static_cast<long long>(entry.last_write_time(ignored).time_since_epoch().count())) +
-        ';';
-  }
-  return signature;
-}
-
 }  // namespace
 
 struct WebHost::Event {
@@ -79,8 +68,7 @@ struct WebHost::Event {
   char code[32] = {};
 };
 
-WebHost::WebHost(const Font& font, std::string directory)
-    : font_(font), directory_(std::move(directory)), savedSignature_(FolderSignature(directory_)) {
+WebHost::WebHost(const Font& font) : font_(font) {
   rgba_.resize(size_t(kFrameWidth) * kFrameHeight * 4);
   cells_.resize(size_t(pc::kRows) * pc::kColumns * 2);
 }
@@ -178,10 +166,7 @@ void WebHost::PumpAudio(uint64_t nowUs) {
 }
 
 void WebHost::PersistIfChanged() {
-  std::string signature = FolderSignature(directory_);
-  if (signature == savedSignature_) return;
-  WebPersistFiles();
-  savedSignature_ = std::move(signature);
+  if (WebFilesChanged()) WebPersistFiles();
 }
 
 void WebHost::Say(const std::vector<std::string>& lines) {
@@ -206,7 +191,9 @@ void WebHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
     bool input = takesInput && PumpEvents(machine);
     const uint64_t now = machine.nowUs();
     if (takesInput && keyboard_.Repeat(machine, now)) input = true;
-    if (schedule_.FrameDue(now)) Present(machine);
+    // The page's own frames set the pace too: a picture the browser would draw over before
+    // showing it is not made.
+    if (schedule_.FrameDue(now) && WebFrameWanted()) Present(machine);
     Say(lines_.AtIdle(machine, request));
     // A tap strikes a key only where any key would do: a blocking read with no cursor shown,
     // never into a field or at a question.

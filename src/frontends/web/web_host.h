@@ -25,9 +25,9 @@ namespace frontends {
 
 class WebHost : public pc::Host {
  public:
-  // font: the PC font the page loaded; directory: where the setup file lives (the folder the
-  // page keeps in IndexedDB).
-  WebHost(const Font& font, std::string directory);
+  // font: the PC font the page loaded. The setup file's folder is the page's, which it keeps
+  // in IndexedDB and watches for the program's changes.
+  explicit WebHost(const Font& font);
 
   void Idle(pc::Machine& machine, const pc::IdleRequest& request) override;
   void PlayTone(const pc::Tone& tone) override;
@@ -46,8 +46,6 @@ class WebHost : public pc::Host {
   void Say(const std::vector<std::string>& lines);
 
   Font font_;
-  std::string directory_;
-  std::string savedSignature_;  // of the folder as last written back
 
   ShownScreen shown_;
   std::vector<uint8_t> rgba_;   // the frame as the canvas takes it
