@@ -222,6 +222,22 @@ if [ -n "$WINDOW" ]; then
   XVFB_PID=
 fi
 
+# --- The web page at rest: its renderer processes in headless Chromium (make web's site) -----
+WEB_SITE=${BENCH_WEB_SITE:-build-web/site}
+if [ -f "$WEB_SITE/doralu.wasm" ] && [ -d web/node_modules ] && command -v chromium >/dev/null; then
+  echo "bench: the web page at rest..." >&2
+  node web/test/idle_bench.mjs "$WEB_SITE" "$IDLE_SECONDS" >"$WORK/web_idle.txt" 2>&1
+  pidle_key=$(get "$WORK/web_idle.txt" key); pidle_menu=$(get "$WORK/web_idle.txt" menu)
+  if [ -n "$pidle_key" ] && [ -n "$pidle_menu" ]; then
+    row "Idle, web page, key wait" "$pidle_key % core" "-" "-" "< 0.3 %" "$(verdict "$pidle_key < 0.3")" "$idle_fails"
+    row "Idle, web page, Setup menu" "$pidle_menu % core" "-" "-" "< 0.3 %" "$(verdict "$pidle_menu < 0.3")" "$idle_fails"
+  else
+    echo "bench: the web page did not run: $(tail -3 "$WORK/web_idle.txt")" >&2
+  fi
+else
+  echo "bench: no web page figures (make web and make web-test first, and chromium)" >&2
+fi
+
 # --- Headless throughput and memory: a long script, and one a tenth as long ----------------
 echo "bench: headless throughput ($THROUGHPUT_SPINS spins, then a tenth)..." >&2
 headless_run() {  # spins label

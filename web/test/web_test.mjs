@@ -669,6 +669,9 @@ async function main() {
     await rowHas(page, "F2 opens the Setup menu again", 4, "Sound  Bells  Title");
     const menuIdle = await idleUse(browser);
     console.log(`idle with the Setup menu open: page ${menuIdle.page.toFixed(2)} % of a core`);
+    // A loose guard: make bench holds the page to a tighter figure.
+    check(menuIdle.page < 3, "idle, the Setup menu open: the page uses under 3 % of a core",
+          `${menuIdle.page.toFixed(2)} %`);
     const middle = await cellPoint(page, 12, 40);
     await page.mouse.click(middle.x, middle.y, { button: "right" });
     await waitFor(page, "the right button leaves the Setup menu",
