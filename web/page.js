@@ -64,9 +64,7 @@
     },
 
     showFrame(rgba, cells, textOn, cursorOn) {
-      const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, FRAME_WIDTH * FRAME_HEIGHT * 4);
-      context.putImageData(new ImageData(pixels, FRAME_WIDTH, FRAME_HEIGHT), 0, 0);
-      picture.redraw();
+      picture.update(rgba);
       doralu.shown = {
         cells: HEAPU8.slice(cells, cells + 80 * 25 * 2),
         textOn: !!textOn,
@@ -430,9 +428,44 @@
         picture.multiple = Math.ceil(width / FRAME_WIDTH);
         picture.big.width = FRAME_WIDTH * picture.multiple;
         picture.big.height = FRAME_HEIGHT * picture.multiple;
-        picture.draw();
+        picture.draw(true);
       }
       doralu.picture = { width, height, cssWidth: width / ratio, multiple: picture.multiple };
+    },
+    // The dots that differ from the last frame, as one rectangle, go to the canvas; the
+    // enlarged pictures are redrawn there alone (a blinking cursor is a cell, not the screen).
+    last: null,  // the last frame's dots, 0xAABBGGRR
+    dirty: null,  // {x0, y0, x1, y1} in dots, inclusive, not yet on the view; null: none
+    update(rgba) {
+      const now = new Uint32Array(HEAPU8.buffer, rgba, FRAME_WIDTH * FRAME_HEIGHT);
+      let x0 = FRAME_WIDTH, y0 = FRAME_HEIGHT, x1 = -1, y1 = -1;
+      if (!picture.last) {
+        picture.last = new Uint32Array(FRAME_WIDTH * FRAME_HEIGHT);
+        [x0, y0, x1, y1] = [0, 0, FRAME_WIDTH - 1, FRAME_HEIGHT - 1];
+      } else {
+        const last = picture.last;
+        for (let y = 0, i = 0; y < FRAME_HEIGHT; ++y, i += FRAME_WIDTH) {
+          let x = 0;
+          while (x < FRAME_WIDTH && now[i + x] === last[i + x]) ++x;
+          if (x === FRAME_WIDTH) continue;
+          let right = FRAME_WIDTH - 1;
+          while (now[i + right] === last[i + right]) --right;
+          x0 = Math.min(x0, x);
+          x1 = Math.max(x1, right);
+          y0 = Math.min(y0, y);
+          y1 = y;
+        }
+        if (x1 < 0) return;  // the same dots
+      }
+      picture.last.set(now);
+      const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, FRAME_WIDTH * FRAME_HEIGHT * 4);
+      context.putImageData(new ImageData(pixels, FRAME_WIDTH, FRAME_HEIGHT), 0, 0, x0, y0,
+                           x1 - x0 + 1, y1 - y0 + 1);
+      const d = picture.dirty;
+      picture.dirty = d ? { x0: Math.min(d.x0, x0), y0: Math.min(d.y0, y0),
+                            x1: Math.max(d.x1, x1), y1: Math.max(d.y1, y1) }
+                        : { x0, y0, x1, y1 };
+      picture.redraw();
     },
     redraw() {
       if (picture.pending) return;
@@ -443,14 +476,36 @@
     // Whether a new picture would be seen: the last one has been drawn, at an animation frame
     // (or the browser has not given one for long, as for a page out of sight).
     wanted: () => !picture.pending || performance.now() - picture.since > 250,
-    draw() {
+    // Draws the dirty part (all of it after a resize), each step clipped to it: the browser
+    // samples exactly as for the whole picture, and works only inside the clip.
+    draw(all) {
       picture.pending = false;
-      const big = picture.big.getContext("2d", { alpha: false });
+      const d = all === true ? { x0: 0, y0: 0, x1: FRAME_WIDTH - 1, y1: FRAME_HEIGHT - 1 }
+                             : picture.dirty;
+      picture.dirty = null;
+      if (!d) return;
+      const k = picture.multiple, big = picture.big.getContext("2d", { alpha: false });
       big.imageSmoothingEnabled = false;
+      big.save();
+      big.beginPath();
+      big.rect(d.x0 * k, d.y0 * k, (d.x1 - d.x0 + 1) * k, (d.y1 - d.y0 + 1) * k);
+      big.clip();
       big.drawImage(canvas, 0, 0, picture.big.width, picture.big.height);
+      big.restore();
+      // On the view, a device pixel or two around the dots, for the smooth sampling's reach.
+      const sx = view.width / FRAME_WIDTH, sy = view.height / FRAME_HEIGHT;
+      const left = Math.max(0, Math.floor(d.x0 * sx) - 2);
+      const top = Math.max(0, Math.floor(d.y0 * sy) - 2);
+      const right = Math.min(view.width, Math.ceil((d.x1 + 1) * sx) + 2);
+      const bottom = Math.min(view.height, Math.ceil((d.y1 + 1) * sy) + 2);
+      viewContext.save();
+      viewContext.beginPath();
+      viewContext.rect(left, top, right - left, bottom - top);
+      viewContext.clip();
       viewContext.imageSmoothingEnabled = view.width != picture.big.width;
       viewContext.imageSmoothingQuality = "low";  // bilinear: the ratio stays above 1/2
       viewContext.drawImage(picture.big, 0, 0, view.width, view.height);
+      viewContext.restore();
     },
   };
   window.addEventListener("resize", picture.fit);
