@@ -1,5 +1,6 @@
 #include "screen_text/screen_reading.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -179,82 +180,82 @@ int CurrentPlayer(const pc::TextScreen& s) {
   return 0;
 }
 
-// The Setup window, the menu bar, an open pull-down, a help box or the notice page in it.
-void ReadSetupMenu(const pc::TextScreen& s, Reading& reading) {
+// The selected title on the bar: the longest run in the bar's bright attribute (a hot letter
+// may be bright on its own).
+std::optional<Place> SelectedTitle(const pc::TextScreen& s) {
   using namespace doralu;
-  reading.view = View::SetupMenu;
   const uint8_t barAttr = At(s, kMenuBarRow, kMenuBarLeft).attr;
   const uint8_t selectedAttr = barAttr | 0x0F;
-  // The selected title: the longest run of the bar in its bright attribute (a hot letter may be
-  // bright on its own).
+  if (selectedAttr == barAttr) return std::nullopt;
   std::optional<Place> title;
   int longest = 1;
   for (int c = kMenuBarLeft; c < kSetupRight;) {
-    if (At(s, kMenuBarRow, c).attr != selectedAttr || selectedAttr == barAttr) {
-      ++c;
-      continue;
-    }
     int end = c;
     while (end < kSetupRight && At(s, kMenuBarRow, end).attr == selectedAttr) ++end;
     if (end - c > longest) {
       longest = end - c;
       title = PlaceOf(kMenuBarRow, c);
     }
-    c = end;
+    c = std::max(end, c + 1);
   }
+  return title;
+}
+
+// An open pull-down: a frame hanging from a title of the bar.
+std::optional<Box> OpenPullDown(const pc::TextScreen& s) {
+  using namespace doralu;
+  for (int c = kMenuBarLeft; c < kSetupRight; ++c) {
+    if (!IsText(s, kMenuBarRow, c)) continue;
+    if (auto box = BoxAt(s, kPullDownTop, c)) return box;
+  }
+  return std::nullopt;
+}
+
+// The pull-down's highlighted choice: the row whose cells, most of them (the mouse pointer may
+// stand on one), have another background than the frame.
+std::optional<Place> HighlightedChoice(const pc::TextScreen& s, const Box& pullDown) {
+  const int background = Background(s, At(s, pullDown.top, pullDown.left).attr);
+  const int width = pullDown.right - pullDown.left - 1;
+  for (int r = pullDown.top + 1; r < pullDown.bottom; ++r) {
+    int lit = 0;
+    for (int c = pullDown.left + 1; c < pullDown.right; ++c) {
+      if (Background(s, At(s, r, c).attr) != background) ++lit;
+    }
+    if (2 * lit <= width) continue;
+    if (auto text = FirstTextIn(s, r, pullDown.left + 1, r, pullDown.right - 1)) return text;
+    return PlaceOf(r, pullDown.left + 2);
+  }
+  return std::nullopt;
+}
+
+bool Apart(const Box& a, const Box& b) {
+  return a.left > b.right || a.right < b.left || a.top > b.bottom || a.bottom < b.top;
+}
+
+// The Setup window: a box of its own in it (a help page, the reel-delay entry, a question) is
+// read first; then the highlighted choice; then a page drawn without a box (the notice page);
+// then the selected title; then the bar.
+void ReadSetupMenu(const pc::TextScreen& s, Reading& reading) {
+  using namespace doralu;
+  reading.view = View::SetupMenu;
+  const std::optional<Place> title = SelectedTitle(s);
   if (title) reading.marks.push_back(*title);
+  const std::optional<Box> pullDown = OpenPullDown(s);
+  const std::optional<Place> choice = pullDown ? HighlightedChoice(s, *pullDown) : std::nullopt;
+  if (choice) reading.marks.push_back(*choice);
 
-  // An open pull-down hangs from a title of the bar.
-  std::optional<Box> pullDown;
-  for (int c = kMenuBarLeft; c < kSetupRight && !pullDown; ++c) {
-    if (IsText(s, kMenuBarRow, c)) pullDown = BoxAt(s, kPullDownTop, c);
-  }
-  std::optional<Place> choice;
-  if (pullDown) {
-    const int background = Background(s, At(s, pullDown->top, pullDown->left).attr);
-    for (int r = pullDown->top + 1; r < pullDown->bottom && !choice; ++r) {
-      int lit = 0;
-      const int width = pullDown->right - pullDown->left - 1;
-      for (int c = pullDown->left + 1; c < pullDown->right; ++c) {
-        if (Background(s, At(s, r, c).attr) != background) ++lit;
-      }
-      if (2 * lit > width) {
-        choice = FirstTextIn(s, r, pullDown->left + 1, r, pullDown->right - 1);
-        if (!choice) choice = PlaceOf(r, pullDown->left + 2);
-      }
-    }
-    if (choice) reading.marks.push_back(*choice);
-  }
-
-  // A box of its own in the window (a help page, the reel-delay entry, a question) is read
-  // first; then the highlighted choice; then a page drawn without a box (the notice page).
   const Box* except = pullDown ? &*pullDown : nullptr;
-  if (auto box =
-          FirstBoxIn(s, kPullDownTop, kSetupLeft + 1, kSetupBottom - 1, kSetupRight - 1, except)) {
-    if (!pullDown || box->left > pullDown->right || box->right < pullDown->left ||
-        box->top > pullDown->bottom) {
-      if (auto text = FirstTextInside(s, *box)) {
-        reading.focus = text;
-        return;
-      }
-    }
+  const auto box =
+      FirstBoxIn(s, kPullDownTop, kSetupLeft + 1, kSetupBottom - 1, kSetupRight - 1, except);
+  std::optional<Place> focus;
+  if (box && (!pullDown || Apart(*box, *pullDown))) focus = FirstTextInside(s, *box);
+  if (!focus) focus = choice;
+  if (!focus && !pullDown) {
+    focus = FirstTextIn(s, kPullDownTop, kSetupLeft + 1, kSetupBottom - 1, kSetupRight - 1);
   }
-  if (choice) {
-    reading.focus = choice;
-    return;
-  }
-  if (!pullDown) {
-    if (auto text =
-            FirstTextIn(s, kPullDownTop, kSetupLeft + 1, kSetupBottom - 1, kSetupRight - 1)) {
-      reading.focus = text;
-      return;
-    }
-  }
-  if (title) {
-    reading.focus = title;
-    return;
-  }
-  reading.focus = FirstTextIn(s, kMenuBarRow, kMenuBarLeft, kMenuBarRow, kSetupRight - 1);
+  if (!focus) focus = title;
+  if (!focus) focus = FirstTextIn(s, kMenuBarRow, kMenuBarLeft, kMenuBarRow, kSetupRight - 1);
+  reading.focus = focus;
 }
 
 }  // namespace

@@ -107,6 +107,28 @@ void LinesHost::Print(const std::vector<std::string>& lines) {
   if (!out.empty()) Write(out);
 }
 
+// Until input, the program's moment, the rest of an escape sequence, or the moment an unsaid
+// screen has stood still long enough.
+void LinesHost::Wait(const pc::Machine& machine, const pc::IdleRequest& request) {
+  const uint64_t nowUs = machine.nowUs();
+  const uint64_t untilUs = std::min(request.wakeAtUs, lines_.SettlesAtUs(machine));
+  int timeoutMs = -1;
+  if (untilUs != pc::kNever) {
+    timeoutMs = static_cast<int>(
+        std::min<uint64_t>((untilUs - std::min(untilUs, nowUs) + 999) / 1000, 60000));
+  }
+  const int escapeMs = static_cast<int>(escapeDelay_.count());
+  if (!input_.empty()) timeoutMs = timeoutMs < 0 ? escapeMs : std::min(timeoutMs, escapeMs);
+  if (ended_ && timeoutMs < 0) timeoutMs = 0;  // nothing more comes in: only time
+  pollfd fds[2] = {{ended_ ? -1 : STDIN_FILENO, POLLIN, 0}, {SignalWakeDescriptor(), POLLIN, 0}};
+  if (poll(fds, fds[1].fd >= 0 ? 2 : 1, timeoutMs) > 0 && fds[1].fd >= 0 &&
+      (fds[1].revents & POLLIN)) {
+    char drain[64];
+    while (read(fds[1].fd, drain, sizeof drain) > 0) {
+    }
+  }
+}
+
 void LinesHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
   const bool keyboardRead =
       request.keyRead == pc::KeyRead::Blocking || request.keyRead == pc::KeyRead::NoWait;
@@ -129,25 +151,7 @@ void LinesHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
     const bool forever = request.wakeAtUs == pc::kNever;
     // A check for a key that waits on nothing comes back once there is input for the next read.
     if (!first && !keyboardRead && forever) return;
-    // Wake for the program's moment, for the rest of an escape sequence, and for the moment an
-    // unprinted screen has stood still long enough.
-    const uint64_t untilUs = std::min(request.wakeAtUs, lines_.SettlesAtUs(machine));
-    int timeoutMs = -1;
-    if (untilUs != pc::kNever) {
-      timeoutMs = static_cast<int>(
-          std::min<uint64_t>((untilUs - std::min(untilUs, nowUs) + 999) / 1000, 60000));
-    }
-    if (!input_.empty())
-      timeoutMs = timeoutMs < 0 ? static_cast<int>(escapeDelay_.count())
-                                : std::min(timeoutMs, static_cast<int>(escapeDelay_.count()));
-    pollfd fds[2] = {{ended_ ? -1 : STDIN_FILENO, POLLIN, 0}, {SignalWakeDescriptor(), POLLIN, 0}};
-    if (ended_ && timeoutMs < 0) timeoutMs = 0;
-    if (poll(fds, fds[1].fd >= 0 ? 2 : 1, timeoutMs) > 0 && fds[1].fd >= 0 &&
-        (fds[1].revents & POLLIN)) {
-      char drain[64];
-      while (read(fds[1].fd, drain, sizeof drain) > 0) {
-      }
-    }
+    Wait(machine, request);
     if (!keyboardRead && !first) return;
   }
 }

@@ -37,6 +37,7 @@ class LinesHost : public pc::Host {
 
   void ReadInput();
   void Print(const std::vector<std::string>& lines);
+  void Wait(const pc::Machine& machine, const pc::IdleRequest& request);
   // A key for the program, if one is decoded; true when delivered.
   bool DeliverKey(pc::Machine& machine);
   void Write(const std::string& text);
