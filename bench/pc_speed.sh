@@ -42,24 +42,45 @@ if [ -z "$BASE" ]; then
 fi
 reference_label() { [ -n "$BASE" ] && echo "$1" || echo "-"; }
 
-# --- Headless: emulated seconds per wall second, best of five (a shared host is noisy) -----------
+# --- Headless: emulated seconds per wall second, in pairs (a shared host is noisy) ---------------
+# Each pair runs the build and the reference one after the other, so both meet the same load; the
+# row's ratio is the median of the pairs' ratios, and it fails below PAIR_TOLERANCE (runs of one
+# build against itself gave pair medians of 0.96 to 1.01 on every adapter).
+PAIRS=${BENCH_PC_PAIRS:-5}
+PAIR_TOLERANCE=${BENCH_PC_TOLERANCE:-0.85}
 keys=()
 for ((i = 1; i <= SPINS; i++)); do
   keys+=(Space)
   ((i % 40 == 0)) && keys+=(F10)  # a new game now and then, so nobody wins and every key spins
 done
 printf '%s\n' "${keys[@]}" time >"$WORK/script"
-emu_per_wall() {  # binary adapter -> emulated s per wall s
-  local best=0 i dir start end out
-  for i in 1 2 3 4 5; do
-    dir=$(mktemp -d "$WORK/game.XXXXXX")
-    start=$(date +%s.%N)
-    out=$("$1" --headless --adapter "$2" --dir "$dir" --limit 1000000 $(cat "$WORK/script") 2>/dev/null)
-    end=$(date +%s.%N)
-    best=$(awk -v e="$out" -v w="$(calc %.6f "$end - $start")" -v b="$best" 'BEGIN {
-      split(e, t, ":"); r = (t[1] * 3600 + t[2] * 60 + t[3] - 43200) / w; print (r > b) ? r : b }')
+emu_run() {  # binary adapter -> emulated s per wall s of one run
+  local dir start end out
+  dir=$(mktemp -d "$WORK/game.XXXXXX")
+  start=$(date +%s.%N)
+  out=$("$1" --headless --adapter "$2" --dir "$dir" --limit 1000000 $(cat "$WORK/script") 2>/dev/null)
+  end=$(date +%s.%N)
+  awk -v e="$out" -v w="$(calc %.6f "$end - $start")" 'BEGIN {
+    split(e, t, ":"); printf "%.0f", (t[1] * 3600 + t[2] * 60 + t[3] - 43200) / w }'
+}
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+paired() {  # adapter -> "build reference ratio" (medians; reference and ratio "-" without one)
+  local i now before nows=() befores=() ratios=()
+  for ((i = 0; i < PAIRS; i++)); do
+    now=$(emu_run "$GAME" "$1")
+    nows+=("$now")
+    if [ -n "$BASE" ]; then
+      before=$(emu_run "$BASE" "$1")
+      befores+=("$before")
+      ratios+=("$(calc %.4f "$now / $before")")
+    fi
   done
-  calc %.0f "$best"
+  if [ -z "$BASE" ]; then
+    echo "$(printf '%s\n' "${nows[@]}" | median) - -"
+    return
+  fi
+  echo "$(printf '%s\n' "${nows[@]}" | median) $(printf '%s\n' "${befores[@]}" | median)" \
+    "$(printf '%s\n' "${ratios[@]}" | median)"
 }
 
 # --- Instructions: the display probe and the start-up to the first key read ------------------
@@ -105,10 +126,13 @@ printf '| %-34s | %14s | %18s | %9s | %-12s | %-4s |\n' "Measure" "Value" "Refer
 printf '|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..36})" "$(printf -- '-%.0s' {1..16})" \
   "$(printf -- '-%.0s' {1..20})" "$(printf -- '-%.0s' {1..11})" "$(printf -- '-%.0s' {1..14})" "$(printf -- '-%.0s' {1..6})"
 for a in "${ADAPTERS[@]}"; do
-  now=$(emu_per_wall "$GAME" "$a")
-  if [ -n "$BASE" ]; then before=$(emu_per_wall "$BASE" "$a"); else before=-; fi
-  ratio=$([ -n "$BASE" ] && calc %.1f "$now / $before" || echo -)
-  row "Headless $a, emulated s/s" "$now" "$before" "$ratio" ">= 10000 x" "$(verdict "$now >= 10000")"
+  read -r now before ratio <<<"$(paired "$a")"
+  if [ "$ratio" = - ]; then
+    row "Headless $a, emulated s/s" "$now" "-" "-" ">= 10000 x" "$(verdict "$now >= 10000")"
+    continue
+  fi
+  row "Headless $a, emulated s/s" "$now" "$before" "$(calc %.2f "$ratio")" \
+    ">= 1e4, ${PAIR_TOLERANCE}x" "$(verdict "$now >= 10000 && $ratio >= $PAIR_TOLERANCE")"
 done
 for a in "${ADAPTERS[@]}"; do
   read -r probe start <<<"$(instructions "$GAME" "$a")"
@@ -140,6 +164,6 @@ for a in "${ADAPTERS[@]}"; do
   row "Spin $a, instructions" "$spin" "$spin0" "$ratio" "<= 500000" "$met"
 done
 echo
-echo "Reference build: $(reference_label "${BENCH_BASE_BINARY:-${BENCH_BASE_REF:-$ref}}"); headless: a game of $SPINS spins (F10 every 40), best of 5 runs;"
+echo "Reference build: $(reference_label "${BENCH_BASE_BINARY:-${BENCH_BASE_REF:-$ref}}"); headless: a game of $SPINS spins (F10 every 40), medians of $PAIRS paired runs;"
 echo "instructions: valgrind --tool=callgrind, inclusive, to the first key read (display probe: ProbeDisplayClass and SurveyVideoSystem);"
 echo "a spin: a game of $SPIN_COUNT spins less one of none, and no more than 1 % above the reference's."
