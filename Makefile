@@ -139,7 +139,8 @@ fuzz-build:
 	@$(DEPS) fuzz
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DDORALU_FUZZ=ON -DDORALU_WINDOW=OFF
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_setup_file fuzz_input fuzz_setup_file_parse
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_setup_file fuzz_input fuzz_setup_file_parse \
+	  fuzz_recording
 
 # Each fuzzer in turn on every core for FUZZ_SECONDS (FUZZ_JOBS processes), growing a corpus
 # of its own in $(FUZZ_BUILD)/corpus_long; prints inputs run, coverage and findings.
@@ -149,7 +150,7 @@ fuzz-long: fuzz-build
 	  fuzz/run_long.sh $(FUZZ_BUILD)
 
 fuzz: fuzz-build
-	@for t in setup_file input setup_file_parse; do \
+	@for t in setup_file input setup_file_parse recording; do \
 	  rm -rf $(FUZZ_BUILD)/corpus/$$t && mkdir -p $(FUZZ_BUILD)/corpus/$$t && \
 	  cp fuzz/corpus/$${t%_parse}/* $(FUZZ_BUILD)/corpus/$$t/ || exit 1; \
 	done
@@ -160,12 +161,16 @@ fuzz: fuzz-build
 	      corpus/input > fuzz_input.log 2>&1 & b=$$!; \
 	    ASAN_OPTIONS=detect_leaks=1 ./fuzz/fuzz_setup_file_parse -runs=$$(( $(FUZZ_RUNS) * 20 )) \
 	      -max_len=512 -timeout=60 corpus/setup_file_parse > fuzz_setup_file_parse.log 2>&1 & c=$$!; \
-	    ra=0; rb=0; rc=0; wait $$a || ra=$$?; wait $$b || rb=$$?; wait $$c || rc=$$?; \
-	    tail -n 3 fuzz_setup_file.log fuzz_input.log fuzz_setup_file_parse.log; \
+	    ASAN_OPTIONS=detect_leaks=1 ./fuzz/fuzz_recording -runs=$(FUZZ_RUNS) -max_len=4096 \
+	      -timeout=60 corpus/recording > fuzz_recording.log 2>&1 & d=$$!; \
+	    ra=0; rb=0; rc=0; rd=0; wait $$a || ra=$$?; wait $$b || rb=$$?; wait $$c || rc=$$?; \
+	    wait $$d || rd=$$?; \
+	    tail -n 3 fuzz_setup_file.log fuzz_input.log fuzz_setup_file_parse.log fuzz_recording.log; \
 	    if [ $$ra -ne 0 ]; then tail -n 40 fuzz_setup_file.log; fi; \
 	    if [ $$rb -ne 0 ]; then tail -n 40 fuzz_input.log; fi; \
 	    if [ $$rc -ne 0 ]; then tail -n 40 fuzz_setup_file_parse.log; fi; \
-	    [ $$ra -eq 0 ] && [ $$rb -eq 0 ] && [ $$rc -eq 0 ]; }
+	    if [ $$rd -ne 0 ]; then tail -n 40 fuzz_recording.log; fi; \
+	    [ $$ra -eq 0 ] && [ $$rb -eq 0 ] && [ $$rc -eq 0 ] && [ $$rd -eq 0 ]; }
 
 # The web page: the game compiled to WebAssembly by Emscripten into a static site,
 # $(WEB_BUILD)/site (index.html, doralu.js, doralu.wasm, the PC font, the app's manifest, its

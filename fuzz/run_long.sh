@@ -20,8 +20,8 @@ summary=()
 # The last progress line of every process's log: #inputs ... cov: edges ft: features ...
 last_lines() { for f in "$1"/fuzz-*.log; do grep -E '^#[0-9]+' "$f" | tail -1; done; }
 field() { sed -nE "s/.* $1: ([0-9]+).*/\\1/p"; }
-for t in setup_file input setup_file_parse; do
-  case $t in setup_file | setup_file_parse) max_len=512 ;; *) max_len=64 ;; esac
+for t in setup_file input setup_file_parse recording; do
+  case $t in setup_file | setup_file_parse) max_len=512 ;; recording) max_len=4096 ;; *) max_len=64 ;; esac
   mkdir -p "corpus_long/$t" "findings/$t"
   # The parse-only target starts from the end-to-end one's seeds: the same bytes, read alone.
   cp -n "$SOURCE/fuzz/corpus/${t%_parse}/"* "corpus_long/$t/" 2>/dev/null

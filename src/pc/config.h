@@ -10,6 +10,8 @@
 namespace pc {
 
 class HostClock;
+class InputRecorder;
+class InputReplay;
 
 // Emulated time either follows the host's monotonic clock or is simulated: it advances only by
 // what the program spends and by its waits, so a 30-second wait costs no wall time.
@@ -42,6 +44,11 @@ struct MachineConfig {
   uint16_t memoryKB = 640;              // BIOS data area 413h
   bool enhancedKeyboard = true;         // BIOS data area 496h bit 4
   DiskFaults faults;
+  // Live: every input the host feeds the machine goes to the recorder (pc/input_log.h).
+  InputRecorder* recorder = nullptr;
+  // A live machine whose host clock and disk answers come from a recording: the live code
+  // paths on the recorded clock, never sleeping, at the speed of the host.
+  InputReplay* replay = nullptr;
 };
 
 }  // namespace pc

@@ -49,6 +49,18 @@ Console::~Console() {
 
 namespace {
 
+// A file open for reading that holds bytes.
+std::FILE* MemoryFile(const std::string& bytes) {
+  std::FILE* f = ::fmemopen(nullptr, bytes.size() + 1, "w+b");
+  if (f == nullptr) return nullptr;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
+    std::fclose(f);
+    return nullptr;
+  }
+  std::rewind(f);
+  return f;
+}
+
 uint8_t Attribute(int foreground, int background) {
   return static_cast<uint8_t>(((background & 7) << 4) | (foreground & 15) |
                               ((foreground & 16) ? 0x80 : 0));
@@ -193,9 +205,34 @@ int Console::OpenForInput(std::string_view dosName) {
   FileOperationPoint(machine_);
   auto name = NormalizeDosName(dosName);
   if (!name) return 0;
-  const std::optional<HostEntry> entry = FindDosEntry(machine_.config().directory, *name);
-  if (!entry || !DiskAccess(machine_, DiskOp::Read)) return 0;
-  std::FILE* f = std::fopen(entry->hostPath.c_str(), "rb");
+  auto& clock = machine_.devices().clock;
+  std::FILE* f = nullptr;
+  if (clock.recorder == nullptr && clock.replay == nullptr) {
+    const std::optional<HostEntry> entry = FindDosEntry(machine_.config().directory, *name);
+    if (!entry || !DiskAccess(machine_, DiskOp::Read)) return 0;
+    f = std::fopen(entry->hostPath.c_str(), "rb");
+  } else {
+    // Recorded, the program reads the bytes that go into the record; replayed, the record's.
+    InputEvent file{InputKind::FileRead, clock.steps, clock.us, 0, 0, 0, 0, *name, {}};
+    if (clock.replay != nullptr) {
+      file = RecordedAnswer(machine_, InputKind::FileRead);
+    } else {
+      const std::optional<HostEntry> entry = FindDosEntry(machine_.config().directory, *name);
+      file.c = entry.has_value();
+      if (entry && entry->directory) {
+        file.a = 1;  // opens, and reads as empty
+      } else if (std::FILE* host = entry ? std::fopen(entry->hostPath.c_str(), "rb") : nullptr) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, host)) > 0;)
+          file.bytes.append(buffer, n);
+        file.a = std::ferror(host) == 0;
+        std::fclose(host);
+      }
+      clock.recorder->Input(file);
+    }
+    if (file.c == 0 || !DiskAccess(machine_, DiskOp::Read) || file.a == 0) return 0;
+    f = MemoryFile(file.bytes);
+  }
   if (!f) return 0;
   int n = state_->nextFile++;
   state_->files[n].file = f;

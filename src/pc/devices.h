@@ -20,12 +20,14 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pc/config.h"
 #include "pc/dos_names.h"
 #include "pc/host.h"
 #include "pc/host_clock.h"
+#include "pc/input_log.h"
 #include "pc/live_clock.h"
 #include "pc/machine.h"
 #include "pc/regs.h"
@@ -106,8 +108,20 @@ struct Clock {
   // counts on from the emulated time reached, so the start-up's lead is not slept off later,
   // as a sudden stop of the screen (the first spin's reels standing still).
   bool paced = false;
+  // Live: the step of pc/input_log.h (readings outside the host and idle points), whether the
+  // host is being called, and where the inputs go or come from.
+  uint64_t steps = 0;
+  bool inHost = false;
+  bool frozen = false;  // a host call outside its idle: the clock reads as it stands
+  std::optional<std::pair<uint64_t, uint64_t>> stopped;  // the step and time the host ended it
+  InputRecorder* recorder = nullptr;
+  InputReplay* replay = nullptr;
 
   void Reset(ClockMode m, HostClock& hostClock);
+  void Note(InputKind kind, uint64_t a = 0, uint64_t b = 0, uint64_t c = 0, uint64_t d = 0) {
+    if (recorder != nullptr) recorder->Input(InputEvent{kind, steps, us, a, b, c, d, {}, {}});
+  }
+  void ReplayJumps();
   void StartPacing();
   uint64_t HostElapsedUs();
   // Inline where the clock is simulated (or not yet paced): every port access and memory-mapped
@@ -331,7 +345,8 @@ struct Machine::Devices {
   Dos dos;
   SpeakerState speaker;
   Host* host = nullptr;
-  bool inIdle = false;  // inside Host::Idle
+  bool inIdle = false;                           // inside Host::Idle
+  std::array<int, 3> lastMouseMove{-1, -1, -1};  // the host's last MoveMouse
 
   // Who answers an address the vector table holds.
   std::map<uint32_t, std::function<void(Regs&)>> services;
@@ -364,6 +379,9 @@ void InstallDos(Machine& m);
 void InstallMouse(Machine& m);
 
 // Shared helpers of the devices.
+// On a replay, the recorded answer of the kind the program asks the host for now; when the
+// recording holds something else here the replay has left it, and the machine stops.
+const InputEvent& RecordedAnswer(Machine& m, InputKind kind);
 void SyncTicksNow(Machine& m, uint64_t now);  // SyncTicks once a tick has come
 uint32_t CurrentTicks(Machine& m);            // synced tick count
 uint64_t NextTickUs(Machine& m);              // emulated moment of the next tick

@@ -61,21 +61,41 @@ bool IsWrite(DiskOp op) {
   return op == DiskOp::Create || op == DiskOp::Write || op == DiskOp::Delete;
 }
 
+// Whether the host directory is there and takes writes, as far as the access needs to know:
+// the host's answers, or on a replay the recording's.
+struct DirectoryAnswers {
+  bool present = true, writable = true;
+};
+
+DirectoryAnswers AskDirectory(Machine& m, DiskOp op) {
+  auto& clock = m.devices().clock;
+  if (clock.replay != nullptr) {
+    const InputEvent& e = RecordedAnswer(m, InputKind::Disk);
+    return {e.a != 0, e.b != 0};
+  }
+  const std::string& dir = m.config().directory;
+  DirectoryAnswers answers;
+  answers.present = op == DiskOp::Write || DirectoryPresent(dir);
+  answers.writable = (op != DiskOp::Create && op != DiskOp::Delete) || DirectoryWritable(dir);
+  clock.Note(InputKind::Disk, answers.present, answers.writable);
+  return answers;
+}
+
 // The configured faults and a host directory that refuses writes, checked before the access.
 uint16_t DiskErrorCode(Machine& m, DiskOp op, bool& failed) {
   auto& faults = m.devices().dos.faults;
-  const std::string& dir = m.config().directory;
   for (;;) {
+    const DirectoryAnswers directory = AskDirectory(m, op);
     uint8_t code;
     if (faults.driveNotReady > 0 && op != DiskOp::Write) {
       --faults.driveNotReady;
       code = 0x02;
-    } else if (op != DiskOp::Write && !DirectoryPresent(dir)) {
+    } else if (!directory.present) {
       // The host directory has gone (unmounted, removed): the disk is out of the drive. Until
       // it is back nothing can be found in it, and nothing written that would be lost.
       code = 0x02;
     } else if ((op == DiskOp::Create || op == DiskOp::Delete) &&
-               (faults.writeProtect > 0 || !DirectoryWritable(dir))) {
+               (faults.writeProtect > 0 || !directory.writable)) {
       if (faults.writeProtect > 0) --faults.writeProtect;
       code = 0x00;
     } else {
@@ -116,6 +136,8 @@ uint16_t NameError(const std::string& name) {
   return kFileNotFound;
 }
 
+constexpr uint16_t kDtaBytes = 43;
+
 void FillDta(Machine& m, const HostEntry& e) {
   FarPtr dta = m.devices().dos.dta;
   auto put = [&](uint16_t at, uint8_t v) {
@@ -147,8 +169,25 @@ void FindFirst(Machine& m, Regs& r) {
   bool failed = false;
   uint16_t err = DiskErrorCode(m, DiskOp::Find, failed);
   if (failed) return Fail(r, err);
+  auto& clock = m.devices().clock;
+  const FarPtr dta = m.devices().dos.dta;
+  if (clock.replay != nullptr) {
+    // What the search found is the recording's, left in the transfer area as DOS left it.
+    const InputEvent& e = RecordedAnswer(m, InputKind::Search);
+    for (size_t i = 0; i < e.bytes.size() && i < kDtaBytes; ++i)
+      m.Poke(dta.segment, static_cast<uint16_t>(dta.offset + i), static_cast<uint8_t>(e.bytes[i]));
+    r.ax = static_cast<uint16_t>(e.a);
+    r.carry = e.b != 0;
+    return;
+  }
   m.devices().dos.search.Start(m.config().directory, *pattern, r.cx & 0x10);
   FindNext(m, r);
+  if (clock.recorder != nullptr) {
+    InputEvent e{InputKind::Search, clock.steps, clock.us, r.ax, r.carry ? 1u : 0u, 0, 0, {}, {}};
+    for (uint16_t i = 0; i < kDtaBytes; ++i)
+      e.bytes += static_cast<char>(m.Peek(dta.segment, static_cast<uint16_t>(dta.offset + i)));
+    clock.recorder->Input(e);
+  }
 }
 
 uint16_t FreeHandle(Dos& dos) {
@@ -210,6 +249,15 @@ void FreeSpace(Machine& m, Regs& r) {
     r.ax = 0xFFFF;
     return;
   }
+  auto& clock = m.devices().clock;
+  if (clock.replay != nullptr) {
+    const InputEvent& e = RecordedAnswer(m, InputKind::FreeSpace);
+    r.ax = static_cast<uint16_t>(e.a);
+    r.bx = static_cast<uint16_t>(e.b);
+    r.cx = static_cast<uint16_t>(e.c);
+    r.dx = static_cast<uint16_t>(e.d);
+    return;
+  }
   struct statvfs st {};
   uint64_t freeBytes = 0, totalBytes = 0;
   if (::statvfs(m.config().directory.c_str(), &st) == 0) {
@@ -230,6 +278,7 @@ void FreeSpace(Machine& m, Regs& r) {
   r.bx = static_cast<uint16_t>(std::min<uint64_t>(freeBytes / cluster, 0xFFFF));
   r.cx = 512;
   r.dx = static_cast<uint16_t>(std::min<uint64_t>(totalBytes / cluster, 0xFFFF));
+  clock.Note(InputKind::FreeSpace, r.ax, r.bx, r.cx, r.dx);
 }
 
 // INT 21h: DOS services.

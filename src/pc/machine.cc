@@ -24,6 +24,8 @@ void Clock::Reset(ClockMode m, HostClock& hostClock) {
   paced = false;
   host = &hostClock;
   live = LiveClock(hostClock);
+  steps = 0;
+  inHost = false;
 }
 
 void Clock::StartPacing() {
@@ -41,14 +43,38 @@ uint64_t Clock::HostElapsedUs() {
 constexpr uint64_t kLiveLagUs = 5000;
 
 uint64_t Clock::LiveNow() {
+  if (frozen) return us;
+  if (!inHost) ++steps;
+  if (replay != nullptr) {
+    ReplayJumps();
+    return us;
+  }
   uint64_t elapsed = HostElapsedUs();
-  if (elapsed > us + kLiveLagUs) us = elapsed - kLiveLagUs;
+  if (elapsed > us + kLiveLagUs) {
+    const uint64_t before = us;
+    us = elapsed - kLiveLagUs;
+    if (recorder != nullptr) {
+      recorder->Input(
+          InputEvent{InputKind::Jump, steps, before, us, inHost ? 1u : 0u, 0, 0, {}, {}});
+    }
+  }
   return us;
+}
+
+// The recorded jumps at this reading; those within the host's idle are the replay host's.
+void Clock::ReplayJumps() {
+  if (inHost) return;
+  while (const InputEvent* e = replay->Peek()) {
+    if (e->kind != InputKind::Jump || e->b != 0 || e->step != steps) break;
+    us = std::max(us, e->a);
+    replay->Take();
+  }
 }
 
 void Clock::LiveCharge(uint64_t spentUs) {
   LiveNow();
   us += spentUs;
+  if (replay != nullptr) return;  // a replay never waits for the host
   // A period PC would still be computing: let the host catch up before going on.
   uint64_t elapsed = HostElapsedUs();
   if (us > elapsed + 2000) live.SleepUs(us - elapsed);
@@ -70,7 +96,7 @@ void Clock::WaitUntil(uint64_t wakeAtUs) {
 }
 
 void Clock::AdvanceTo(uint64_t wakeAtUs) {
-  if (mode == ClockMode::Simulated) us = std::max(us, wakeAtUs);
+  if (mode == ClockMode::Simulated || replay != nullptr) us = std::max(us, wakeAtUs);
 }
 
 uint64_t TickIndexAt(uint64_t us) {
@@ -139,6 +165,10 @@ Machine::Machine(MachineConfig config) : devices_(std::make_unique<Devices>()) {
   d.config = config;
   d.mem.Reset();
   d.clock.Reset(config.clock, config.hostClock ? *config.hostClock : SystemHostClock());
+  if (config.clock == ClockMode::Live) {
+    d.clock.recorder = config.recorder;
+    d.clock.replay = config.replay;
+  }
   d.video.adapter = config.adapter;
   d.video.egaMemoryKB = config.egaMemoryKB;
   d.timer.Reset();
@@ -539,20 +569,92 @@ FarPtr Machine::AllocateData(uint16_t bytes) {
   return FarPtr{kDataSegment, static_cast<uint16_t>(at)};
 }
 
+namespace {
+
+// Whether the next recorded input is the host's, here.
+bool ReplayInputHere(Clock& clock) {
+  const InputEvent* e = clock.replay->Peek();
+  if (e == nullptr || e->step != clock.steps) return false;
+  switch (e->kind) {
+    case InputKind::Key:
+    case InputKind::CtrlBreak:
+    case InputKind::Shift:
+    case InputKind::Mouse:
+    case InputKind::Pause: return true;
+    case InputKind::Jump: return e->b != 0;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+// Marks a call of the host's: its own readings of the clock are no steps, and no idle points.
+// Outside its idle (a tone, a screen drawn so far) the host reads the time as it stands: the
+// clock catches up only where a replay can make it do so again.
+struct HostCall {
+  Machine::Devices& devices;
+  const bool wasIdle, wasInHost, wasFrozen;
+  HostCall(Machine::Devices& held, bool idle)
+      : devices(held),
+        wasIdle(held.inIdle),
+        wasInHost(held.clock.inHost),
+        wasFrozen(held.clock.frozen) {
+    devices.inIdle = devices.clock.inHost = true;
+    if (!idle) devices.clock.frozen = true;
+  }
+  ~HostCall() {
+    devices.inIdle = wasIdle;
+    devices.clock.inHost = wasInHost;
+    devices.clock.frozen = wasFrozen;
+  }
+};
+
+static void HostIdle(Machine& m, const IdleRequest& request) {
+  auto& d = m.devices();
+  const HostCall call(d, true);
+  try {
+    d.host->Idle(m, request);
+  } catch (const PowerOff&) {
+    // The host ends the game here: what the program does on its way out is no input, and a
+    // recording ends at this step.
+    if (!d.clock.stopped) d.clock.stopped = std::pair{d.clock.steps, d.clock.us};
+    d.clock.recorder = nullptr;
+    throw;
+  }
+}
+
+const InputEvent& RecordedAnswer(Machine& m, InputKind kind) {
+  auto& clock = m.devices().clock;
+  const InputEvent* e = clock.replay->Peek();
+  if (e == nullptr || e->kind != kind || e->step != clock.steps) {
+    clock.replay->Diverged(e == nullptr ? "the recording ends where the program asks the disk"
+                                        : "the program asks the disk where the recording holds "
+                                          "something else");
+    throw PowerOff{1};
+  }
+  static InputEvent answer;
+  answer = *e;
+  clock.replay->Take();
+  return answer;
+}
+
 void LiveChargeComputing(Machine& m, uint64_t microseconds) {
   auto& d = m.devices();
   // On a live clock, computing that runs ahead of the host is waited off at an idle point of
   // the host's, which shows the screen meanwhile and then sleeps. Every charge goes this way
   // (the reel steps, the retrace guard's status polls, the bus cycles): a lead slept off
   // anywhere else would hold the screen still for as long as the program computes.
-  if (d.clock.mode == ClockMode::Live && d.clock.paced && d.host != nullptr) {
+  // Either way the clock is read alike, so the steps of a replay are the live run's; a replay
+  // calls its host where the recording holds input.
+  if (d.clock.mode == ClockMode::Live && d.clock.paced && d.host != nullptr && !d.inIdle) {
     const uint64_t now = d.clock.Now();
-    if (d.clock.HostElapsedUs() + 2000 < now + microseconds) {
-      d.host->Idle(m, IdleRequest{now + microseconds, KeyRead::None, true});
-      // The computing ends where the host waited to, not that long after the wait.
-      d.clock.ChargeUntil(now + microseconds);
-      return;
-    }
+    const bool idle = d.clock.replay != nullptr
+                          ? ReplayInputHere(d.clock)
+                          : d.clock.HostElapsedUs() + 2000 < now + microseconds;
+    if (idle) HostIdle(m, IdleRequest{now + microseconds, KeyRead::None, true});
+    // The computing ends where the host waited to, not that long after the wait.
+    d.clock.ChargeUntil(now + microseconds);
+    return;
   }
   d.clock.Charge(microseconds);
 }
@@ -560,7 +662,10 @@ void LiveChargeComputing(Machine& m, uint64_t microseconds) {
 void Machine::Spend(uint64_t microseconds) {
   auto& d = *devices_;
   ++d.activity;
-  if (d.clock.mode == ClockMode::Simulated && d.host != nullptr) d.host->Computing(*this);
+  if ((d.clock.mode == ClockMode::Simulated || d.clock.replay != nullptr) && d.host != nullptr) {
+    const HostCall call(d, false);
+    d.host->Computing(*this);
+  }
   ChargeComputing(*this, microseconds);
 }
 
@@ -620,12 +725,14 @@ uint64_t Machine::TakeScreenChangeUs() {
 void Machine::PressKey(uint16_t keyWord) {
   auto& d = *devices_;
   SyncTicks(*this);
+  d.clock.Note(InputKind::Key, keyWord);
   ++d.keyboard.inputSerial;
   if (!KeyBufferPush(*this, keyWord)) StartTone(*this, 896, 2, 110000);  // full: the BIOS beeps
 }
 
 void Machine::PressCtrlBreak() {
   auto& d = *devices_;
+  d.clock.Note(InputKind::CtrlBreak);
   ++d.keyboard.inputSerial;
   d.mem.SetWord(bda::kKeyHead, d.mem.GetWord(bda::kKeyTail));
   d.mem.Set(bda::kBreakFlag, d.mem.Get(bda::kBreakFlag) | 0x80);
@@ -635,11 +742,53 @@ void Machine::PressCtrlBreak() {
 }
 
 void Machine::SetShiftFlags(uint8_t flags) {
-  devices_->mem.Set(bda::kShiftFlags, flags);
+  auto& d = *devices_;
+  if (d.mem.Get(bda::kShiftFlags) != flags) d.clock.Note(InputKind::Shift, flags);
+  d.mem.Set(bda::kShiftFlags, flags);
 }
 
 void Machine::MoveMouse(int x, int y, uint8_t buttons) {
+  auto& d = *devices_;
+  // The same position and buttons again change nothing, and need no record.
+  const std::array<int, 3> move{x, y, buttons};
+  if (d.clock.recorder != nullptr && move != d.lastMouseMove) {
+    d.clock.Note(InputKind::Mouse, static_cast<uint64_t>(x), static_cast<uint64_t>(y), buttons);
+  }
+  d.lastMouseMove = move;
   MouseHostMove(*this, x, y, buttons);
+}
+
+void Machine::ApplyInput(const InputEvent& input) {
+  auto& d = *devices_;
+  switch (input.kind) {
+    case InputKind::Key: PressKey(static_cast<uint16_t>(input.a)); break;
+    case InputKind::CtrlBreak: PressCtrlBreak(); break;
+    case InputKind::Shift: SetShiftFlags(static_cast<uint8_t>(input.a)); break;
+    case InputKind::Mouse:
+      MoveMouse(static_cast<int>(static_cast<int64_t>(input.a)),
+                static_cast<int>(static_cast<int64_t>(input.b)), static_cast<uint8_t>(input.c));
+      break;
+    case InputKind::Jump: d.clock.us = std::max(d.clock.us, input.a); break;
+    default: break;
+  }
+}
+
+uint64_t Machine::inputStep() const {
+  const auto& clock = devices_->clock;
+  return clock.stopped ? clock.stopped->first : clock.steps;
+}
+
+uint64_t Machine::inputUs() const {
+  const auto& clock = devices_->clock;
+  return clock.stopped ? clock.stopped->second : clock.us;
+}
+
+const uint64_t* Machine::inputStepCell() const {
+  return &devices_->clock.steps;
+}
+
+const uint64_t* Machine::emulatedUsCell() const {
+  return &devices_->clock.us;
 }
 
 double Machine::secondsSinceMidnight() {
@@ -702,13 +851,9 @@ void Machine::Idle(const IdleRequest& request) {
   }
   // The host may look at the machine while it idles; its own reads are no idle points.
   if (d.inIdle) return;
-  struct Guard {
-    bool& flag;
-    explicit Guard(bool& f) : flag(f) { flag = true; }
-    ~Guard() { flag = false; }
-  } guard(d.inIdle);
+  if (d.clock.mode == ClockMode::Live) ++d.clock.steps;  // each idle point a step of its own
   uint64_t input = d.keyboard.inputSerial + d.mouse.moveSerial;
-  d.host->Idle(*this, request);
+  HostIdle(*this, request);
   // A host that neither delivered input nor moved the simulated clock still lets the polled
   // source change, so no poll loop can spin for ever.
   if (d.clock.mode == ClockMode::Simulated && request.keyRead != KeyRead::Blocking &&
@@ -729,7 +874,10 @@ void StartTone(Machine& m, uint32_t frequencyHz, uint32_t durationTicks, uint64_
   t.startUs = d.clock.Now();
   t.durationUs = durationUs;
   d.speaker.Record(t);
-  if (d.host) d.host->PlayTone(t);
+  if (d.host) {
+    const HostCall call(d, false);
+    d.host->PlayTone(t);
+  }
 }
 
 }  // namespace pc

@@ -17,6 +17,7 @@
 
 #include "pc/config.h"
 #include "pc/host.h"
+#include "pc/input_log.h"
 #include "pc/regs.h"
 
 namespace pc {
@@ -147,6 +148,15 @@ class Machine {
 
   // Ctrl-Break: the BIOS empties the type-ahead buffer, calls INT 1Bh and stores key word 0000h.
   void PressCtrlBreak();
+  // A recorded input of the host's (a key, Ctrl-Break, the shift flags, the mouse, a jump of
+  // the clock within the host's idle), for a replaying host; the others are the machine's own.
+  void ApplyInput(const InputEvent& input);
+  // The step of pc/input_log.h and the emulated time, both where the host ended the game if it
+  // did, and where they are kept (for a recording's last line, written from a signal handler).
+  uint64_t inputStep() const;
+  uint64_t inputUs() const;
+  const uint64_t* inputStepCell() const;
+  const uint64_t* emulatedUsCell() const;
   // The host's time as the live clock counts it, and its pause (see pc/live_clock.h): a host
   // that stops showing the game (a hidden page, a stopped process) pauses it, so the game
   // goes on where it stood. Nothing reads it on a simulated clock.

@@ -159,12 +159,16 @@ TEST(Documents, EveryHeadlessExampleRunsAsWritten) {
         (example.find("png:") != std::string::npos || example.find("gif:") != std::string::npos)) {
       continue;  // this build has no window front end to draw them
     }
-    // The README runs the program from the checkout, the man page from PATH.
-    for (const std::string name : {"./build/doralu", "doralu"}) {
-      if (const size_t at = example.find(name); at != std::string::npos) {
-        example.replace(at, name.size(), (build / "doralu").string());
-        break;
+    // The README runs the program from the checkout (as often as an example does), the man
+    // page from PATH.
+    const std::string program = (build / "doralu").string();
+    if (example.find("./build/doralu") != std::string::npos) {
+      for (size_t at = 0; (at = example.find("./build/doralu", at)) != std::string::npos;
+           at += program.size()) {
+        example.replace(at, 14, program);
       }
+    } else if (const size_t at = example.find("doralu"); at != std::string::npos) {
+      example.replace(at, 6, program);
     }
     const TempDir work, home;
     work.Write("example.sh", "export HOME='" + home.path().string() + "'\nunset XDG_CONFIG_HOME\n" +

@@ -778,5 +778,103 @@ TEST_F(TerminalInTmux, TheSpeakersTonesReachTheAudioDeviceAndSignalsStillEndTheG
   }
 }
 
+// The terminal's picture of a replay's screen: the full block is written as a blank in its
+// colour, and tmux gives no blanks at the ends of the lines.
+std::string AsThePaneShowsIt(const std::string& screen) {
+  std::istringstream lines(screen);
+  std::string out;
+  for (std::string line; std::getline(lines, line);) {
+    for (size_t at; (at = line.find("\u2588")) != std::string::npos;) line.replace(at, 3, " ");
+    line.erase(line.find_last_not_of(' ') + 1);
+    out += line + '\n';
+  }
+  return out;
+}
+
+// Ends the recorded game with SIGTERM and replays the recording headless twice: the screen the
+// pane showed last each time, and the setup file the game saved.
+void EndAndReplay(TerminalInTmux& t, const TempDir& dir, const std::string& live, bool saved) {
+  const std::string recording = dir / "game.rec";
+  const int pid = t.GamePid();
+  ASSERT_GT(pid, 0);
+  kill(pid, SIGTERM);
+  ASSERT_TRUE(t.WaitFor([&] { return kill(pid, 0) != 0; })) << "the game did not end";
+  const std::string text = ReadFile(recording);
+  EXPECT_EQ(text.substr(0, 19), "doralu recording 1\n");
+  EXPECT_NE(text.rfind("\nend "), std::string::npos) << "no end line";
+  for (const char* replay : {"replay1", "replay2"}) {
+    std::filesystem::create_directory(dir / replay);
+    const auto r = RunHeadless({"--replay", recording, "--dir", dir / replay, "screen"});
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(AsThePaneShowsIt(r.out), AsThePaneShowsIt(live)) << replay;
+    EXPECT_EQ(ReadFile(dir / (std::string(replay) + "/ZEL.DAT")),
+              saved ? ReadFile(dir / "ZEL.DAT") : "")
+        << replay;
+  }
+}
+
+// Spins, the Setup menu by keys and by mouse, Sound off and a Save, the statistics: recorded in
+// the terminal, replayed headless to the same last screen and setup file.
+TEST_F(TerminalInTmux, ARecordedGameReplaysToItsLastScreenAndSetupFile) {
+  const std::string before = ReadFile(dir_ / "ZEL.DAT");
+  Start(80, 25, "TERM=xterm-256color", "--record " + (dir_ / "game.rec"));
+  ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
+  for (int spin = 0; spin < 2; ++spin) {
+    Keys("Space");
+    ASSERT_TRUE(WaitForStill()) << "the reels never stopped";
+  }
+  Keys("F2");
+  ASSERT_TRUE(WaitForText("Sound  Bells  Title")) << Screen();
+  Keys("Right");
+  Keys("Down");
+  ASSERT_TRUE(WaitForText("Magenta")) << Screen();
+  Keys("Escape");
+  ASSERT_TRUE(WaitFor([&] { return Screen().find("Magenta") == std::string::npos; }));
+  const std::string bar = Row(4);
+  const std::string x = std::to_string(bar.find("Title") + 2);
+  Raw("\x1b[<0;" + x + ";4M");
+  Raw("\x1b[<0;" + x + ";4m");
+  ASSERT_TRUE(WaitForText("Magenta")) << Screen();
+  Keys("Escape");
+  ASSERT_TRUE(WaitFor([&] { return Screen().find("Magenta") == std::string::npos; }));
+  for (const char* key : {"s", "Down", "Enter", "v", "Enter"}) {
+    Keys(key);
+    ASSERT_TRUE(WaitForStill(300ms));
+  }
+  ASSERT_TRUE(WaitFor([&] { return ReadFile(dir_ / "ZEL.DAT") != before; })) << "no Save";
+  Keys("Escape");
+  ASSERT_TRUE(WaitFor([&] { return Screen().find("Sound  Bells") == std::string::npos; }));
+  ASSERT_TRUE(WaitForStill());  // a key typed while the menu closes is type-ahead, and lost
+  Keys("F1");
+  ASSERT_TRUE(WaitForText("Game time")) << Screen();
+  ASSERT_TRUE(WaitForStill());
+  EndAndReplay(*this, dir_, Screen(), true);
+  EXPECT_EQ(WaitForExit(), 128 + SIGTERM);
+}
+
+// Stopped with Ctrl-Z and continued with fg between spins, the game still replays exactly: the
+// clock's jump over the time away is in the recording.
+TEST_F(TerminalInTmux, ARecordingKeepsAStopAndContinue) {
+  Tmux(
+      "new-session -d -s game -x 80 -y 25 'env TERM=xterm-256color PS1=prompt$ bash "
+      "--norc -i'");
+  ASSERT_TRUE(WaitForText("prompt$")) << Screen();
+  Keys("'" + DoraluBinary() + " --dir " + dir_.path().string() + " --record " +
+       (dir_ / "game.rec") + "' Enter");
+  ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
+  Keys("Space");
+  ASSERT_TRUE(WaitForStill());
+  Keys("C-z");
+  ASSERT_TRUE(WaitForText("Stopped")) << Screen();
+  Keys("fg Enter");
+  ASSERT_TRUE(WaitForText("TOBR ZEL & CO")) << Screen();
+  Keys("Space");
+  ASSERT_TRUE(WaitForStill());
+  Keys("F1");
+  ASSERT_TRUE(WaitForText("Game time")) << Screen();
+  ASSERT_TRUE(WaitForStill());
+  EndAndReplay(*this, dir_, Screen(), false);
+}
+
 }  // namespace
 }  // namespace frontends

@@ -283,6 +283,30 @@ constexpr std::array kOptions = std::to_array<OptionRow>({
      .help = "more actions from FILE (- for standard input), after those on the command line: "
              "one or more a line, blank-separated, # starts a comment",
      .apply = ApplyScript},
+    {.name = "--record",
+     .value = "FILE",
+     .needs = "a file to record the game in",
+     .frontEnds = {.terminal = true, .window = true},
+     .help = "record the game into FILE, a new file, for --replay",
+     .more = "A recording holds the setup file's contents and the time of day the game started "
+             "at.",
+     .apply = [](const std::string& value, Options& out) -> Result {
+       if (value.empty()) return "bad --record '': it needs a file name";
+       out.recordFile = value;
+       return std::nullopt;
+     }},
+    {.name = "--replay",
+     .value = "FILE",
+     .needs = "a recording (made with --record)",
+     .frontEnds = kHeadlessOnly,
+     .help = "play a recording to its last screen, then the output actions (gif: records the "
+             "whole replay)",
+     .more = "The recording's adapter, mouse and time of day hold.",
+     .apply = [](const std::string& value, Options& out) -> Result {
+       if (value.empty()) return "bad --replay '': it needs a file name";
+       out.replayFile = value;
+       return std::nullopt;
+     }},
 });
 
 }  // namespace

@@ -112,6 +112,19 @@ std::optional<std::string> ParseOptions(std::span<const std::string> args, Optio
         return std::string(row->name) + " is only for " + FrontEndsText(row->frontEnds);
       }
     }
+    if (!options.replayFile.empty()) {
+      for (const OptionRow* row : given) {
+        // A replay runs with the recording's own options, and its input is the recording's.
+        if (row->name == "--adapter" || row->name == "--no-mouse" || row->name == "--time") {
+          return std::string(row->name) +
+                 " and --replay: a replay runs with the recording's own "
+                 "options";
+        }
+        if (row->name == "--script") {
+          return "--script and --replay: a replay takes its input from the recording alone";
+        }
+      }
+    }
     if (options.screenReader && options.lines) {
       return "--screen-reader and --lines are two ways of reading: give one of them";
     }

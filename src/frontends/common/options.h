@@ -44,6 +44,8 @@ struct Options {
   bool lines = false;                // terminal: the game as plain lines of words
   std::vector<std::string> actions;  // headless: the script, still as text
   std::string scriptFile;            // headless: --script FILE, more actions ("-" standard input)
+  std::string recordFile;            // terminal, window: --record FILE, the recording to make
+  std::string replayFile;            // headless: --replay FILE, the recording to play
 };
 
 // The front ends that take an option.

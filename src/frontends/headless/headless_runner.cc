@@ -15,6 +15,7 @@
 #include "frontends/common/cp437.h"
 #include "frontends/common/key_words.h"
 #include "frontends/common/options.h"
+#include "frontends/common/recording.h"
 #include "frontends/common/setup_directory.h"
 #include "frontends/headless/script.h"
 #include "frontends/pictures/gif_writer.h"
@@ -51,7 +52,21 @@ std::string ActionName(const Action& action) {
 }
 
 // Why the host switched the machine off.
-enum class Stop : uint8_t { None, Script, Limit, BadAction };
+enum class Stop : uint8_t { None, Script, Limit, BadAction, Replay };
+
+// The inputs a replaying host hands the machine at its idle points; the others the machine
+// takes itself.
+bool IsHostInput(const pc::InputEvent& e) {
+  switch (e.kind) {
+    case pc::InputKind::Key:
+    case pc::InputKind::CtrlBreak:
+    case pc::InputKind::Shift:
+    case pc::InputKind::Mouse:
+    case pc::InputKind::Pause: return true;
+    case pc::InputKind::Jump: return e.b != 0;
+    default: return false;
+  }
+}
 
 class HeadlessHost : public pc::Host {
  public:
@@ -67,6 +82,9 @@ class HeadlessHost : public pc::Host {
         screens_(screens) {}
 
   Stop stop() const { return stop_; }
+
+  // Replays the recording before the actions, which then show its last moment.
+  void Replay(Recording* recording) { replay_ = recording; }
 
   void Computing(pc::Machine& machine) override { Record(machine); }
 
@@ -96,6 +114,7 @@ class HeadlessHost : public pc::Host {
 
   void Idle(pc::Machine& machine, const pc::IdleRequest& request) override {
     Record(machine);
+    if (replay_ != nullptr && ReplayIdle(machine, request)) return;
     const bool keyboardRead =
         request.keyRead == pc::KeyRead::Blocking || request.keyRead == pc::KeyRead::NoWait;
     for (;;) {
@@ -151,6 +170,15 @@ class HeadlessHost : public pc::Host {
     }
   }
 
+  // The output actions at the replay's last moment, or at the program's end.
+  void PerformTheRest(pc::Machine& machine) {
+    while (const Action* next = Next()) {
+      const Action action = *next;
+      actions_.Take();
+      Perform(machine, action);
+    }
+  }
+
   // Only a `tones` action still to come shows a tone, so a long script without one keeps none
   // (a spin plays some four hundred); and of the tones between two `tones`, only the latest.
   void PlayTone(const pc::Tone& tone) override {
@@ -164,6 +192,48 @@ class HeadlessHost : public pc::Host {
 
  private:
   static constexpr size_t kMaxKeptTones = 100'000;
+
+  // A replay's idle point: the recorded inputs that came here; true while the recording goes
+  // on (the program runs on to the next input). At its end the output actions show the moment.
+  bool ReplayIdle(pc::Machine& machine, const pc::IdleRequest& request) {
+    if (!replayStarted_) {
+      replayStarted_ = true;
+      // gif: records the whole replay (the runner puts those actions first).
+      while (const Action* next = Next()) {
+        if (next->kind != Action::Kind::Gif) break;
+        const Action action = *next;
+        actions_.Take();
+        Perform(machine, action);
+      }
+    }
+    if (machine.nowUs() > limitUs_) SwitchOff(Stop::Limit);
+    const uint64_t step = machine.inputStep();
+    const pc::InputEvent* e = replay_->Peek();
+    for (; e != nullptr && e->step == step && IsHostInput(*e); e = replay_->Peek()) {
+      machine.ApplyInput(*e);
+      replay_->Take();
+    }
+    const std::optional<uint64_t> end = replay_->endStep();
+    if (e != nullptr) {
+      if (e->step < step) {
+        replay_->Diverged("the run passed an input the recording holds at step " +
+                          std::to_string(e->step));
+        SwitchOff(Stop::Replay);
+      }
+      return true;
+    }
+    // The inputs are used up: the end line says where the game ended; without one it ends at
+    // the next keyboard read, the time running on as on a simulated clock meanwhile.
+    if (end ? step < *end
+            : request.keyRead != pc::KeyRead::Blocking && request.keyRead != pc::KeyRead::NoWait &&
+                  request.wakeAtUs != pc::kNever) {
+      if (!end) AdvanceTo(machine, request.wakeAtUs);
+      return true;
+    }
+    replay_ = nullptr;
+    PerformTheRest(machine);
+    SwitchOff(Stop::Script);
+  }
 
   // The next action, or null at the end; a bad action in the script ends the run.
   const Action* Next() {
@@ -288,6 +358,8 @@ class HeadlessHost : public pc::Host {
   uint64_t lastUs_ = 0;
   std::vector<pc::TextScreen>* screens_;
   Stop stop_ = Stop::None;
+  Recording* replay_ = nullptr;
+  bool replayStarted_ = false;
 };
 
 // The script of --script. A file is read through once before the run, so a bad action stops it
@@ -334,11 +406,20 @@ std::optional<std::string> OpenScript(const std::string& name, uint64_t givenCou
 // How the run ended, as the exit status, with the "ended:" line on err (a failure is said by
 // EndReport).
 int Ended(pc::Machine& machine, HeadlessHost& host, const ProgramEnd& end, const Options& options,
-          std::ostream& err) {
+          const Recording* replay, std::ostream& err) {
   switch (end.how) {
     case ProgramEnd::How::Failed: return end.status;
     case ProgramEnd::How::Returned:
       host.Record(machine);  // the screen the program left, for a recording
+      if (replay != nullptr) {
+        // The recorded game ended here: its output actions show the last screen.
+        try {
+          host.PerformTheRest(machine);
+        } catch (const pc::PowerOff&) {
+          host.FinishRecording();
+          return kExitUsage;
+        }
+      }
       if (!host.FinishRecording()) return kExitUsage;
       err << "ended: program";
       if (end.status != 0) err << " (exit code " << end.status << ")";
@@ -347,12 +428,19 @@ int Ended(pc::Machine& machine, HeadlessHost& host, const ProgramEnd& end, const
     case ProgramEnd::How::PoweredOff: break;
   }
   if (host.stop() != Stop::BadAction && !host.FinishRecording()) return kExitUsage;
+  if (replay != nullptr && !replay->divergence().empty()) {
+    err << "doralu: --replay " << Quoted(options.replayFile) << ": the replay left the recording ("
+        << replay->divergence() << ", after " << replay->taken() << " of "
+        << replay->inputs().size() << " inputs)\n";
+    return kExitUsage;
+  }
   switch (host.stop()) {
     case Stop::Script: err << "ended: script\n"; return kExitOk;
     case Stop::Limit:
       err << "ended: limit (" << options.limitSeconds << " emulated seconds passed)\n";
       return kExitLimit;
     case Stop::BadAction: return kExitUsage;
+    case Stop::Replay:
     case Stop::None: break;
   }
   err << "ended: program\n";  // switched off from inside
@@ -419,6 +507,34 @@ int RunHeadless(std::span<const std::string> args, std::ostream& out, std::ostre
       return kExitUsage;
     }
   }
+  std::optional<Recording> replay;
+  if (!options.replayFile.empty()) {
+    // Output actions alone, run at the recording's last moment; gif: records all of it.
+    for (const Action& action : actions) {
+      if (!IsOutputAction(action)) {
+        err << "doralu: --replay takes output actions only (screen, dump:, png:, gif:, tones, "
+               "time), not input or waits\n";
+        return kExitUsage;
+      }
+    }
+    std::stable_partition(actions.begin(), actions.end(),
+                          [](const Action& a) { return a.kind == Action::Kind::Gif; });
+    std::string error;
+    replay = Recording::Load(options.replayFile, error);
+    if (!replay) {
+      err << "doralu: --replay " << Quoted(options.replayFile) << ": " << error << '\n';
+      return kExitUsage;
+    }
+    if (!replay->damage().empty()) {
+      err << "doralu: --replay " << Quoted(options.replayFile) << ": " << replay->damage()
+          << "; replayed up to there\n";
+    }
+    options.machine.adapter = replay->options().adapter;
+    options.machine.mousePresent = replay->options().mouse;
+    options.machine.startSecondsSinceMidnight = replay->options().startSeconds;
+    options.machine.clock = pc::ClockMode::Live;
+    options.machine.replay = &*replay;
+  }
   ActionStream stream(std::move(actions), script.reader ? &*script.reader : nullptr);
 
   // Without --dir a script runs in a fresh directory of its own, never on the user's settings.
@@ -437,9 +553,10 @@ int RunHeadless(std::span<const std::string> args, std::ostream& out, std::ostre
   HeadlessHost host(stream, tonesUntil,
                     limitUs >= 1.8e19 ? pc::kNever : static_cast<uint64_t>(limitUs), out, err,
                     pictures, screens);
+  if (replay) host.Replay(&*replay);
   pc::Machine machine(options.machine);
   const ProgramEnd end = StartProgram(machine, host, program);
-  const int status = Ended(machine, host, end, options, err);
+  const int status = Ended(machine, host, end, options, replay ? &*replay : nullptr, err);
   err << EndReport(machine, end);
   return status;
 }

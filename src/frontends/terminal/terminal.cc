@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "frontends/common/recording.h"
 #include "frontends/common/start_program.h"
 #include "frontends/terminal/lines_host.h"
 #include "frontends/terminal/run_terminal.h"
@@ -19,12 +20,23 @@ namespace {
 template <class TerminalKind>
 int RunOn(TerminalKind& host, const Options& options) {
   std::string error;
+  pc::MachineConfig config = options.machine;
+  const std::unique_ptr<RecordingWriter> recording =
+      StartRecording(options.recordFile, config, error);
+  if (!options.recordFile.empty() && !recording) {
+    std::fprintf(stderr, "doralu: --record %s: %s\n", Quoted(options.recordFile).c_str(),
+                 error.c_str());
+    return 2;  // as for a bad option
+  }
   if (!host.Open(error)) {
     std::fprintf(stderr, "doralu: %s\n", error.c_str());
     return 1;
   }
-  pc::Machine machine(options.machine);
+  pc::Machine machine(config);
+  if (recording) recording->Watch(machine.inputStepCell(), machine.emulatedUsCell());
   const ProgramEnd end = StartProgram(machine, host, doralu::RunProgram);
+  // The recording ends where the game did, however it ended.
+  if (recording) recording->End(machine.inputStep(), machine.inputUs());
   host.Close();
   std::fputs(EndReport(machine, end).c_str(), stderr);
   if (end.how == ProgramEnd::How::Failed) return end.status;

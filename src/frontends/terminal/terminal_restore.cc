@@ -16,6 +16,7 @@
 #include "pc/live_clock.h"
 
 #include "pc/output_file.h"
+#include "frontends/common/recording.h"
 
 namespace frontends {
 namespace {
@@ -77,6 +78,7 @@ void Wake() {
 }
 
 void OnEndingSignal(int sig) {
+  EndRecordingNow();  // a recording under way keeps where the game ended
   const bool armed = gArmed;
   // A save cut short (the terminal closed during a slow sync) leaves the old file whole and
   // no scratch file beside it.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "frontends/common/recording.h"
 #include "frontends/common/run_window.h"
 #include "frontends/common/start_program.h"
 #include "frontends/window/window_host.h"
@@ -13,6 +14,14 @@ namespace frontends {
 
 int RunWindow(const Options& options) {
   std::string error;
+  pc::MachineConfig config = options.machine;
+  const std::unique_ptr<RecordingWriter> recording =
+      StartRecording(options.recordFile, config, error);
+  if (!options.recordFile.empty() && !recording) {
+    std::fprintf(stderr, "doralu: --record %s: %s\n", Quoted(options.recordFile).c_str(),
+                 error.c_str());
+    return 2;  // as for a bad option
+  }
   WindowOptions windowOptions;
   windowOptions.aspect43 = options.aspect43;
   windowOptions.fullscreen = options.fullscreen;
@@ -24,10 +33,11 @@ int RunWindow(const Options& options) {
     std::fprintf(stderr, "doralu: %s\n", error.c_str());
     return 1;
   }
-  pc::MachineConfig config = options.machine;
   config.clock = pc::ClockMode::Live;
   pc::Machine machine(config);
+  if (recording) recording->Watch(machine.inputStepCell(), machine.emulatedUsCell());
   const ProgramEnd end = StartProgram(machine, *host, doralu::RunProgram);
+  if (recording) recording->End(machine.inputStep(), machine.inputUs());
   host->Close();
   std::fputs(EndReport(machine, end).c_str(), stderr);
   return end.status;
