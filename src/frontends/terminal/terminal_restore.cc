@@ -15,8 +15,8 @@
 
 #include "pc/live_clock.h"
 
-#include "pc/output_file.h"
 #include "frontends/common/recording.h"
+#include "pc/output_file.h"
 
 namespace frontends {
 namespace {
