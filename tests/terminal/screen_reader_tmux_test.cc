@@ -18,6 +18,7 @@ TEST_F(ScreenReader, TheCursorFollowsTheFocusByKeys) {
   EXPECT_TRUE(CursorComesTo(8, 5));  // player 1's score
   Keys("Space");
   ASSERT_TRUE(WaitFor([&] { return Screen().find("F2=Setup") == std::string::npos; }));
+  EXPECT_TRUE(CursorComesTo(8, 5));  // while the reels turn too
   ASSERT_TRUE(WaitForStill());
   EXPECT_TRUE(CursorComesTo(8, 5));  // after the spin, on the new score
 
@@ -84,6 +85,7 @@ TEST_F(ScreenReader, TheCursorFollowsTheMouse) {
   // Press on "Reels" (row 4, column 36), drag down to "Down" (row 7) with the button held.
   Raw("\x1b[<0;36;4M");
   ASSERT_TRUE(WaitForText("Alpha")) << Screen();
+  EXPECT_TRUE(CursorComesTo(33, 3));  // on the bar no choice is highlighted: its title
   Raw("\x1b[<32;36;6M");
   EXPECT_TRUE(CursorComesTo(35, 5));  // "Up"
   Raw("\x1b[<32;36;7M");
@@ -110,6 +112,22 @@ TEST_F(ScreenReader, TheComputersTurnTakesTheCursorWithoutAKey) {
   ASSERT_TRUE(WaitForStill());
   Keys("Escape");
   EXPECT_EQ(WaitForExit(), 0);
+}
+
+// The Players menu's One asks "Play against me?": the cursor on the answer.
+TEST_F(ScreenReader, TheYesNoAnswer) {
+  Start("--screen-reader");
+  ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
+  Keys("F2");
+  ASSERT_TRUE(WaitForText("Sound  Bells")) << Screen();
+  Keys("P");
+  ASSERT_TRUE(WaitForText("Three")) << Screen();
+  Keys("Enter");
+  ASSERT_TRUE(WaitForText("Play against me?")) << Screen();
+  EXPECT_TRUE(CursorComesTo(53, 5));
+  Keys("N");
+  ASSERT_TRUE(WaitFor([&] { return Screen().find("Play against me?") == std::string::npos; }));
+  EXPECT_TRUE(CursorComesTo(6, 3));  // the pull-down closed: the bar
 }
 
 // A win: the winner display's line, then the play-again prompt's answer.
