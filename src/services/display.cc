@@ -167,9 +167,7 @@ void ServiceLibrary::SetAttributeRun(int page, int row, int column, int attr, in
 
 void ServiceAccess::FillAreaOn(pc::Machine& m, const ScreenTarget& t, int top, int left, int bottom,
                                int right, int attr) {
-  GuardedRun run(m, t);
-  for (int row = top; row <= bottom; ++row)
-    for (int col = left; col <= right; ++col) PutAttr(m, run.Next(), t.CellAddress(row, col), attr);
+  RewriteAreaOn(m, t, top, left, bottom, right, -1, attr & 0xFF);
 }
 
 void ServiceLibrary::FillAreaAttribute(int top, int left, int bottom, int right, int attr) {

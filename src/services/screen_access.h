@@ -104,6 +104,10 @@ struct ServiceAccess {
   static bool MemoryAnswers(pc::Machine& m, uint16_t segment, uint16_t offset);
   static void PrintAtCursorOn(ServiceLibrary& lib, bool activePage, std::string_view text,
                               int attr);
+  // A rectangle's characters (ch) and attributes (attr) rewritten, either left as it is where
+  // below 0: each row through video memory in blocks, one access a cell, as one run.
+  static void RewriteAreaOn(pc::Machine& m, const ScreenTarget& t, int top, int left, int bottom,
+                            int right, int ch, int attr);
   static void FillAreaOn(pc::Machine& m, const ScreenTarget& t, int top, int left, int bottom,
                          int right, int attr);
   static void SaveAreaOn(pc::Machine& m, const ScreenTarget& t, int top, int left, int bottom,

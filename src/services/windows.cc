@@ -15,29 +15,14 @@ namespace {
 
 using SA = ServiceAccess;
 
-// Walks a rectangle row by row, left to right, handing each cell's address and its index in a
-// save buffer; stops at the end of a buffer too small for the rectangle.
-template <typename F>
-void WalkArea(const ScreenTarget& t, int top, int left, int bottom, int right, size_t limit,
-              F&& f) {
-  size_t index = 0;
-  for (int row = top; row <= bottom; ++row)
-    for (int col = left; col <= right; ++col) {
-      if (index >= limit) return;
-      f(t.CellAddress(row, col), index++);
-    }
-}
-
 // The last byte of the first 4000 bytes of video memory: ScrollArea touches nothing beyond.
 constexpr int kLastPageByte = 0x0F9F;
 
 }  // namespace
 
 void ServiceLibrary::ClearArea(int top, int left, int bottom, int right, int attr) {
-  ScreenTarget t = SA::BiosGeometry(machine_, false);
-  GuardedRun run(machine_, t);
-  WalkArea(t, top, left, bottom, right, SIZE_MAX,
-           [&](uint32_t a, size_t) { SA::PutCell(machine_, run.Next(), a, 0x20, attr); });
+  SA::RewriteAreaOn(machine_, SA::BiosGeometry(machine_, false), top, left, bottom, right, 0x20,
+                    attr >= 0 && attr != KEEP_ATTRIBUTES ? attr & 0xFF : -1);
 }
 
 namespace {
@@ -104,6 +89,28 @@ void ServiceAccess::RestoreAreaOn(pc::Machine& m, const ScreenTarget& t, int top
                      }
                      m.WriteBlock(address + static_cast<uint32_t>(2 * done),
                                   std::span<const uint8_t>(bytes.data(), 2 * part));
+                     done += part;
+                   }
+                 });
+  });
+}
+
+void ServiceAccess::RewriteAreaOn(pc::Machine& m, const ScreenTarget& t, int top, int left,
+                                  int bottom, int right, int ch, int attr) {
+  AccessRun(m, t, static_cast<uint32_t>(AreaCells(top, left, bottom, right, SIZE_MAX)), [&] {
+    WalkAreaRows(t, top, left, bottom, right, SIZE_MAX,
+                 [&](uint32_t address, size_t, size_t cells) {
+                   std::array<uint8_t, 2 * kBlockCells> bytes{};
+                   for (size_t done = 0; done < cells;) {
+                     const size_t part = std::min(cells - done, kBlockCells);
+                     const auto at = address + static_cast<uint32_t>(2 * done);
+                     const std::span<uint8_t> block(bytes.data(), 2 * part);
+                     m.ReadBlock(at, block);
+                     for (size_t i = 0; i < part; ++i) {
+                       if (ch >= 0) block[2 * i] = static_cast<uint8_t>(ch);
+                       if (attr >= 0) block[2 * i + 1] = static_cast<uint8_t>(attr);
+                     }
+                     m.WriteBlock(at, block);
                      done += part;
                    }
                  });

@@ -100,10 +100,10 @@ TEST(ShowTextWindow, RowsPastTheListShowBlanks) {
   expectCell(lab.Page(), 6, 1, PatternChar(6, 1), 6);
 }
 
-// Saving and restoring a rectangle in blocks of video memory gives and leaves what the walk a
-// cell at a time, each cell a guarded access of its own run, gives and leaves, at the same
-// emulated moments: any rectangle (empty, cut short by the buffer, wider than the screen, partly
-// outside video memory), on a card with the guard and on ones without.
+// Saving, restoring, colouring and clearing a rectangle in blocks of video memory gives and
+// leaves what the walk a cell at a time, each cell a guarded access of its own run, gives and
+// leaves, at the same emulated moments: any rectangle (empty, cut short by the buffer, wider than
+// the screen, partly outside video memory), on a card with the guard and on ones without.
 TEST(SaveArea, InBlocksIsTheWalkACellAtATime) {
   uint32_t seed = 777;
   const auto next = [&](int below) {
@@ -144,6 +144,24 @@ TEST(SaveArea, InBlocksIsTheWalkACellAtATime) {
         for (int row = top + 1; row <= bottom + 1; ++row)
           for (int col = left + 1; col <= right + 1 && i < size; ++col, ++i)
             ServiceAccess::PutWord(cells.machine, run.Next(), t.CellAddress(row, col), walked[i]);
+      }
+      ASSERT_EQ(blocks.machine.nowUs(), cells.machine.nowUs());
+
+      // Attributes over it, then blanks (with an attribute, or keeping them).
+      const int attr = next(3) == 0 ? KEEP_ATTRIBUTES : next(256);
+      blocks.lib.FillAreaAttribute(top, left, bottom, right, 0x5C);
+      blocks.lib.ClearArea(top + 2, left - 1, bottom + 2, right - 1, attr);
+      {
+        GuardedRun run(cells.machine, t);
+        for (int row = top; row <= bottom; ++row)
+          for (int col = left; col <= right; ++col)
+            ServiceAccess::PutAttr(cells.machine, run.Next(), t.CellAddress(row, col), 0x5C);
+      }
+      {
+        GuardedRun run(cells.machine, t);
+        for (int row = top + 2; row <= bottom + 2; ++row)
+          for (int col = left - 1; col <= right - 1; ++col)
+            ServiceAccess::PutCell(cells.machine, run.Next(), t.CellAddress(row, col), 0x20, attr);
       }
       ASSERT_EQ(blocks.machine.nowUs(), cells.machine.nowUs());
       for (uint32_t a = 0xA0000; a < 0xC0000; ++a)
