@@ -33,7 +33,7 @@ template <typename F>
 void WalkAreaRows(const ScreenTarget& t, int top, int left, int bottom, int right, size_t limit,
                   F&& f) {
   if (left > right) return;
-  const auto width = static_cast<size_t>(right - left + 1);
+  const size_t width = static_cast<size_t>(right - left) + 1;
   size_t index = 0;
   for (int row = top; row <= bottom && index < limit; ++row) {
     const size_t cells = std::min(width, limit - index);

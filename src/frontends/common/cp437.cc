@@ -58,7 +58,7 @@ char Cp437ToLineDrawing(uint8_t ch) {
   // B3h..DAh, the box drawing; the shades and blocks around them have no lines.
   constexpr char kLines[] = "xuuukkuxkjjjkmvwtqnttmlvwtqnvvwwmmllnnjl";  // B3h..DAh
   static_assert(sizeof kLines - 1 == 0xDA - 0xB3 + 1);
-  return ch >= 0xB3 && ch <= 0xDA ? kLines[ch - 0xB3] : 0;
+  return ch >= 0xB3 && ch <= 0xDA ? kLines[ch - 0xB3] : '\0';
 }
 
 }  // namespace frontends
