@@ -263,11 +263,20 @@
     }
     return asked === null ? coarse.matches : asked === "1";
   }
+  const keyboardHint = statusLine.textContent;
+  const touchHint = "Tap the picture or Spin to spin; Setup (F2) opens the Setup menu.";
   function applyControls() {
     const on = controlsShown();
     document.body.classList.toggle("touch", on);
     showControls.setAttribute("aria-pressed", on ? "true" : "false");
+    // The hint for the hands in use, unless the line says something else by now.
+    if (statusLine.textContent == keyboardHint || statusLine.textContent == touchHint)
+      statusLine.textContent = on && coarse.matches ? touchHint : keyboardHint;
   }
+  // The bar's buttons hand the keyboard back to the game once clicked, so Space and Enter go
+  // to the PC again.
+  for (const id of ["show-controls", "fullscreen"])
+    document.getElementById(id).addEventListener("click", () => view.focus());
   showControls.addEventListener("click", () => {
     try {
       localStorage.setItem("doralu.controls", controlsShown() ? "0" : "1");

@@ -322,6 +322,8 @@ async function phone(page, origin, saved) {
         l.controls.y >= l.view.bottom - 1 && l.controls.height > 100,
         "phone: the picture fills the width, the touch controls under it",
         JSON.stringify(l));
+  check((await page.evaluate(() => document.getElementById("status").textContent))
+          .startsWith("Tap the picture"), "phone: the hint under the picture speaks of taps");
   fs.writeFileSync(path.join(outDir, "phone.png"), await screenshot(page));
   const start = reference("phone-start", [], ["wait:1"], saved);
   await shownPicture(page);
