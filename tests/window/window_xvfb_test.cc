@@ -14,11 +14,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "frontends/window/window_host.h"
 #include "pc/machine.h"
@@ -214,6 +217,49 @@ TEST_F(WindowUnderXvfb, KeysTypedDuringASpinAreLostAndAKeyAfterItSpins) {
   EXPECT_EQ(spinsAfterTyping, 1) << "a key typed during the spin spun again";
   EXPECT_EQ(spinsAfterControl, 2) << "a key after the spin did not spin";
   EXPECT_EQ(status, 0);
+}
+
+// The host's nanoseconds and the emulated microseconds of the present log's last line.
+std::pair<int64_t, int64_t> LastPresent(const std::string& path) {
+  std::ifstream in(path);
+  std::string line, last;
+  while (std::getline(in, line))
+    if (!line.empty()) last = line;
+  std::istringstream fields(last);
+  int64_t ns = -1, us = -1;
+  fields >> ns >> us;
+  return {ns, us};
+}
+
+// The window's program stopped (kill -STOP) and continued goes on where it stood: the time away
+// is no time for the emulated clock.
+TEST_F(WindowUnderXvfb, StoppedAndContinuedTheGameDoesNotJumpAhead) {
+  const std::string log = dir_ / "presents";
+  const auto self = std::filesystem::read_symlink("/proc/self/exe");
+  const std::string game = (self.parent_path().parent_path() / "doralu").string();
+  const std::string dir = dir_.path().string();
+  setenv("DORALU_PRESENT_LOG", log.c_str(), 1);
+  const char* argv[] = {game.c_str(), "--window", "--dir", dir.c_str(), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, game.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ),
+            0);
+  unsetenv("DORALU_PRESENT_LOG");
+  const std::string id =
+      Trimmed(Shell("xdotool search --sync --name 'Doralu Gibex' 2>/dev/null | head -1"));
+  ASSERT_FALSE(id.empty());
+  ASSERT_TRUE(WaitFor([&] { return LastPresent(log).first > 0; }));
+  const auto before = LastPresent(log);
+  kill(pid, SIGSTOP);
+  std::this_thread::sleep_for(2s);  // the time away, not a wait for an event
+  kill(pid, SIGCONT);
+  Shell("xdotool key --window " + id + " space");  // a spin: pictures again
+  EXPECT_TRUE(WaitFor([&] { return LastPresent(log).first > before.first; }));
+  const auto after = LastPresent(log);
+  const int64_t hostUs = (after.first - before.first) / 1000,
+                emulatedUs = after.second - before.second;
+  EXPECT_GE(hostUs - emulatedUs, 1'900'000) << "host " << hostUs << " us, emulated " << emulatedUs;
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
 }
 
 }  // namespace

@@ -1,18 +1,37 @@
 // The window front end's entry point: the game on a live emulated PC in a desktop window.
 
+#include <signal.h>
+
 #include <cstdio>
+#include <cstring>
 
 #include "frontends/common/recording.h"
 #include "frontends/common/run_window.h"
 #include "frontends/common/start_program.h"
 #include "frontends/window/window_host.h"
 #include "frontends/window/window_icon.h"
+#include "pc/live_clock.h"
 #include "pc/machine.h"
 #include "program/run_program.h"
 
 namespace frontends {
+namespace {
+
+// Stopped (Ctrl-Z in the terminal it was started from, kill -STOP) and continued, the game goes
+// on where it stood: the time away is no time for the emulated clock.
+void OnContinue(int) {
+  pc::LiveClock::NoteContinued();
+}
+
+}  // namespace
 
 int RunWindow(const Options& options) {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = OnContinue;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGCONT, &action, nullptr);
   std::string error;
   pc::MachineConfig config = options.machine;
   const std::unique_ptr<RecordingWriter> recording =
