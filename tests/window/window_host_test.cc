@@ -8,12 +8,18 @@
 
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
+#include "frontends/pictures/png_writer.h"
 #include "pc/machine.h"
 #include "program/run_program.h"
+#include "support/temp_dir.h"
 
 namespace frontends {
 namespace {
@@ -377,6 +383,40 @@ TEST_F(DummyWindow, TheGamesFirstScreen) {
     for (const pc::Cell& c : row) drawn += c.ch != 0x20;
   EXPECT_GT(drawn, 100);  // a real screen, not a blank one
   std::filesystem::remove_all(dir);
+}
+
+// F12 writes a picture of the screen into the pictures folder, the headless png:'s own bytes,
+// a new file each time, and never reaches the PC.
+TEST_F(DummyWindow, F12SavesAPictureAndStaysOutOfThePc) {
+  const doralu::testing::TempDir dir;
+  host_->SetPicturesFolder(dir / "Pictures");
+  pc::Machine machine;
+  const std::string text = "F12";
+  for (size_t i = 0; i < text.size(); ++i) {
+    machine.WriteByte(0xB8000 + 2 * (2 * 80 + 4 + uint32_t(i)), static_cast<uint8_t>(text[i]));
+    machine.WriteByte(0xB8001 + 2 * (2 * 80 + 4 + uint32_t(i)), 0x8E);  // blinking yellow
+  }
+  std::vector<std::string> pictures;
+  for (int i = 0; i < 2; ++i) {
+    PushKey(SDL_SCANCODE_F12, true);
+    PushKey(SDL_SCANCODE_F12, true, true);  // the host's repeat takes no second picture
+    PushKey(SDL_SCANCODE_F12, false);
+    host_->Idle(machine, {machine.nowUs(), pc::KeyRead::Blocking});
+    EXPECT_TRUE(TakeKeys(machine).empty());
+    ASSERT_FALSE(host_->lastPicture().empty());
+    pictures.push_back(host_->lastPicture());
+  }
+  EXPECT_NE(pictures[0], pictures[1]);
+  pc::TextScreen screen;
+  machine.Snapshot(screen);
+  std::string error;
+  ASSERT_TRUE(SaveScreenPng(dir / "headless.png", screen, 0, error)) << error;
+  auto bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  for (const std::string& picture : pictures)
+    EXPECT_EQ(bytes(picture), bytes(dir / "headless.png"));
 }
 
 }  // namespace

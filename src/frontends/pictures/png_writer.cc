@@ -113,13 +113,19 @@ const Font* PcFont(std::string& error) {
   return &font;
 }
 
-bool SaveScreenPng(const std::string& path, const pc::TextScreen& screen, uint64_t nowUs,
-                   std::string& error, const PictureArea& area) {
+std::optional<std::vector<uint8_t>> ScreenPng(const pc::TextScreen& screen, uint64_t nowUs,
+                                              std::string& error, const PictureArea& area) {
   const Font* font = PcFont(error);
-  if (!font) return false;
+  if (!font) return std::nullopt;
   Frame frame;
   RenderScreen(screen, *font, BlinkPhaseAt(screen.adapter, nowUs), frame);
-  return WriteFileBytes(path, EncodePng(PictureOf(frame, area)), error);
+  return EncodePng(PictureOf(frame, area));
+}
+
+bool SaveScreenPng(const std::string& path, const pc::TextScreen& screen, uint64_t nowUs,
+                   std::string& error, const PictureArea& area) {
+  const auto bytes = ScreenPng(screen, nowUs, error, area);
+  return bytes && WriteFileBytes(path, *bytes, error);
 }
 
 }  // namespace frontends

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,12 @@ bool WritePng(const std::string& path, const Frame& frame, std::string& error);
 // The PC font from its standard place, read once; nothing (and error says why) when it is
 // missing.
 const Font* PcFont(std::string& error);
+
+// The PNG file's bytes of the screen as the window shows it at emulated moment nowUs (for the
+// blink phase) with the PC font, or of the part that area names; nothing when the font is
+// missing (error says why).
+std::optional<std::vector<uint8_t>> ScreenPng(const pc::TextScreen& screen, uint64_t nowUs,
+                                              std::string& error, const PictureArea& area = {});
 
 // Renders the screen as the window shows it at emulated moment nowUs (for the blink phase) with
 // the PC font, and writes the part that area names as a PNG file.

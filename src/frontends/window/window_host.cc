@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "frontends/common/setup_directory.h"
+#include "frontends/pictures/picture_folder.h"
 #include "frontends/pictures/psf_font.h"
 #include "pc/machine.h"
 #include "pc/output_file.h"
+#include "pc/quoted.h"
 
 namespace frontends {
 namespace {
@@ -293,6 +295,12 @@ void WindowHost::OnKey(pc::Machine& machine, const SDL_KeyboardEvent& e) {
     ToggleFullscreen();
     return;
   }
+  // F12 is the window's too: a picture of the screen into the user's pictures folder.
+  if (e.type == SDL_KEYDOWN && !e.repeat && code == SDL_SCANCODE_F12) {
+    swallowed_ = code;
+    TakePicture(machine);
+    return;
+  }
   if (code == swallowed_) {
     if (e.type == SDL_KEYUP) swallowed_ = SDL_SCANCODE_UNKNOWN;
     return;
@@ -304,6 +312,26 @@ void WindowHost::OnKey(pc::Machine& machine, const SDL_KeyboardEvent& e) {
   }
   if (e.repeat) return;  // the keyboard's own typematic repeat stands in for the host's
   keyboard_.Press(machine, key, IsCtrlBreak(e.keysym.scancode, keyboard_.shift()));
+}
+
+void WindowHost::TakePicture(pc::Machine& machine) {
+  pc::TextScreen screen;
+  machine.Snapshot(screen);
+  std::string error;
+  const auto path =
+      SaveScreenPicture(screen,
+                        picturesFolder_.empty() ? PicturesFolder([](std::string_view name) {
+                          const char* value = std::getenv(std::string(name).c_str());
+                          return value ? std::optional<std::string>(value) : std::nullopt;
+                        })
+                                                : picturesFolder_,
+                        error);
+  const std::string said = path ? "picture saved to " + pc::Quoted(*path) : "no picture: " + error;
+  std::fprintf(stderr, "doralu: %s\n", said.c_str());
+  lastPicture_ = path.value_or("");
+  // The title says so for a few seconds.
+  if (window_) SDL_SetWindowTitle(window_, ("Doralu Gibex: " + said).c_str());
+  titleBackAtMs_ = SDL_GetTicks64() + kPictureTitleMs;
 }
 
 // The picture's place in window coordinates, which differ from the pixels on a high-DPI desktop.
@@ -400,6 +428,10 @@ void WindowHost::PumpAudio(uint64_t nowUs) {
 
 void WindowHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
   machine_ = &machine;
+  if (titleBackAtMs_ != 0 && SDL_GetTicks64() >= titleBackAtMs_) {
+    titleBackAtMs_ = 0;
+    if (window_) SDL_SetWindowTitle(window_, "Doralu Gibex");
+  }
   for (;;) {
     const bool takesInput = LiveScheduler::TakesInput(request);
     bool input = takesInput && PumpEvents(machine);

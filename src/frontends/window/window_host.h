@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "frontends/common/layout.h"
 #include "frontends/common/live_keyboard.h"
@@ -63,6 +64,11 @@ class WindowHost : public pc::Host {
   bool fullscreen() const;
   // Fullscreen at the desktop's resolution, or back to the window (Alt+Enter, F11).
   void ToggleFullscreen();
+  // F12: a picture of the screen into the pictures folder (folder: a test's instead of the
+  // user's); the path of the last one, empty when it failed.
+  void TakePicture(pc::Machine& machine);
+  void SetPicturesFolder(std::string folder) { picturesFolder_ = std::move(folder); }
+  const std::string& lastPicture() const { return lastPicture_; }
   bool audioOpen() const { return audio_ != 0; }
   uint64_t presentCount() const { return presents_; }
 
@@ -93,6 +99,9 @@ class WindowHost : public pc::Host {
   SDL_Texture* texture_ = nullptr;
   SDL_Texture* whole_ = nullptr;  // the dots at a whole multiple, smoothed to the picture's size
   int wholeScale_ = 0;
+  static constexpr uint64_t kPictureTitleMs = 4000;
+  std::string picturesFolder_, lastPicture_;
+  uint64_t titleBackAtMs_ = 0;  // SDL ticks when the title says the game's name again
   SDL_Scancode swallowed_ = SDL_SCANCODE_UNKNOWN;  // the fullscreen key, whose release is ours
   bool rememberSize_ = false;
   bool resized_ = false;  // by the user, since the window opened
