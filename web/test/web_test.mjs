@@ -401,6 +401,14 @@ async function phone(page, origin, saved) {
         "desktop 1280 x 800: the picture fills the window, no touch controls", JSON.stringify(l));
   await shownPicture(page);
   await checkSharp(page, "desktop", start.image);
+  // The touch keys on a desktop, on request; the picture makes room for them.
+  await page.click("#show-controls");
+  l = await layout(page);
+  check(l.touch && l.controls.height > 100 && l.view.right <= l.controls.x + 1,
+        "desktop: the Touch keys button shows the keys beside the picture", JSON.stringify(l));
+  await checkSharp(page, "desktop-keys", start.image);
+  await page.click("#show-controls");
+  check(!(await layout(page)).touch, "desktop: the button hides them again");
   await setScreen(page, 1600, 1000, 1, false);
   await cdp.detach();
 }
