@@ -653,6 +653,20 @@
       FS.unlink(name);
     }
   }
+  // A PNG of the program's dots as they stand, as the window's F12 takes one.
+  document.getElementById("picture").addEventListener("click", () => {
+    canvas.toBlob((blob) => {
+      if (!blob) return;
+      const link = document.createElement("a");
+      link.href = URL.createObjectURL(blob);
+      const stamp = new Date().toISOString().slice(0, 19).replace(/[-:]/g, "").replace("T", "-");
+      link.download = "doralu-" + stamp + ".png";
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+      view.focus();
+    }, "image/png");
+  });
+
   document.getElementById("reset").addEventListener("click", () => {
     if (!confirm("Reset the setup file? The game starts again with the built-in settings."))
       return;

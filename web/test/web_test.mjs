@@ -124,6 +124,27 @@ function compareCells(shown, ref) {
   return null;
 }
 
+// The "picture" control's download: the PNG it would save, caught before the browser saves it.
+async function downloadedPicture(page) {
+  const png = await page.evaluate(async () => {
+    let link = null, blob = null;
+    const click = HTMLAnchorElement.prototype.click;
+    const objectUrl = URL.createObjectURL;
+    HTMLAnchorElement.prototype.click = function () { link = this; };
+    URL.createObjectURL = (b) => { blob = b; return objectUrl(b); };
+    document.getElementById("picture").click();
+    for (let i = 0; i < 100 && !link; ++i) await new Promise((r) => setTimeout(r, 50));
+    HTMLAnchorElement.prototype.click = click;
+    URL.createObjectURL = objectUrl;
+    if (!link || !blob) return null;
+    const bytes = new Uint8Array(await blob.arrayBuffer());
+    let bin = "";
+    for (const b of bytes) bin += String.fromCharCode(b);
+    return { name: link.download, bytes: btoa(bin) };
+  });
+  return png && { name: png.name, image: PNG.sync.read(Buffer.from(png.bytes, "base64")) };
+}
+
 // The whole picture against the reference, then the canvas as the browser shows it on the
 // screen: every device pixel of the enlarged picture the colour of its source dot.
 async function checkPicture(page, name, ref) {
@@ -581,7 +602,16 @@ async function main() {
     // First visit: the setup-file notice, as on a PC without ZEL.DAT.
     await page.goto(origin + "/", { waitUntil: "load" });
     if (await rowHas(page, "first visit: the setup-file notice", 3, "ZEL.DAT is a setup file")) {
-      await checkPicture(page, "first-screen", reference("first-screen", [], ["wait:1"]));
+      const ref = reference("first-screen", [], ["wait:1"]);
+      await checkPicture(page, "first-screen", ref);
+      const picture = await downloadedPicture(page);
+      check(picture !== null && /^doralu-\d{8}-\d{6}\.png$/.test(picture.name),
+            "the picture control downloads a PNG", picture ? picture.name : "nothing");
+      if (picture) {
+        const { wrong, first } = comparePixels(picture.image.data, ref.image);
+        check(wrong === 0, "the downloaded picture is dot for dot the window's rasteriser",
+              `${wrong} dots differ, the first at ${first}`);
+      }
     }
     // The notice stays 30 seconds while the file is written; then the cabinet.
     await rowHas(page, "the cabinet after the notice", 1, "F2=Setup", 45000);
