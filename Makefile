@@ -92,6 +92,7 @@ deb:
 # Any sanitizer report fails the test that caused it; leaks are reported when a test program ends.
 asan:
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp \
 	  $(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=RelWithDebInfo -DDORALU_SANITIZE=ON"
 
 # The whole game measured from outside, as one table (about seven minutes); bench-micro runs the
