@@ -79,6 +79,28 @@ bool FindCycle(const std::map<std::string, std::vector<Edge>>& graph, const std:
   return false;
 }
 
+// A folder that holds several layers (its own and those of its subfolders) holds a run of the
+// table's rows, so that the tree reads in the layer order: a layer of another folder between
+// two of them would stand, in the tree, below the one and above the other.
+void CheckFoldersHoldRuns(const std::string& tableName, const std::vector<Layer>& layers,
+                          std::vector<std::string>& findings) {
+  std::map<std::string, std::vector<size_t>> held;  // folder -> the rows of the layers in it
+  for (size_t row = 0; row < layers.size(); ++row) {
+    for (fs::path folder = layers[row].folder; !folder.empty(); folder = folder.parent_path()) {
+      held[folder.generic_string()].push_back(row);
+    }
+  }
+  for (const auto& [folder, rows] : held) {
+    for (size_t i = 1; i < rows.size(); ++i) {
+      if (rows[i] == rows[i - 1] + 1) continue;
+      findings.push_back(tableName + ": folder " + folder + " holds " + layers[rows[i - 1]].name +
+                         " and " + layers[rows[i]].name + ", but " + layers[rows[i - 1] + 1].name +
+                         " stands between them in the order");
+      break;
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<Layer> ReadTable(const fs::path& table, std::vector<std::string>& findings) {
@@ -110,6 +132,7 @@ std::vector<Layer> ReadTable(const fs::path& table, std::vector<std::string>& fi
     }
     layers.push_back(layer);
   }
+  CheckFoldersHoldRuns(table.filename().string(), layers, findings);
   return layers;
 }
 

@@ -149,5 +149,21 @@ TEST(SmallTree, TableMustListLayersBottomFirst) {
       << text;
 }
 
+// A folder holds a run of the order: the game's lowest and highest layers in one folder, with
+// layers of other folders between them, read in the tree as arrows running back up.
+TEST(SmallTree, AFolderHoldsLayersNextToEachOtherInTheOrder) {
+  SmallTree tree;
+  tree.Put("layers.txt", "low x/low\nmid mid low\ntop x/top mid\n");
+  std::string text = Lines(tree.Check());
+  EXPECT_NE(text.find("layers.txt: folder x holds low and top, but mid stands between them in "
+                      "the order"),
+            std::string::npos)
+      << text;
+  // Next to each other they are fine, and so is a folder with a layer of its own in it.
+  tree.Put("layers.txt", "low x/low\nmid x/mid low\ntop top mid\nsub top/sub top\n");
+  text = Lines(tree.Check());
+  EXPECT_EQ(text.find("stands between them"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace doralu::layers
