@@ -216,12 +216,19 @@
     window.addEventListener(type, () => audio.start(), { capture: true, passive: true });
 
   // --- Keyboard ---------------------------------------------------------------------------
-  const SHIFT = 1, CTRL = 2, ALT = 4, CAPS = 8, NUM = 16, SCROLL = 32;
+  // The event kinds and modifier bits, as the program reads them (page_events.h, written
+  // into DORALU_PAGE_EVENTS by the build); plain declarations, since the build's minifier drops
+  // a destructuring one.
+  const EVENTS = DORALU_PAGE_EVENTS;
+  const KeyDown = EVENTS.KeyDown, KeyUp = EVENTS.KeyUp, Mouse = EVENTS.Mouse;
+  const FocusLost = EVENTS.FocusLost;
+  const Shift = EVENTS.Shift, Ctrl = EVENTS.Ctrl, Alt = EVENTS.Alt;
+  const CapsLock = EVENTS.CapsLock, NumLock = EVENTS.NumLock, ScrollLock = EVENTS.ScrollLock;
   let locks = 0;  // the lock keys as the last key event had them, for the controls' keys
   function modifiers(e) {
-    locks = (e.getModifierState("CapsLock") ? CAPS : 0) |
-      (e.getModifierState("NumLock") ? NUM : 0) | (e.getModifierState("ScrollLock") ? SCROLL : 0);
-    return (e.shiftKey ? SHIFT : 0) | (e.ctrlKey ? CTRL : 0) | (e.altKey ? ALT : 0) | locks;
+    locks = (e.getModifierState("CapsLock") ? CapsLock : 0) |
+      (e.getModifierState("NumLock") ? NumLock : 0) | (e.getModifierState("ScrollLock") ? ScrollLock : 0);
+    return (e.shiftKey ? Shift : 0) | (e.ctrlKey ? Ctrl : 0) | (e.altKey ? Alt : 0) | locks;
   }
   // The browser keeps its own shortcuts with Ctrl or the system key and letters (reload,
   // new tab, copy) and F11/F12; every other key belongs to the PC, F1..F10 and Esc included.
@@ -234,20 +241,20 @@
     post({ kind: kind, code: e.code, fields: [modifiers(e), e.repeat ? 1 : 0] });
     if (!browserKeeps(e)) e.preventDefault();
   }
-  window.addEventListener("keydown", (e) => onKey(e, 1));
-  window.addEventListener("keyup", (e) => onKey(e, 2));
+  window.addEventListener("keydown", (e) => onKey(e, KeyDown));
+  window.addEventListener("keyup", (e) => onKey(e, KeyUp));
   window.addEventListener("blur", () => {
-    post({ kind: 4 });
+    post({ kind: FocusLost });
     if (buttons) {
       buttons = 0;
-      post({ kind: 3, fields: [lastMouse.x, lastMouse.y, 0] });
+      post({ kind: Mouse, fields: [lastMouse.x, lastMouse.y, 0] });
     }
   });
 
   // A key pressed and released, as the keyboard sends them.
   function pressKey(code) {
-    post({ kind: 1, code: code, fields: [locks, 0] });
-    post({ kind: 2, code: code, fields: [locks, 0] });
+    post({ kind: KeyDown, code: code, fields: [locks, 0] });
+    post({ kind: KeyUp, code: code, fields: [locks, 0] });
   }
 
   // --- The touch controls: shown on touch screens, and on a desktop on request -------------
@@ -306,7 +313,7 @@
   }
   function postMouse(p, held) {
     buttons = held;
-    post({ kind: 3, fields: [p.x, p.y, held] });
+    post({ kind: Mouse, fields: [p.x, p.y, held] });
   }
   // A mouse: the DOM's button bits (1 primary, 2 secondary, 4 middle) are the driver's. The
   // pointer is captured while a button is down, so a drag goes on outside the picture.

@@ -7,6 +7,7 @@
 
 #include "frontends/common/dom_keys.h"
 #include "frontends/common/layout.h"
+#include "frontends/web/page_events.h"
 #include "pc/live_clock.h"
 #include "pc/machine.h"
 
@@ -54,13 +55,6 @@ EM_JS(int, WebFilesChanged, (), { return Module.doralu.filesChanged() ? 1 : 0; }
 EM_ASYNC_JS(void, WebPersistFiles, (), { await Module.doralu.persistFiles(); });
 
 namespace frontends {
-namespace {
-
-enum EventKind { kNoEvent = 0, kKeyDown = 1, kKeyUp = 2, kMouse = 3, kFocusLost = 4 };
-// Modifier bits the page sends with a key.
-enum Modifier { kShift = 1, kCtrl = 2, kAlt = 4, kCapsLock = 8, kNumLock = 16, kScrollLock = 32 };
-
-}  // namespace
 
 struct WebHost::Event {
   int kind = kNoEvent;
