@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -14,6 +15,7 @@
 
 #include "frontends/common/options.h"
 #include "pc/host_clock.h"
+#include "pc/quoted.h"
 
 namespace frontends {
 namespace {
@@ -261,6 +263,15 @@ std::unique_ptr<RecordingWriter> StartRecording(const std::string& path, pc::Mac
       path, {config.adapter, config.mousePresent, *config.startSecondsSinceMidnight}, error);
   if (writer) config.recorder = writer.get();
   return writer;
+}
+
+bool StartLiveRecording(const std::string& path, pc::MachineConfig& config,
+                        std::unique_ptr<RecordingWriter>& recording) {
+  std::string error;
+  recording = StartRecording(path, config, error);
+  if (path.empty() || recording) return true;
+  std::fprintf(stderr, "doralu: --record %s: %s\n", pc::Quoted(path).c_str(), error.c_str());
+  return false;
 }
 
 void EndRecordingNow() {

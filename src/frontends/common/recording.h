@@ -79,6 +79,11 @@ class RecordingWriter : public pc::InputRecorder {
 std::unique_ptr<RecordingWriter> StartRecording(const std::string& path, pc::MachineConfig& config,
                                                 std::string& error);
 
+// StartRecording for a live front end's --record: false, with the message on standard error,
+// when the file cannot be made (the program then ends with exit status 2, as for a bad option).
+bool StartLiveRecording(const std::string& path, pc::MachineConfig& config,
+                        std::unique_ptr<RecordingWriter>& recording);
+
 // Writes the end line of the recording under way, from the step the machine stands at: for a
 // signal that ends the program. Async-signal-safe; does nothing without a recording.
 void EndRecordingNow();

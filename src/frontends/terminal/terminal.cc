@@ -21,13 +21,8 @@ template <class TerminalKind>
 int RunOn(TerminalKind& host, const Options& options) {
   std::string error;
   pc::MachineConfig config = options.machine;
-  const std::unique_ptr<RecordingWriter> recording =
-      StartRecording(options.recordFile, config, error);
-  if (!options.recordFile.empty() && !recording) {
-    std::fprintf(stderr, "doralu: --record %s: %s\n", Quoted(options.recordFile).c_str(),
-                 error.c_str());
-    return 2;  // as for a bad option
-  }
+  std::unique_ptr<RecordingWriter> recording;
+  if (!StartLiveRecording(options.recordFile, config, recording)) return 2;
   if (!host.Open(error)) {
     std::fprintf(stderr, "doralu: %s\n", error.c_str());
     return 1;

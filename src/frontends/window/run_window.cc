@@ -34,13 +34,8 @@ int RunWindow(const Options& options) {
   sigaction(SIGCONT, &action, nullptr);
   std::string error;
   pc::MachineConfig config = options.machine;
-  const std::unique_ptr<RecordingWriter> recording =
-      StartRecording(options.recordFile, config, error);
-  if (!options.recordFile.empty() && !recording) {
-    std::fprintf(stderr, "doralu: --record %s: %s\n", Quoted(options.recordFile).c_str(),
-                 error.c_str());
-    return 2;  // as for a bad option
-  }
+  std::unique_ptr<RecordingWriter> recording;
+  if (!StartLiveRecording(options.recordFile, config, recording)) return 2;
   WindowOptions windowOptions;
   windowOptions.aspect43 = options.aspect43;
   windowOptions.fullscreen = options.fullscreen;
