@@ -424,6 +424,12 @@ async function phone(page, origin, saved) {
   await checkSharp(page, "desktop", start.image);
   // The touch keys on a desktop, on request; the picture makes room for them.
   await page.click("#show-controls");
+  // The picture is fitted again once its room has changed (a ResizeObserver), after the click.
+  await page.waitForFunction(() => {
+    const v = document.getElementById("view").getBoundingClientRect();
+    const c = document.getElementById("controls").getBoundingClientRect();
+    return c.height > 100 && v.right <= c.x + 1;
+  }, { timeout: 5000, polling: 50 }).catch(() => {});
   l = await layout(page);
   check(l.touch && l.controls.height > 100 && l.view.right <= l.controls.x + 1,
         "desktop: the Touch keys button shows the keys beside the picture", JSON.stringify(l));
