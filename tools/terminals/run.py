@@ -235,6 +235,18 @@ def poll(check, seconds):
         time.sleep(0.3)
 
 
+def struck(press, check, seconds, tries=3):
+    """press(), then poll(check, seconds), again while it is not done: a key struck while the
+    game is still busy (the screen can look still between two reel steps on a loaded machine) is
+    type-ahead that its next key wait flushes, as on a PC, so it is struck again."""
+    for _ in range(tries):
+        press()
+        done, value = poll(check, seconds)
+        if done:
+            break
+    return done, value
+
+
 def xdotool(*args):
     return run(["xdotool", *args])
 
@@ -361,7 +373,6 @@ def test_terminal(name, command, build, work, references_, title, blocks, displa
             return same, shot
 
         poll(still, 20)
-        xdotool("key", "alt+2")
         opened = [c for c in steady
                   if distance(pictures["menu"][c][0], pictures["cabinet"][c][0]) > 24]
 
@@ -369,7 +380,7 @@ def test_terminal(name, command, build, work, references_, title, blocks, displa
             shot = shoot("2-menu")
             return changed_share(cabinet, shot, opened) >= 0.7, shot
 
-        alt_ok, menu = poll(menu_open, 6)
+        alt_ok, menu = struck(lambda: xdotool("key", "alt+2"), menu_open, 6)
         row["alt"] = "yes" if alt_ok else "no"
         colours_ok = colours_ok and compare_colours(row["level"], menu, pictures["menu"],
                                                     steady) >= 0.9
