@@ -7,6 +7,8 @@
 // channel 1 (memory refresh) and the read-back status byte are left out. Port 61h bit 4 toggles
 // with the refresh cycle every 15 us and bit 5 shows channel 2's output.
 
+#include <algorithm>
+
 #include "pc/devices.h"
 
 namespace pc {
@@ -188,6 +190,70 @@ void TimerPortWrite(Machine& m, uint16_t port, uint8_t value) {
   if (c == 2) UpdateSpeaker(m);
 }
 
+// The clocks from a count down to the nearest count below it whose bits under mask are want
+// (counting down through FFFFh after 0), or 0 when no count has them.
+uint32_t ClocksToMatch(uint16_t count, uint16_t mask, uint16_t want) {
+  if ((want & ~mask) != 0) return 0;
+  const uint16_t free = static_cast<uint16_t>(~mask);
+  // The largest count at most `below` with those bits: the free bits set from the top while the
+  // value stays within it.
+  const auto largestUpTo = [&](uint32_t below) -> int32_t {
+    if (want > below) return -1;
+    uint32_t v = want;
+    for (int bit = 15; bit >= 0; --bit) {
+      const uint32_t b = 1u << bit;
+      if ((free & b) != 0 && (v | b) <= below) v |= b;
+    }
+    return static_cast<int32_t>(v);
+  };
+  const uint32_t below = (count + 0xFFFFu) & 0xFFFF;  // the next count
+  const int32_t v = largestUpTo(below);
+  if (v >= 0) return 1 + below - static_cast<uint32_t>(v);
+  return 1 + below + 0x10000 - static_cast<uint32_t>(largestUpTo(0xFFFF));
+}
+
+// The polls of a channel counting down in mode 0 with its gate high, each an OUT and two INs
+// that latch the count at their first microsecond: the count falls by one every timer clock, so
+// the polls that cannot see a count with those bits are skipped whole, and only those that
+// might are read. The same polls, time and last latched count as the loop, in a few steps.
+uint32_t CountdownPolls(Machine& m, TimerChannel& ch, uint16_t mask, uint16_t want, uint32_t limit,
+                        uint64_t untilUs, bool& found) {
+  uint64_t& us = m.devices().clock.us;
+  const uint64_t first = us;
+  // Poll k latches at first + 3k + 1; it runs while k < limit and first + 3k < untilUs.
+  const uint64_t allowed =
+      untilUs <= first ? 0 : std::min<uint64_t>(limit, (untilUs - first + 2) / 3);
+  const auto latchUs = [first](uint64_t k) { return first + 3 * k + 1; };
+  const auto countAt = [&](uint64_t at) {
+    const uint64_t elapsed = ch.heldClocks + MulDiv(at, kTimerInputHz, 1000000) - ch.startClock;
+    return static_cast<uint16_t>((Divisor(ch) - elapsed) & 0xFFFF);
+  };
+  uint64_t k = 0;
+  while (k < allowed) {
+    const uint16_t count = countAt(latchUs(k));
+    if ((count & mask) == want) {
+      found = true;
+      ++k;
+      break;
+    }
+    const uint32_t clocks = ClocksToMatch(count, mask, want);
+    if (clocks == 0) {
+      k = allowed;
+      break;
+    }
+    // The first microsecond at which the timer clock has gone that far, and the first poll
+    // that latches at it or after.
+    const uint64_t clock = MulDiv(latchUs(k), kTimerInputHz, 1000000) + clocks;
+    const uint64_t at = clock / kTimerInputHz * 1000000 +
+                        (clock % kTimerInputHz * 1000000 + kTimerInputHz - 1) / kTimerInputHz;
+    const uint64_t next = at > first + 1 ? (at - first - 1 + 2) / 3 : 0;
+    k = std::min(allowed, std::max(k + 1, next));
+  }
+  if (k > 0) ch.latch = countAt(latchUs(k - 1));
+  us = first + 3 * k;
+  return static_cast<uint32_t>(k);
+}
+
 }  // namespace
 
 bool TimerCountPoll(Machine& m, uint8_t latchCommand, uint16_t mask, uint16_t want, uint32_t limit,
@@ -200,11 +266,15 @@ bool TimerCountPoll(Machine& m, uint8_t latchCommand, uint16_t mask, uint16_t wa
   uint64_t& us = d.clock.us;
   uint32_t polls = 0;
   found = false;
-  for (; polls < limit && us < untilUs && !found; ++polls) {
-    us += 1;  // the OUT's bus cycle, then the latch
-    ch.latch = CountNow(m, c);
-    us += 2;  // the two INs read it out, and the latch is free again
-    found = (ch.latch & mask) == want;
+  if (ch.counting && ch.mode == 0 && GateHigh(m, c)) {
+    polls = CountdownPolls(m, ch, mask, want, limit, untilUs, found);
+  } else {
+    for (; polls < limit && us < untilUs && !found; ++polls) {
+      us += 1;  // the OUT's bus cycle, then the latch
+      ch.latch = CountNow(m, c);
+      us += 2;  // the two INs read it out, and the latch is free again
+      found = (ch.latch & mask) == want;
+    }
   }
   d.activity += polls;  // as every OUT would have counted
   SyncTicks(m);

@@ -58,6 +58,20 @@ TEST(Timer, PollingALatchedCountInOneStepMatchesTheLoop) {
       {"channel 0", 0, true, 0x36, 0x00, 0xFF00, 0x1000, 100000, 55000, false},
       {"low byte only access", 11904, true, 0x90, 0x80, 0x0080, 0x0080, 1000, 55000, false},
       {"a latch already held", 11904, true, 0xB0, 0x80, 0x8000, 0x8000, 10'000'000, 55000, true},
+      // A countdown's polls skipped to those that may see the bits: a narrow match the polls
+      // step over until the count comes round again, bits that no count has, the time or the
+      // limit running out on the way, and a count already showing them.
+      {"countdown, one exact count", 700, true, 0xB0, 0x80, 0xFFFF, 0x0100, 10'000'000, 120000,
+       false},
+      {"countdown, low nibble", 5000, true, 0xB0, 0x80, 0x000F, 0x0003, 10'000'000, 55000, false},
+      {"countdown, bits outside the mask", 5000, true, 0xB0, 0x80, 0x00F0, 0x0100, 10'000'000, 900,
+       false},
+      {"countdown, the time runs out", 30000, true, 0xB0, 0x80, 0x8000, 0x8000, 10'000'000, 1000,
+       false},
+      {"countdown, the limit runs out", 30000, true, 0xB0, 0x80, 0x8000, 0x8000, 77, 55000, false},
+      {"countdown, already there", 0x9000, true, 0xB0, 0x80, 0x8000, 0x8000, 10'000'000, 55000,
+       false},
+      {"countdown, no time", 5000, true, 0xB0, 0x80, 0x8000, 0x8000, 10'000'000, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
