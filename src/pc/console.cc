@@ -151,17 +151,18 @@ std::string Console::ReadKeyNoWait() {
 }
 
 void Console::Sound(uint32_t frequencyHz, double durationTicks) {
-  ++machine_.devices().activity;
+  auto& d = machine_.devices();
+  ++d.activity;
   if (!(durationTicks > 0)) durationTicks = 0;
-  auto ticks = static_cast<uint32_t>(std::lround(std::min(durationTicks, 1e9)));
+  auto ticks = static_cast<uint32_t>(RoundToWhole(std::min(durationTicks, 1e9)));
   auto us = static_cast<uint64_t>(durationTicks * 65536e6 / kTimerInputHz);
   // A tone asked for while the previous one still sounds waits for it to end, as the runtime's
   // foreground sound did, so two tones in a row are both heard in full.
-  while (machine_.nowUs() < state_->toneEndUs) {
+  while (d.clock.Now() < state_->toneEndUs) {
     machine_.Idle(IdleRequest{state_->toneEndUs, KeyRead::None});
   }
   StartTone(machine_, us > 0 ? frequencyHz : 0, ticks, us);
-  state_->toneEndUs = machine_.nowUs() + us;
+  state_->toneEndUs = d.clock.Now() + us;
 }
 
 double Console::SecondsSinceMidnight() {

@@ -3,6 +3,7 @@
 // text mode and colours, the cursor, a key read without waiting, tones, the time of day, a
 // random generator and sequential text files in the current DOS directory.
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -12,6 +13,14 @@
 namespace pc {
 
 class Machine;
+
+// x rounded to the nearest whole number, halves away from zero, as std::lround gives it: for
+// the tones' numbers (a spin asks for some four hundred) without the library call.
+inline long RoundToWhole(double x) {
+  if (!(x >= 0 && x < 2147483648.0)) return std::lround(x);
+  const auto whole = static_cast<long>(x);  // x - whole is exact below 2^31
+  return whole + (x - static_cast<double>(whole) >= 0.5 ? 1 : 0);
+}
 
 class Console {
  public:

@@ -296,16 +296,19 @@ struct SpeakerState {
   static constexpr size_t kKeep = 1024;  // the log keeps the most recent tones, so a long run
                                          // stays in bounded memory
   std::vector<Tone> log;
-  void Record(const Tone& t) {
+  // A new last entry of the log, silent and at 0 until filled in.
+  Tone& Record() {
     if (log.size() >= 2 * kKeep) {
       size_t drop = log.size() - kKeep;
       log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(drop));
       portToneEntry = portToneEntry >= drop ? portToneEntry - drop : SIZE_MAX;
     }
-    log.push_back(t);
+    return log.emplace_back();
   }
-  std::optional<Tone> portTone;     // a tone switched on through port 61h
-  size_t portToneEntry = SIZE_MAX;  // its entry in the log, completed when it stops
+  void Record(const Tone& t) { Record() = t; }
+  uint32_t askedHz = 0, soundedHz = 0;  // the last frequency asked for, as the timer gives it
+  std::optional<Tone> portTone;         // a tone switched on through port 61h
+  size_t portToneEntry = SIZE_MAX;      // its entry in the log, completed when it stops
 };
 
 // The I/O ports a device answers, registered from its install function. Two fast paths answer

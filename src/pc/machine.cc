@@ -277,17 +277,23 @@ void Machine::WriteWord(uint32_t linear, uint16_t value) {
 }
 
 // Where a block of video memory lies in the card's memory when it lies there whole and in one
-// piece (no absent part, no mirror inside it): the block's first byte there, or kAbsent.
-static uint32_t VideoBlockAt(const Video& v, uint32_t linear, uint32_t size) {
-  if (linear >= v.plainFirst && linear < v.plainEnd && size <= v.plainEnd - linear && size > 0) {
-    return linear;
-  }
+// piece (no absent part, no mirror inside it): the block's first byte there, or kAbsent. Inline
+// where the block lies in the plain part of the card's memory, as the screen routines' do.
+[[gnu::noinline]] static uint32_t MappedVideoBlockAt(const Video& v, uint32_t linear,
+                                                     uint32_t size) {
   if (size == 0 || linear > 0xFFFFF || 0xFFFFF - linear < size - 1) return Video::kAbsent;
   const uint32_t first = v.MapOrAbsent(linear), last = v.MapOrAbsent(linear + size - 1);
   if (first == Video::kAbsent || last == Video::kAbsent || last - first != size - 1) {
     return Video::kAbsent;
   }
   return first;
+}
+static uint32_t VideoBlockAt(const Video& v, uint32_t linear, uint32_t size) {
+  // linear in [plainFirst, plainEnd) and 1 <= size <= plainEnd - linear, in unsigned steps.
+  if (linear - v.plainFirst < v.plainEnd - v.plainFirst && size - 1 < v.plainEnd - linear) {
+    return linear;
+  }
+  return MappedVideoBlockAt(v, linear, size);
 }
 
 void Machine::ReadBlock(uint32_t linear, std::span<uint8_t> out) {
@@ -865,15 +871,22 @@ void Machine::Idle(const IdleRequest& request) {
 
 void StartTone(Machine& m, uint32_t frequencyHz, uint32_t durationTicks, uint64_t durationUs) {
   auto& d = m.devices();
-  Tone t;
-  if (frequencyHz > 0) {
-    uint32_t divisor = std::clamp<uint32_t>(kTimerInputHz / frequencyHz, 1, 65535);
-    t.frequencyHz = kTimerInputHz / divisor;
+  auto& sp = d.speaker;
+  // The timer's divisor for the frequency, worked out again only when it changes: the reel
+  // clicks ask for one frequency over and over.
+  if (frequencyHz != sp.askedHz) {
+    sp.askedHz = frequencyHz;
+    const uint32_t divisor =
+        frequencyHz > 0 ? std::clamp<uint32_t>(kTimerInputHz / frequencyHz, 1, 65535) : 0;
+    sp.soundedHz = divisor > 0 ? kTimerInputHz / divisor : 0;
   }
+  // Written in its place in the log, field by field: a copy of a tone built beside it would
+  // read back what was just written in pieces.
+  Tone& t = sp.Record();
+  t.frequencyHz = sp.soundedHz;
   t.durationTicks = durationTicks;
   t.startUs = d.clock.Now();
   t.durationUs = durationUs;
-  d.speaker.Record(t);
   if (d.host) {
     const HostCall call(d, false);
     d.host->PlayTone(t);

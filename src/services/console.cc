@@ -9,7 +9,8 @@
 
 namespace doralu {
 
-ServiceLibrary::ServiceLibrary(pc::Machine& machine) : machine_(machine) {
+ServiceLibrary::ServiceLibrary(pc::Machine& machine)
+    : machine_(machine), console_(machine.console()) {
   // Buffers of the library's own in the data segment, for the DOS calls of the file tests.
   fileExistsDta_ = machine.AllocateData(43).offset;
   driveReadyDta_ = machine.AllocateData(43).offset;
@@ -18,56 +19,56 @@ ServiceLibrary::ServiceLibrary(pc::Machine& machine) : machine_(machine) {
 ServiceLibrary::~ServiceLibrary() = default;
 
 void ServiceLibrary::SelectTextMode() {
-  machine_.console().SelectTextMode();
+  console_.SelectTextMode();
 }
 void ServiceLibrary::SetColors(int foreground, int background, int border) {
-  machine_.console().SetColors(foreground, background, border);
+  console_.SetColors(foreground, background, border);
 }
 void ServiceLibrary::ClearScreen() {
-  machine_.console().ClearScreen();
+  console_.ClearScreen();
 }
 void ServiceLibrary::LocateCursor(int row, int column) {
-  machine_.console().LocateCursor(row, column);
+  console_.LocateCursor(row, column);
 }
 void ServiceLibrary::SetCursorVisible(bool visible) {
-  machine_.console().SetCursorVisible(visible);
+  console_.SetCursorVisible(visible);
 }
 std::string ServiceLibrary::InKey() {
-  return machine_.console().ReadKeyNoWait();
+  return console_.ReadKeyNoWait();
 }
 void ServiceLibrary::Sound(double frequencyHz, double durationTicks) {
-  machine_.console().Sound(static_cast<uint32_t>(std::lround(std::max(frequencyHz, 0.0))),
-                           durationTicks);
+  console_.Sound(static_cast<uint32_t>(pc::RoundToWhole(std::max(frequencyHz, 0.0))),
+                 durationTicks);
 }
 double ServiceLibrary::Timer() {
-  return machine_.console().SecondsSinceMidnight();
+  return console_.SecondsSinceMidnight();
 }
 std::string ServiceLibrary::TimeText() {
-  return machine_.console().TimeText();
+  return console_.TimeText();
 }
 void ServiceLibrary::Randomize(double seed) {
-  machine_.console().Randomize(seed);
+  console_.Randomize(seed);
 }
 float ServiceLibrary::Rnd() {
-  return machine_.console().Random();
+  return console_.Random();
 }
 int ServiceLibrary::OpenForInput(std::string_view dosName) {
-  return machine_.console().OpenForInput(dosName);
+  return console_.OpenForInput(dosName);
 }
 int ServiceLibrary::OpenForOutput(std::string_view dosName) {
-  return machine_.console().OpenForOutput(dosName);
+  return console_.OpenForOutput(dosName);
 }
 std::optional<std::string> ServiceLibrary::ReadLine(int file) {
-  return machine_.console().ReadLine(file);
+  return console_.ReadLine(file);
 }
 bool ServiceLibrary::WriteLine(int file, std::string_view text) {
-  return machine_.console().WriteLine(file, text);
+  return console_.WriteLine(file, text);
 }
 bool ServiceLibrary::Close(int file) {
-  return machine_.console().Close(file);
+  return console_.Close(file);
 }
 bool ServiceLibrary::DeleteFile(std::string_view dosName) {
-  return machine_.console().DeleteFile(dosName);
+  return console_.DeleteFile(dosName);
 }
 void ServiceLibrary::OutPort(int port, int value) {
   machine_.Out(static_cast<uint16_t>(port), static_cast<uint8_t>(value));

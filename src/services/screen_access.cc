@@ -79,20 +79,11 @@ ScreenTarget ServiceAccess::BiosGeometry(pc::Machine& m, bool activePage) {
   return BiosGeometryOnPage(m, activePage ? 255 : 0);
 }
 
-ScreenTarget ServiceAccess::FixedGeometry(ServiceLibrary& lib, int page) {
-  pc::Machine& m = lib.machine_;
-  if (!lib.fixedDecided_) {
-    bool mono = (m.PeekWord(0x40, 0x10) & 0x30) == 0x30;
-    lib.fixedMonochrome_ = mono;
-    lib.fixedSegment_ = mono ? 0xB000 : 0xB800;
-    lib.fixedDecided_ = true;
-  }
-  ScreenTarget t;
-  t.base = (static_cast<uint32_t>(lib.fixedSegment_) << 4) + static_cast<uint32_t>(page) * 0x1000;
-  t.stride = 160;
-  t.guard = lib.fixedSegment_ == 0xB800;
-  t.statusPort = static_cast<uint16_t>(m.PeekWord(0x40, 0x63) + 6);
-  return t;
+void ServiceAccess::DecideFixedSegment(ServiceLibrary& lib) {
+  const bool mono = (lib.machine_.PeekWord(0x40, 0x10) & 0x30) == 0x30;
+  lib.fixedMonochrome_ = mono;
+  lib.fixedSegment_ = mono ? 0xB000 : 0xB800;
+  lib.fixedDecided_ = true;
 }
 
 void ServiceAccess::PutCell(pc::Machine& m, const ScreenTarget& t, uint32_t address, int ch,

@@ -60,8 +60,19 @@ struct ServiceAccess {
   // BIOS-geometry group on page 0, on the active page, or on a given page.
   static ScreenTarget BiosGeometry(pc::Machine& m, bool activePage);
   static ScreenTarget BiosGeometryOnPage(pc::Machine& m, int page);
-  // Fixed-geometry group; the caller has checked that page is 0..3.
-  static ScreenTarget FixedGeometry(ServiceLibrary& lib, int page);
+  // Fixed-geometry group; the caller has checked that page is 0..3. Inline, so that a screen
+  // routine of the group keeps the target's fields in registers (a reel step asks for it).
+  static ScreenTarget FixedGeometry(ServiceLibrary& lib, int page) {
+    if (!lib.fixedDecided_) DecideFixedSegment(lib);
+    ScreenTarget t;
+    t.base = (static_cast<uint32_t>(lib.fixedSegment_) << 4) + static_cast<uint32_t>(page) * 0x1000;
+    t.stride = 160;
+    t.guard = lib.fixedSegment_ == 0xB800;
+    // Only a guarded access polls the port (a reading of memory takes no emulated time).
+    if (t.guard) t.statusPort = static_cast<uint16_t>(lib.machine_.PeekWord(0x40, 0x63) + 6);
+    return t;
+  }
+  static void DecideFixedSegment(ServiceLibrary& lib);
 
   // One access to video memory, inside the retrace when the target asks for the guard. A
   // template, so no callable is wrapped and allocated for every cell the library touches.

@@ -16,6 +16,7 @@
 #include "services/design_names.h"
 
 namespace pc {
+class Console;
 class Machine;
 struct Regs;
 }  // namespace pc
@@ -200,6 +201,7 @@ class ServiceLibrary {
   friend struct ServiceAccess;  // the layer's own helpers (services/screen_access.h)
 
   pc::Machine& machine_;
+  pc::Console& console_;  // the machine's, for the life of it: a reel click is one call
   // The fixed-geometry group decides its segment once, at its first use.
   bool fixedDecided_ = false;
   uint16_t fixedSegment_ = 0xB800;

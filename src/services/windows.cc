@@ -179,6 +179,29 @@ void ServiceLibrary::ScrollArea(int page, int row, int column, int width, int he
   ScreenTarget t = SA::FixedGeometry(*this, 0);
   const uint32_t segmentBase = t.base;
   const long origin = static_cast<long>(page) * 0x1000 + (row - 1) * 160L + (column - 1) * 2L;
+  const uint16_t fill = static_cast<uint16_t>(((fillAttr & 0xFF) << 8) | (fillChar & 0xFF));
+  auto outside = [](long offset) { return offset < 0 || offset > kLastPageByte; };
+  // Three guarded accesses a cell, the character, the attribute and the fill left behind, all at
+  // the one moment after the first access's wait. Where the walk never reads a cell it has
+  // already written, what it leaves is the cells moved as a block and the cells they leave
+  // filled: the whole rectangle at once when its rows (no wider than the screen) move up or down
+  // within the page, as the reels do, otherwise row by row.
+  if ((direction == 1 || direction == 2) && distance >= 1 && width <= 80) {
+    const long shift = direction == 2 ? 160L * distance : -160L * distance;
+    const long last = origin + (height - 1) * 160L + (width - 1) * 2L;
+    if (!outside(origin) && !outside(last) && !outside(origin + shift) && !outside(last + shift)) {
+      const uint32_t top = segmentBase + static_cast<uint32_t>(origin);
+      const auto rowBytes = static_cast<uint32_t>(2 * width);
+      const int left = std::min(distance, height);  // rows left behind
+      const uint32_t filled = top + static_cast<uint32_t>(direction == 2 ? 0 : height - left) * 160;
+      SA::AccessRun(m, t, 3 * static_cast<uint32_t>(width * height), [&] {
+        m.MoveBlock(top, top + static_cast<uint32_t>(shift), rowBytes,
+                    static_cast<uint32_t>(height), 160);
+        m.FillBlock(filled, fill, rowBytes, static_cast<uint32_t>(left), 160);
+      });
+      return;
+    }
+  }
   long shift;             // bytes from a cell to its destination
   bool bottomUp = false;  // rows from the bottom up
   bool rightToLeft = false;
@@ -188,8 +211,6 @@ void ServiceLibrary::ScrollArea(int page, int row, int column, int width, int he
     case 4: shift = -2L * distance; break;
     default: shift = -160L * distance; break;
   }
-  const uint16_t fill = static_cast<uint16_t>(((fillAttr & 0xFF) << 8) | (fillChar & 0xFF));
-  auto outside = [](long offset) { return offset < 0 || offset > kLastPageByte; };
   // Each row's cells in the order the routine walks them, up to the first whose source or
   // destination lies outside the page (the rest of that row stays): a run of columns.
   struct RowCells {
@@ -219,23 +240,7 @@ void ServiceLibrary::ScrollArea(int page, int row, int column, int width, int he
     for (int r = 0; r < height; ++r) cells += static_cast<uint32_t>(rowCells(r).cells);
   }
   if (cells == 0) return;
-  const auto rowBytes = static_cast<uint32_t>(2 * width);
-  // Three guarded accesses a cell, the character, the attribute and the fill left behind, all at
-  // the one moment after the first access's wait. Where the walk never reads a cell it has
-  // already written, what it leaves is the cells moved as a block and the cells they leave
-  // filled: the whole rectangle at once when its rows (no wider than the screen) move up or down,
-  // as the reels do, otherwise row by row.
   SA::AccessRun(m, t, 3 * cells, [&] {
-    if (whole && (direction == 1 || direction == 2) && distance >= 1 && width <= 80) {
-      const uint32_t top = segmentBase + static_cast<uint32_t>(origin);
-      m.MoveBlock(top, top + static_cast<uint32_t>(shift), rowBytes, static_cast<uint32_t>(height),
-                  160);
-      const int left = std::min(distance, height);  // rows left behind
-      const int first = direction == 2 ? 0 : height - left;
-      m.FillBlock(top + static_cast<uint32_t>(first) * 160, fill, rowBytes,
-                  static_cast<uint32_t>(left), 160);
-      return;
-    }
     for (int r = 0; r < height; ++r) {
       const RowCells walked = rowCells(r);
       if (walked.cells == 0) continue;
