@@ -1,7 +1,7 @@
 #pragma once
-// The emulated disk's directory of a fuzzer process: made once, in memory-backed /dev/shm when
-// the host has it, and emptied before each input, so no input pays for making and removing a
-// directory on a real disk (whose saves would wait for it to sync).
+// A fuzzer process's host directory for the files an input is given as (a recording for
+// --replay): made once, in memory-backed /dev/shm when the host has it, and emptied before each
+// input. The emulated disk itself is in memory (pc/memory_disk.h).
 
 #include <stdlib.h>
 

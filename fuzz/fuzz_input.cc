@@ -8,14 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "frontends/common/key_words.h"
 #include "frontends/headless/headless_runner.h"
-#include "fuzz_dir.h"
+#include "pc/memory_disk.h"
 
 namespace {
 
@@ -54,15 +52,16 @@ std::vector<std::string> Actions(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  const std::string pattern = fuzz::ProcessDir().Fresh();
-  std::ofstream(pattern + "/ZEL.DAT", std::ios::binary) << kSetupFile;
+  // The emulated disk in memory: one per process, holding only the setup file at each start.
+  static pc::MemoryDisk disk;
+  disk.Clear();
+  disk.Put("ZEL.DAT", kSetupFile);
 
-  std::vector<std::string> args = {"--adapter", kAdapters[data[0] % 7], "--dir", pattern, "--limit",
-                                   "3600"};
+  std::vector<std::string> args = {"--adapter", kAdapters[data[0] % 7], "--limit", "3600"};
   if (data[0] & 0x80) args.push_back("--no-mouse");
   const std::vector<std::string> actions = Actions(data + 1, size - 1);
   args.insert(args.end(), actions.begin(), actions.end());
-  const frontends::HeadlessResult run = frontends::RunHeadless(args);
+  const frontends::HeadlessResult run = frontends::RunHeadless(args, disk);
   // 0: the script ran out or the program ended; 4: the emulated time limit passed.
   if (run.exitStatus != 0 && run.exitStatus != 4) {
     std::fprintf(stderr, "run failed (%d): %s\n", run.exitStatus, run.err.c_str());

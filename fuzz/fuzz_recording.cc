@@ -7,23 +7,24 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "frontends/headless/headless_runner.h"
 #include "fuzz_dir.h"
+#include "pc/memory_disk.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string dir = fuzz::ProcessDir().Fresh();
   const std::string file = dir + "/game.rec";
   std::ofstream(file, std::ios::binary)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  const std::vector<std::string> args = {"--replay", file,   "--dir", dir + "/disk",
-                                         "--limit",  "3600", "screen"};
-  std::filesystem::create_directory(dir + "/disk");
-  const frontends::HeadlessResult run = frontends::RunHeadless(args);
+  // The replay's file is the host's; the emulated disk is in memory.
+  static pc::MemoryDisk disk;
+  disk.Clear();
+  const std::vector<std::string> args = {"--replay", file, "--limit", "3600", "screen"};
+  const frontends::HeadlessResult run = frontends::RunHeadless(args, disk);
   if (run.exitStatus != 0 && run.exitStatus != 2 && run.exitStatus != 4) {
     std::fprintf(stderr, "replay failed (%d): %s\n", run.exitStatus, run.err.c_str());
     abort();

@@ -9,6 +9,7 @@
 
 namespace pc {
 
+class Disk;
 class HostClock;
 class InputRecorder;
 class InputReplay;
@@ -32,6 +33,9 @@ struct MachineConfig {
   uint16_t egaMemoryKB = 256;   // EGA/VGA video memory: 64, 128, 192 or 256
   bool mousePresent = true;     // a mouse driver is installed on INT 33h
   std::string directory = ".";  // host directory that is the current DOS directory
+  // The disk in the drive instead of the host directory (pc/memory_disk.h); not owned, and it
+  // outlives the machine.
+  Disk* disk = nullptr;
   // Files written there are synced to the disk before they take the old one's place; false for
   // a scratch directory removed at the end, whose files need not outlive a power cut.
   bool syncFiles = true;

@@ -1,7 +1,7 @@
 // The console facilities a period runtime library gave its programs, built on the machine's
 // BIOS and DOS: the text mode and its colours, the cursor, the key read without waiting, tones,
 // the time of day from the BIOS tick count, a random generator, and sequential text files (CR LF
-// lines, Ctrl-Z ends the text) in the current DOS directory.
+// lines, Ctrl-Z ends the text) on the disk in the current drive (pc/disk.h).
 
 #include "pc/console.h"
 
@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <map>
 
 #include "pc/devices.h"
@@ -43,7 +42,7 @@ Console::~Console() {
   // A file never closed was never kept: an output file leaves the old one as it was.
   for (auto& [n, f] : state_->files) {
     if (f.file) std::fclose(f.file);
-    AbandonOutput(f.out);
+    machine_.devices().disk->AbandonOutput(f.out);
   }
 }
 
@@ -207,22 +206,23 @@ int Console::OpenForInput(std::string_view dosName) {
   auto name = NormalizeDosName(dosName);
   if (!name) return 0;
   auto& clock = machine_.devices().clock;
+  Disk& disk = *machine_.devices().disk;
   std::FILE* f = nullptr;
   if (clock.recorder == nullptr && clock.replay == nullptr) {
-    const std::optional<HostEntry> entry = FindDosEntry(machine_.config().directory, *name);
+    const std::optional<HostEntry> entry = disk.Find(*name);
     if (!entry || !DiskAccess(machine_, DiskOp::Read)) return 0;
-    f = std::fopen(entry->hostPath.c_str(), "rb");
+    f = disk.Open(*entry, "rb");
   } else {
     // Recorded, the program reads the bytes that go into the record; replayed, the record's.
     InputEvent file{InputKind::FileRead, clock.steps, clock.us, 0, 0, 0, 0, *name, {}};
     if (clock.replay != nullptr) {
       file = RecordedAnswer(machine_, InputKind::FileRead);
     } else {
-      const std::optional<HostEntry> entry = FindDosEntry(machine_.config().directory, *name);
+      const std::optional<HostEntry> entry = disk.Find(*name);
       file.c = entry.has_value();
       if (entry && entry->directory) {
         file.a = 1;  // opens, and reads as empty
-      } else if (std::FILE* host = entry ? std::fopen(entry->hostPath.c_str(), "rb") : nullptr) {
+      } else if (std::FILE* host = entry ? disk.Open(*entry, "rb") : nullptr) {
         char buffer[4096];
         for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, host)) > 0;)
           file.bytes.append(buffer, n);
@@ -245,14 +245,11 @@ int Console::OpenForOutput(std::string_view dosName) {
   auto name = NormalizeDosName(dosName);
   if (!name) return 0;
   if (!DiskAccess(machine_, DiskOp::Create)) return 0;
-  const std::string& dir = machine_.config().directory;
-  const std::optional<HostEntry> entry = FindDosEntry(dir, *name);
-  // Without an entry the file is made under the upper-case name, where something DOS does not
-  // see may stand (a pipe, a link to nothing): the output file says what to do with it.
-  const std::string path = entry ? entry->hostPath : NewHostPath(dir, *name);
+  Disk& disk = *machine_.devices().disk;
+  const std::optional<HostEntry> entry = disk.Find(*name);
   State::OpenFile file;
   file.output = true;
-  while (!OpenOutput(path, OutputKind::Setup, file.out)) {
+  while (!disk.OpenOutput(entry, *name, file.out)) {
     // A name in the way, or a read-only file, is no disk error a retry could clear: the program
     // sees the access denied, and the cause is told when it ends.
     if (file.out.inTheWay || file.out.readOnly) {
@@ -314,10 +311,11 @@ bool Console::Close(int file) {
   if (it->second.diskFull && faults.diskFull > 0) --faults.diskFull;
   if (it->second.output) {
     // What was written takes the old file's place only when all of it was written.
+    Disk& disk = *machine_.devices().disk;
     if (ok) {
-      ok = FinishOutput(it->second.out);
+      ok = disk.FinishOutput(it->second.out);
     } else {
-      AbandonOutput(it->second.out);
+      disk.AbandonOutput(it->second.out);
     }
   } else if (std::fclose(it->second.file) != 0) {
     ok = false;
@@ -330,11 +328,11 @@ bool Console::DeleteFile(std::string_view dosName) {
   FileOperationPoint(machine_);
   auto name = NormalizeDosName(dosName);
   if (!name) return false;
-  const std::optional<HostEntry> entry = FindDosEntry(machine_.config().directory, *name);
+  Disk& disk = *machine_.devices().disk;
+  const std::optional<HostEntry> entry = disk.Find(*name);
   if (!entry || !DiskAccess(machine_, DiskOp::Delete)) return false;
   if (entry->directory) return false;
-  std::error_code ec;
-  return std::filesystem::remove(entry->hostPath, ec) && !ec;
+  return disk.Remove(*entry);
 }
 
 }  // namespace pc

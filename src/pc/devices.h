@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "pc/config.h"
+#include "pc/disk.h"
 #include "pc/dos_names.h"
 #include "pc/host.h"
 #include "pc/host_clock.h"
@@ -277,7 +278,6 @@ struct Mouse {
 
 struct DosFile {
   std::FILE* file = nullptr;
-  std::string hostPath;
 };
 
 struct Dos {
@@ -287,7 +287,6 @@ struct Dos {
   ~Dos();  // closes what the program left open
   FarPtr dta{kPspSegment, 0x80};
   std::map<uint16_t, DosFile> handles;
-  DosSearch search;  // the search find next goes on with
   DiskFaults faults;
   int powerCutIn = 0;  // file operations left before a power cut (pc/power_cut.h); 0 none
 };
@@ -339,6 +338,10 @@ inline constexpr size_t kPortCount = 0x400;
 
 struct Machine::Devices {
   MachineConfig config;
+  // The disk in drive C: config.disk, or the host directory's, owned here. First, so that the
+  // files DOS and the console leave open are closed before it goes.
+  std::unique_ptr<Disk> ownDisk;
+  Disk* disk = nullptr;
   Memory mem;
   Clock clock;
   Video video;

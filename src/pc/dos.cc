@@ -1,23 +1,19 @@
-// DOS (INT 21h) over one host directory, which is the current directory of drive C:, the only
-// drive attached. It keeps the functions the system uses: version, disk transfer area, find
-// first and next, create, create new, open, read, write, close, delete, free disk space, the
-// current drive and the interrupt vectors. Names are DOS names (pc/dos_names.h); subdirectories and
-// paths are refused, so the program cannot reach outside the directory.
+// DOS (INT 21h) over the disk in drive C: (pc/disk.h: a host directory, or files in memory), the
+// only drive attached, whose one directory is the current one. It keeps the functions the system
+// uses: version, disk transfer area, find first and next, create, create new, open, read, write,
+// close, delete, free disk space, the current drive and the interrupt vectors. Names are DOS names
+// (pc/dos_names.h); subdirectories and paths are refused, so the program cannot reach outside the
+// directory.
 //
 // Critical errors go through whatever vector 24h holds, as DOS raises them: AH the error's
 // class (bit 0 a write, bits 1-2 the disk area, bits 3-5 which answers are allowed), AL the
 // drive (2 = C:), DI the error code (00h write-protected, 02h drive not ready), BP:SI the device
 // header. The handler answers ignore (0), retry (1), terminate (2) or fail (3). The machine's
-// configured faults and a host directory that refuses writes raise them.
-
-#include <fcntl.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
+// configured faults and a disk that refuses writes raise them.
 
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
-#include <filesystem>
 
 #include "pc/devices.h"
 #include "pc/dos_names.h"
@@ -73,10 +69,10 @@ DirectoryAnswers AskDirectory(Machine& m, DiskOp op) {
     const InputEvent& e = RecordedAnswer(m, InputKind::Disk);
     return {e.a != 0, e.b != 0};
   }
-  const std::string& dir = m.config().directory;
+  Disk& disk = *m.devices().disk;
   DirectoryAnswers answers;
-  answers.present = op == DiskOp::Write || DirectoryPresent(dir);
-  answers.writable = (op != DiskOp::Create && op != DiskOp::Delete) || DirectoryWritable(dir);
+  answers.present = op == DiskOp::Write || disk.Present();
+  answers.writable = (op != DiskOp::Create && op != DiskOp::Delete) || disk.Writable();
   clock.Note(InputKind::Disk, answers.present, answers.writable);
   return answers;
 }
@@ -156,7 +152,7 @@ void FillDta(Machine& m, const HostEntry& e) {
 }
 
 void FindNext(Machine& m, Regs& r) {
-  std::optional<HostEntry> e = m.devices().dos.search.Next();
+  std::optional<HostEntry> e = m.devices().disk->NextFound();
   if (!e) return Fail(r, kNoMoreFiles);
   FillDta(m, *e);
   r.ax = 0;
@@ -180,7 +176,7 @@ void FindFirst(Machine& m, Regs& r) {
     r.carry = e.b != 0;
     return;
   }
-  m.devices().dos.search.Start(m.config().directory, *pattern, r.cx & 0x10);
+  m.devices().disk->StartSearch(*pattern, r.cx & 0x10);
   FindNext(m, r);
   if (clock.recorder != nullptr) {
     InputEvent e{InputKind::Search, clock.steps, clock.us, r.ax, r.carry ? 1u : 0u, 0, 0, {}, {}};
@@ -196,16 +192,6 @@ uint16_t FreeHandle(Dos& dos) {
   return 0;
 }
 
-// A new host file, created only where nothing stands under its name: a link planted there is
-// neither followed nor replaced. EEXIST when something does.
-std::FILE* CreateNewHostFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return nullptr;
-  std::FILE* f = ::fdopen(fd, "w+b");
-  if (f == nullptr) ::close(fd);
-  return f;
-}
-
 enum class OpenKind : uint8_t { Open, Create, CreateNew };
 
 void OpenFile(Machine& m, Regs& r, OpenKind kind) {
@@ -216,7 +202,8 @@ void OpenFile(Machine& m, Regs& r, OpenKind kind) {
   if (!name)
     return Fail(r, create ? (NameError(raw) == kFileNotFound ? kPathNotFound : NameError(raw))
                           : NameError(raw));
-  const std::optional<HostEntry> entry = FindDosEntry(m.config().directory, *name);
+  Disk& disk = *m.devices().disk;
+  const std::optional<HostEntry> entry = disk.Find(*name);
   if (!create && !entry) return Fail(r, kFileNotFound);
   if (kind == OpenKind::CreateNew && entry) return Fail(r, kFileExists);
   bool failed = false;
@@ -228,10 +215,9 @@ void OpenFile(Machine& m, Regs& r, OpenKind kind) {
   }
   uint16_t handle = FreeHandle(dos);
   if (!handle) return Fail(r, kTooManyFiles);
-  const std::string path = entry ? entry->hostPath : NewHostPath(m.config().directory, *name);
   const char* mode = create ? "w+b" : ((r.al() & 3) == 0 ? "rb" : "r+b");
   std::FILE* f = nullptr;
-  while (!(f = entry ? std::fopen(path.c_str(), mode) : CreateNewHostFile(path))) {
+  while (!(f = entry ? disk.Open(*entry, mode) : disk.CreateNew(*name))) {
     // Something the program cannot see stands under the name (a link to nothing, a pipe).
     if (errno == EEXIST || errno == ELOOP)
       return Fail(r, kind == OpenKind::CreateNew ? kFileExists : kAccessDenied);
@@ -239,7 +225,7 @@ void OpenFile(Machine& m, Regs& r, OpenKind kind) {
     uint8_t answer = RaiseCriticalError(m, 0x00, true);
     if (answer != 0x01) return Fail(r, UnretriedError(DiskOp::Create, answer));
   }
-  dos.handles[handle] = DosFile{f, path};
+  dos.handles[handle] = DosFile{f};
   r.ax = handle;
 }
 
@@ -258,12 +244,8 @@ void FreeSpace(Machine& m, Regs& r) {
     r.dx = static_cast<uint16_t>(e.d);
     return;
   }
-  struct statvfs st {};
-  uint64_t freeBytes = 0, totalBytes = 0;
-  if (::statvfs(m.config().directory.c_str(), &st) == 0) {
-    freeBytes = uint64_t{st.f_bavail} * st.f_frsize;
-    totalBytes = uint64_t{st.f_blocks} * st.f_frsize;
-  }
+  const DiskSpace space = m.devices().disk->Space();
+  uint64_t freeBytes = space.freeBytes, totalBytes = space.totalBytes;
   if (dos.faults.diskFull > 0) {
     --dos.faults.diskFull;
     freeBytes = 0;
@@ -352,15 +334,13 @@ void Int21(Machine& m, Regs& r) {
       std::string raw = ReadName(m, r.ds, r.dx);
       auto name = NormalizeDosName(raw);
       if (!name) return Fail(r, NameError(raw));
-      const std::optional<HostEntry> entry = FindDosEntry(d.config.directory, *name);
+      const std::optional<HostEntry> entry = d.disk->Find(*name);
       if (!entry || entry->directory) return Fail(r, kFileNotFound);
-      const std::string& path = entry->hostPath;
-      std::error_code ec;
       bool failed = false;
       uint16_t err = DiskErrorCode(m, DiskOp::Delete, failed);
       if (failed) return Fail(r, err);
-      while (!std::filesystem::remove(path, ec)) {
-        if (!RefusedByHost(ec.value())) return Fail(r, kAccessDenied);
+      while (!d.disk->Remove(*entry)) {
+        if (!RefusedByHost(errno)) return Fail(r, kAccessDenied);
         uint8_t answer = RaiseCriticalError(m, 0x00, true);
         if (answer != 0x01) return Fail(r, UnretriedError(DiskOp::Delete, answer));
       }

@@ -12,7 +12,6 @@
 
 #include "pc/console.h"
 #include "pc/devices.h"
-#include "pc/output_file.h"
 
 namespace pc {
 
@@ -175,8 +174,8 @@ Machine::Machine(MachineConfig config) : devices_(std::make_unique<Devices>()) {
   d.mouse.Reset();
   d.mouse.installed = config.mousePresent;
   d.dos.faults = config.faults;
-  // The scratch files of earlier runs that were killed in the middle of a save.
-  if (!config.directory.empty()) SweepStaleScratchFiles(config.directory);
+  if (config.disk == nullptr) d.ownDisk = HostDirectoryDisk(config.directory);
+  d.disk = config.disk != nullptr ? config.disk : d.ownDisk.get();
 
   InstallBios(*this);
   InstallVideo(*this);

@@ -471,7 +471,7 @@ std::string ScreenText(const pc::TextScreen& screen) {
 
 int RunHeadless(std::span<const std::string> args, std::ostream& out, std::ostream& err,
                 const Program& program, const Pictures& pictures,
-                std::vector<pc::TextScreen>* screens) {
+                std::vector<pc::TextScreen>* screens, pc::Disk* disk) {
   std::vector<std::string> all{"--headless"};
   all.insert(all.end(), args.begin(), args.end());
   Options options;
@@ -539,7 +539,9 @@ int RunHeadless(std::span<const std::string> args, std::ostream& out, std::ostre
 
   // Without --dir a script runs in a fresh directory of its own, never on the user's settings.
   std::optional<ScratchDirectory> scratch;
-  if (!options.directoryGiven) {
+  if (disk != nullptr) {
+    options.machine.disk = disk;
+  } else if (!options.directoryGiven) {
     scratch.emplace();
     if (scratch->path().empty()) {
       err << "doralu: cannot create a temporary directory (give one with --dir DIR)\n";
@@ -572,6 +574,15 @@ HeadlessResult RunHeadless(const std::vector<std::string>& args, const Program& 
 
 HeadlessResult RunHeadless(const std::vector<std::string>& args) {
   return RunHeadless(args, SystemProgram);
+}
+
+HeadlessResult RunHeadless(const std::vector<std::string>& args, pc::Disk& disk) {
+  HeadlessResult result;
+  std::ostringstream out, err;
+  result.exitStatus = RunHeadless(args, out, err, SystemProgram, {}, &result.screens, &disk);
+  result.out = out.str();
+  result.err = err.str();
+  return result;
 }
 
 }  // namespace frontends

@@ -48,15 +48,18 @@ struct HeadlessResult {
 };
 
 // Runs with the options and actions of `doralu --headless` (the "--headless" itself may be
-// left out). out and err receive the output as it happens.
+// left out). out and err receive the output as it happens. With a disk (pc/disk.h), the machine's
+// drive holds it instead of a host directory, and --dir is not to be given.
 int RunHeadless(std::span<const std::string> args, std::ostream& out, std::ostream& err,
                 const Program& program, const Pictures& pictures = {},
-                std::vector<pc::TextScreen>* screens = nullptr);
+                std::vector<pc::TextScreen>* screens = nullptr, pc::Disk* disk = nullptr);
 
 // The same, collecting the output.
 HeadlessResult RunHeadless(const std::vector<std::string>& args, const Program& program);
 // With the system's own program.
 HeadlessResult RunHeadless(const std::vector<std::string>& args);
+// With the system's own program on a disk of the caller's (the fuzzers' memory disk).
+HeadlessResult RunHeadless(const std::vector<std::string>& args, pc::Disk& disk);
 
 // The system's own program (doralu::RunProgram).
 int SystemProgram(pc::Machine& machine);
