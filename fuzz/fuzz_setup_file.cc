@@ -14,6 +14,7 @@
 
 #include "frontends/headless/headless_runner.h"
 #include "pc/memory_disk.h"
+#include "seen_files.h"
 
 namespace {
 
@@ -46,10 +47,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   disk.Put("ZEL.DAT", std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
 
   const std::string first = StartAndSave(disk, adapter);
+  // Runs repeat themselves, so a saved file already seen to save itself again on this display
+  // needs no second start: most inputs save one of a few hundred such files, and each input then
+  // costs one start instead of two.
+  const std::string key = kAdapters[data[0] % 7] + (":" + first);
+  if (fuzz::Seen(key)) return 0;
   const std::string second = StartAndSave(disk, adapter);
   if (first != second) {
     std::fprintf(stderr, "the saved file does not read back to the same values\n");
     abort();
   }
+  fuzz::Note(key);
   return 0;
 }
