@@ -10,9 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +24,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "frontends/window/window_host.h"
 #include "pc/machine.h"
@@ -35,6 +38,7 @@ namespace frontends {
 namespace {
 
 using namespace std::chrono_literals;
+using doralu::testing::ReadFile;
 using doralu::testing::Shell;
 using doralu::testing::Trimmed;
 
@@ -260,6 +264,171 @@ TEST_F(WindowUnderXvfb, StoppedAndContinuedTheGameDoesNotJumpAhead) {
   EXPECT_GE(hostUs - emulatedUs, 1'900'000) << "host " << hostUs << " us, emulated " << emulatedUs;
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
+}
+
+// The presents of the log that showed a change (not a blink alone): how many so far.
+int ChangesShown(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  int changes = 0;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    int64_t ns = -1, us = -1, changed = -1;
+    if (fields >> ns >> us >> changed && changed >= 0) ++changes;
+  }
+  return changes;
+}
+
+// The game's window on its own (doralu --window, a program of its own), watched through its
+// present log and screenshots of the X server's.
+class GameWindow {
+ public:
+  GameWindow(const doralu::testing::TempDir& dir, const std::string& options) : dir_(dir) {
+    const auto self = std::filesystem::read_symlink("/proc/self/exe");
+    const std::string game = (self.parent_path().parent_path() / "doralu").string();
+    // The state directory too is the test's, so no size a player gave the window applies.
+    const std::string command = "DORALU_PRESENT_LOG=" + log() +
+                                " XDG_STATE_HOME=" + dir_.path().string() + " exec " + game +
+                                " --window --dir " + dir_.path().string() + " " + options + " 2>" +
+                                (dir_ / "stderr");
+    const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
+    if (posix_spawn(&pid_, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+      pid_ = 0;
+    id_ = Trimmed(Shell("xdotool search --sync --name 'Doralu Gibex' 2>/dev/null | head -1"));
+  }
+  ~GameWindow() {
+    if (pid_ > 0 && status_ < 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  const std::string& id() const { return id_; }
+  pid_t pid() const { return pid_; }
+  std::string log() const { return dir_ / "presents"; }
+
+  // Until the window showed no change for a while: the game waits for a key again.
+  bool WaitForStill(std::chrono::milliseconds still = 700ms) {
+    int last = ChangesShown(log());
+    auto since = std::chrono::steady_clock::now();
+    const auto end = since + 20s;
+    while (std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(50ms);
+      const int now = ChangesShown(log());
+      if (now != last) last = now, since = std::chrono::steady_clock::now();
+      if (last > 0 && std::chrono::steady_clock::now() - since >= still) return true;
+    }
+    return false;
+  }
+
+  // Does what input does (an xdotool command), then waits for the change it shows and for the
+  // game to wait again.
+  bool Strike(const std::string& input, std::chrono::milliseconds still = 700ms) {
+    const int before = ChangesShown(log());
+    Shell("xdotool " + input);
+    const auto end = std::chrono::steady_clock::now() + 15s;
+    while (ChangesShown(log()) == before) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(20ms);
+    }
+    return WaitForStill(still);
+  }
+  bool Key(const std::string& key) { return Strike("key --window " + id_ + " " + key); }
+
+  // The window's picture as a file.
+  std::string Screenshot(const std::string& name) {
+    const std::string path = dir_ / name;
+    Shell("import -window " + id_ + " png:" + path + " 2>/dev/null");
+    return path;
+  }
+
+  // Ends the game with a signal; its exit status as a shell gives it (128 + N).
+  int End(int sig) {
+    kill(pid_, sig);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return status_;
+  }
+
+ private:
+  const doralu::testing::TempDir& dir_;
+  pid_t pid_ = 0;
+  int status_ = -1;
+  std::string id_;
+};
+
+// Whether two pictures are the same dot for dot.
+bool SamePicture(const std::string& a, const std::string& b) {
+  return Trimmed(Shell("compare -metric AE " + a + " " + b + " null: 2>&1")) == "0";
+}
+
+// Spins, the Setup menu by keys and by mouse, Sound off and a Save, the statistics: a game
+// recorded in the window and ended by SIGTERM replays headless, twice, to the picture the window
+// showed last and the setup file it saved.
+TEST_F(WindowUnderXvfb, ARecordedGameReplaysToItsLastPictureAndSetupFile) {
+  if (std::system("command -v import >/dev/null 2>&1 && command -v compare >/dev/null 2>&1"))
+    GTEST_SKIP() << "ImageMagick (import, compare) is not installed";
+  const std::string before = ReadFile(dir_ / "ZEL.DAT");
+  const std::string recording = dir_ / "game.rec";
+  GameWindow game(dir_, "--record " + recording);
+  ASSERT_FALSE(game.id().empty()) << "the window did not appear";
+  ASSERT_TRUE(game.WaitForStill()) << "no first screen";
+  Shell("xdotool windowfocus --sync " + game.id());
+  for (int spin = 0; spin < 2; ++spin) ASSERT_TRUE(game.Key("space")) << "spin " << spin;
+  for (const char* key : {"F2", "Right", "Down", "Escape"}) ASSERT_TRUE(game.Key(key)) << key;
+  // A left press and release on the menu bar's "Title" (row 4, columns 21-25) opens its
+  // pull-down; 9 x 16 dots a character, the window at its first size showing the picture 1:1.
+  const std::string x = std::to_string(22 * 9 + 4), y = std::to_string(3 * 16 + 8);
+  Shell("xdotool mousemove --window " + game.id() + " " + x + " " + y);
+  ASSERT_TRUE(game.WaitForStill());
+  ASSERT_TRUE(game.Strike("mousedown 1")) << "the pull-down did not open";
+  Shell("xdotool mouseup 1");
+  ASSERT_TRUE(game.WaitForStill());
+  ASSERT_TRUE(game.Key("Escape"));
+  for (const char* key : {"s", "Down", "Return", "v", "Return"}) ASSERT_TRUE(game.Key(key)) << key;
+  ASSERT_TRUE(WaitFor([&] { return ReadFile(dir_ / "ZEL.DAT") != before; })) << "no Save";
+  ASSERT_TRUE(game.Key("Escape"));
+  ASSERT_TRUE(game.Key("F1")) << "no statistics";
+  // The picture in each phase of blinking text, should it show any.
+  std::vector<std::string> shown{game.Screenshot("shown0.png")};
+  const auto phases = std::chrono::steady_clock::now() + 1500ms;
+  while (std::chrono::steady_clock::now() < phases && shown.size() < 2) {
+    std::this_thread::sleep_for(100ms);
+    const std::string next = game.Screenshot("shown1.png");
+    if (!SamePicture(shown[0], next)) shown.push_back(next);
+  }
+  EXPECT_EQ(game.End(SIGTERM), 128 + SIGTERM);
+  const std::string text = ReadFile(recording);
+  EXPECT_EQ(text.substr(0, 19), "doralu recording 1\n");
+  ASSERT_NE(text.rfind("\nend "), std::string::npos) << "no end line";
+  const auto self = std::filesystem::read_symlink("/proc/self/exe");
+  const std::string doralu = (self.parent_path().parent_path() / "doralu").string();
+  for (const char* replay : {"replay1", "replay2"}) {
+    const std::string dir = dir_ / replay, picture = dir_ / (std::string(replay) + ".png");
+    std::filesystem::create_directory(dir);
+    const std::string run = "'" + doralu + "' --headless --replay '" + recording + "' --dir '" +
+                            dir + "' png:'" + picture + "' 2>/dev/null; echo status $?";
+    EXPECT_EQ(Trimmed(Shell(run)), "status 0") << replay;
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+                            [&](const std::string& p) { return SamePicture(p, picture); }))
+        << replay << ": the replay's last picture is not the window's";
+    EXPECT_EQ(ReadFile(dir + "/ZEL.DAT"), ReadFile(dir_ / "ZEL.DAT")) << replay;
+  }
+}
+
+// SIGHUP, Ctrl-C and SIGTERM end the window's game as they end the terminal's: by the signal,
+// its recording with an end line where it stood.
+TEST_F(WindowUnderXvfb, EndingSignalsEndTheRecording) {
+  for (const int sig : {SIGHUP, SIGINT, SIGTERM}) {
+    const std::string recording = dir_ / ("game" + std::to_string(sig) + ".rec");
+    GameWindow game(dir_, "--record " + recording);
+    ASSERT_FALSE(game.id().empty()) << "the window did not appear";
+    ASSERT_TRUE(game.WaitForStill()) << "no first screen";
+    EXPECT_EQ(game.End(sig), 128 + sig) << strsignal(sig);
+    const std::string text = ReadFile(recording);
+    EXPECT_NE(text.rfind("\nend "), std::string::npos) << strsignal(sig) << ": no end line";
+  }
 }
 
 }  // namespace

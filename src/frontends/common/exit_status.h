@@ -23,12 +23,10 @@ inline constexpr std::array kExitStatuses = std::to_array<ExitStatusRow>({
     {"2", "a bad option or action, named on standard error, or an output that cannot be written"},
     {"3", "the program failed, named on standard error"},
     {"4", "the headless run passed --limit"},
-    // A signal's default action ends the program once the terminal is handed back; SDL turns
-    // SIGINT and SIGTERM into a close of the window.
+    // A signal's default action ends the program once the terminal is handed back.
     {"128 + N",
      "signal N ended the program (130 for Ctrl-C, 143 for SIGTERM), after the "
-     "terminal is handed back as it was; the window closes on SIGINT and SIGTERM "
-     "instead, with status 0"},
+     "terminal is handed back as it was"},
 });
 
 }  // namespace frontends

@@ -13,10 +13,8 @@
 #include <cstring>
 #include <exception>
 
+#include "frontends/common/ending_signals.h"
 #include "pc/live_clock.h"
-
-#include "frontends/common/recording.h"
-#include "pc/output_file.h"
 
 namespace frontends {
 namespace {
@@ -36,11 +34,6 @@ std::atomic<bool> gResized{false};
 std::atomic<bool> gResumed{false};
 int gWakePipe[2] = {-1, -1};
 std::terminate_handler gPreviousTerminate = nullptr;
-
-// Every signal whose default action ends the program (SIGKILL aside, which cannot be caught).
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGSEGV, SIGBUS,
-                                  SIGFPE,  SIGILL,    SIGABRT, SIGPIPE, SIGUSR1, SIGUSR2,
-                                  SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGSYS,  SIGTRAP};
 
 // How long the clean-up waits, in all, for a terminal that does not take its bytes.
 constexpr int kWriteWaitMs = 200;
@@ -78,11 +71,8 @@ void Wake() {
 }
 
 void OnEndingSignal(int sig) {
-  EndRecordingNow();  // a recording under way keeps where the game ended
   const bool armed = gArmed;
-  // A save cut short (the terminal closed during a slow sync) leaves the old file whole and
-  // no scratch file beside it.
-  pc::RemoveScratchFileNow();
+  CleanUpLiveGameNow();  // the recording's end line; a save cut short leaves the old file whole
   RestoreTerminalNow();
   if (armed) {
     [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, gFarewell, gFarewellLength);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frontends/common/ending_signals.h"
 #include "frontends/common/recording.h"
 #include "frontends/common/run_window.h"
 #include "frontends/common/start_program.h"
@@ -32,6 +33,8 @@ int RunWindow(const Options& options) {
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   sigaction(SIGCONT, &action, nullptr);
+  // SIGTERM, SIGHUP, Ctrl-C end the game as in the terminal: the recording gets its end line.
+  EndLiveGameOnSignals();
   std::string error;
   pc::MachineConfig config = options.machine;
   std::unique_ptr<RecordingWriter> recording;

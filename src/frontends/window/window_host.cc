@@ -66,6 +66,8 @@ bool WindowHost::Init(const WindowOptions& options, std::string& error) {
   setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
   SDL_SetHint(SDL_HINT_APP_NAME, "Doralu Gibex");
+  // SIGINT and SIGTERM stay the program's own (frontends/common/ending_signals.h).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   int started;
   {
     QuietStderr quiet;  // the display probes' own complaints; the message below says it all

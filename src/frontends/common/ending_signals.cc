@@ -1,0 +1,33 @@
+#include "frontends/common/ending_signals.h"
+
+#include <cstring>
+
+#include "frontends/common/recording.h"
+#include "pc/output_file.h"
+
+namespace frontends {
+namespace {
+
+void OnEndingSignal(int sig) {
+  CleanUpLiveGameNow();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+}  // namespace
+
+void CleanUpLiveGameNow() {
+  EndRecordingNow();
+  pc::RemoveScratchFileNow();
+}
+
+void EndLiveGameOnSignals() {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = OnEndingSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (const int sig : kEndingSignals) sigaction(sig, &action, nullptr);
+}
+
+}  // namespace frontends
