@@ -1,5 +1,5 @@
 // What the terminal front end sends for a screen: read back by a small terminal of the test's
-// own (cursor moves, SGR, UTF-8), which counts every cell written.
+// own (test_terminal.h), which counts every cell written.
 
 #include "frontends/terminal/screen_writer.h"
 
@@ -12,64 +12,19 @@
 
 #include "frontends/common/cp437.h"
 #include "frontends/terminal/colors.h"
+#include "test_terminal.h"
 
 namespace frontends {
 namespace {
-
-// A terminal of 80 x 25 that takes CSI row;column H, CSI ... m, CSI ?25 h/l and UTF-8 text.
-struct TestTerminal {
-  std::array<std::array<std::string, pc::kColumns>, pc::kRows> glyphs;
-  std::array<std::array<std::string, pc::kColumns>, pc::kRows> renditions;
-  std::string rendition;
-  int row = 0, column = 0;
-  int cellsWritten = 0;
-  std::vector<std::pair<int, int>> written;  // (row, column) of every cell written, 0-based
-
-  void Feed(const std::string& bytes) {
-    size_t i = 0;
-    while (i < bytes.size()) {
-      if (bytes[i] == '\x1b') {
-        ASSERT_LT(i + 1, bytes.size());
-        ASSERT_EQ(bytes[i + 1], '[') << "only CSI expected";
-        size_t end = i + 2;
-        while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7E)) ++end;
-        ASSERT_LT(end, bytes.size());
-        const std::string params = bytes.substr(i + 2, end - i - 2);
-        switch (bytes[end]) {
-          case 'H': {
-            const size_t semi = params.find(';');
-            row = std::stoi(params.substr(0, semi)) - 1;
-            column = std::stoi(params.substr(semi + 1)) - 1;
-            break;
-          }
-          case 'm': rendition = params; break;
-          case 'h':
-          case 'l':
-          case 'q': break;
-          default: ADD_FAILURE() << "unexpected sequence " << params << bytes[end];
-        }
-        i = end + 1;
-        continue;
-      }
-      const auto lead = static_cast<unsigned char>(bytes[i]);
-      const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-      ASSERT_LT(row, pc::kRows);
-      ASSERT_LT(column, pc::kColumns);
-      glyphs[row][column] = bytes.substr(i, length);
-      renditions[row][column] = rendition;
-      written.emplace_back(row, column);
-      ++cellsWritten;
-      ++column;
-      i += length;
-    }
-  }
-};
 
 TerminalTraits Traits(ColourLevel level) {
   TerminalTraits t;
   t.level = level;
   t.moveTo = [](int row, int column) {
     return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+  };
+  t.forward = [](int n) {
+    return n == 1 ? std::string("\x1b[C") : "\x1b[" + std::to_string(n) + "C";
   };
   t.hideCursor = "\x1b[?25l";
   t.showCursor = "\x1b[?25h";
@@ -96,7 +51,7 @@ TEST(ScreenWriter, TheFirstUpdateDrawsEveryCellWhereItBelongs) {
   EXPECT_EQ(t.cellsWritten, pc::kRows * pc::kColumns);
   for (int r = 0; r < pc::kRows; ++r) {
     for (int c = 0; c < pc::kColumns; ++c) {
-      ASSERT_EQ(t.glyphs[r][c], std::string(1, static_cast<char>(screen.cells[r][c].ch)))
+      ASSERT_EQ(t.cells[r][c].glyph, std::string(1, static_cast<char>(screen.cells[r][c].ch)))
           << "row " << r + 1 << " column " << c + 1;
     }
   }
@@ -130,7 +85,8 @@ TEST(ScreenWriter, OnlyChangedCellsAreSentAndEverythingAgainOnlyAfterInvalidate)
   TestTerminal four;
   four.Feed(writer.Update(screen));
   EXPECT_EQ(four.cellsWritten, 4);
-  EXPECT_EQ(four.glyphs[0][0] + four.glyphs[0][1] + four.glyphs[0][70] + four.glyphs[24][79],
+  EXPECT_EQ(four.cells[0][0].glyph + four.cells[0][1].glyph + four.cells[0][70].glyph +
+                four.cells[24][79].glyph,
             "xyzw");
 
   // A change of the blink bit's meaning changes every cell's look.
@@ -152,7 +108,7 @@ TEST(ScreenWriter, TheBottomRightCellIsLeftOutWhereWritingItScrolls) {
   TestTerminal t;
   t.Feed(writer.Update(Pattern()));
   EXPECT_EQ(t.cellsWritten, pc::kRows * pc::kColumns - 1);
-  EXPECT_EQ(t.glyphs[24][79], "");
+  EXPECT_EQ(t.cells[24][79].glyph, "");
   writer.SetSize(26, 81);  // no longer the terminal's last cell (and no room to centre)
   TestTerminal larger;
   larger.Feed(writer.Update(Pattern()));
@@ -199,8 +155,10 @@ TEST(ScreenWriter, TheCursorIsPlacedAfterTheCellsAndShapedAsThePcShapesIt) {
   EXPECT_TRUE(writer.cursorShaped());
   screen.cursorStart = 0;  // a block: the field editor's insert mode
   EXPECT_EQ(writer.Update(screen), "\x1b[1 q");
-  screen.cursorColumn = 20;
-  EXPECT_EQ(writer.Update(screen), "\x1b[10;21H");
+  screen.cursorColumn = 20;  // a column on: a step forward
+  EXPECT_EQ(writer.Update(screen), "\x1b[C");
+  screen.cursorColumn = 2;  // back: the whole move
+  EXPECT_EQ(writer.Update(screen), "\x1b[10;3H");
   screen.cursorVisible = false;
   EXPECT_EQ(writer.Update(screen), "\x1b[?25l");
 }
@@ -246,7 +204,7 @@ TEST(ScreenWriter, EachColourLevelWritesItsOwnForms) {
   for (const Case& c : cases) {
     const CellOutput o =
         RenderCell({c.ch, c.attr}, pc::Adapter::Vga, c.blinkEnabled, c.level, true);
-    EXPECT_EQ(o.rendition, c.rendition) << c.what;
+    EXPECT_EQ(FullRendition(o.pen, c.level), c.rendition) << c.what;
     EXPECT_EQ(o.glyph, c.glyph) << c.what;
   }
 }

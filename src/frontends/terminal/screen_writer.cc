@@ -11,57 +11,35 @@ namespace {
 
 constexpr uint8_t kFullBlock = 0xDB;
 
-void AppendNumber(std::string& out, int n) {
-  out += ';';
-  out += std::to_string(n);
-}
-
-void AppendRgb(std::string& out, int selector, uint32_t rgb) {
-  AppendNumber(out, selector);
-  out += ";2";
-  AppendNumber(out, static_cast<int>(rgb >> 16 & 0xFF));
-  AppendNumber(out, static_cast<int>(rgb >> 8 & 0xFF));
-  AppendNumber(out, static_cast<int>(rgb & 0xFF));
-}
-
-// ECMA-48 SGR, which every terminal with colours takes, also where its description knows fewer
-// colours than the level chosen.
-std::string Rendition(const CellLook& look, ColourLevel level) {
-  std::string s = "\x1b[0";
-  if (look.blink) s += ";5";
-  if (look.underline) s += ";4";
+// The level's own numbers for a pair of PC colours and the attributes that go with them.
+Pen PenOf(const CellLook& look, ColourLevel level) {
+  Pen pen;
+  pen.blink = look.blink;
+  pen.underline = look.underline;
   const int fg = look.foreground, bg = look.background;
   switch (level) {
     case ColourLevel::Direct:
-      AppendRgb(s, 38, kVgaPalette[static_cast<size_t>(fg)]);
-      AppendRgb(s, 48, kVgaPalette[static_cast<size_t>(bg)]);
+      pen.foreground = static_cast<int>(kVgaPalette[static_cast<size_t>(fg)]);
+      pen.background = static_cast<int>(kVgaPalette[static_cast<size_t>(bg)]);
       break;
     case ColourLevel::Colors256:
-      s += ";38;5";
-      AppendNumber(s, kXterm256[static_cast<size_t>(fg)]);
-      s += ";48;5";
-      AppendNumber(s, kXterm256[static_cast<size_t>(bg)]);
+      pen.foreground = kXterm256[static_cast<size_t>(fg)];
+      pen.background = kXterm256[static_cast<size_t>(bg)];
       break;
-    case ColourLevel::Colors16: {
-      const LowColours c = LowColourPair(fg, bg, true);
-      AppendNumber(s, c.foreground < 8 ? 30 + c.foreground : 90 + c.foreground - 8);
-      AppendNumber(s, c.background < 8 ? 40 + c.background : 100 + c.background - 8);
-      break;
-    }
+    case ColourLevel::Colors16:
     case ColourLevel::Colors8: {
-      const LowColours c = LowColourPair(fg, bg, false);
-      if (c.bold) s += ";1";
-      AppendNumber(s, 30 + c.foreground);
-      AppendNumber(s, 40 + c.background);
+      const LowColours c = LowColourPair(fg, bg, level == ColourLevel::Colors16);
+      pen.foreground = c.foreground;
+      pen.background = c.background;
+      pen.bold = c.bold;
       break;
     }
     case ColourLevel::Mono:
-      if (bg != 0) s += ";7";
-      if (fg >= 8) s += ";1";
+      pen.reverse = bg != 0;
+      pen.bold = fg >= 8;
       break;
   }
-  s += 'm';
-  return s;
+  return pen;
 }
 
 }  // namespace
@@ -91,8 +69,10 @@ CellOutput RenderCell(const pc::Cell& cell, pc::Adapter adapter, bool blinkEnabl
     ch = ' ';
   }
   CellOutput out;
-  out.rendition = Rendition(look, level);
+  out.pen = PenOf(look, level);
   if (look.invisible || look.foreground == look.background) ch = ' ';
+  // Without colours the foreground is the terminal's own, in reverse the background.
+  out.blank = ch == ' ' && level != ColourLevel::Mono && !look.underline;
   if (utf8) {
     AppendUtf8(out.glyph, kCp437ToUnicode[ch]);
     return out;
@@ -110,9 +90,10 @@ CellOutput RenderCell(const pc::Cell& cell, pc::Adapter adapter, bool blinkEnabl
 
 void ScreenWriter::Invalidate() {
   valid_ = false;
+  drawing_ = {};
+  loose_ = {};
   cursorVisibility_ = -1;
   cursorStyle_ = -1;
-  cursorRow_ = cursorColumn_ = -1;
 }
 
 void ScreenWriter::SetSize(int height, int width) {
@@ -123,58 +104,124 @@ void ScreenWriter::SetSize(int height, int width) {
   Invalidate();
 }
 
+CellOutput ScreenWriter::Render(const pc::TextScreen& screen, int row, int column) const {
+  CellOutput out =
+      RenderCell(screen.cells[row][column], screen.adapter, screen.blinkEnabled, traits_.level,
+                 traits_.utf8, traits_.lineSet ? &*traits_.lineSet : nullptr);
+  if (screen.cursorVisible && screen.cursorRow == row && screen.cursorColumn == column) {
+    out.blank = false;
+  }
+  return out;
+}
+
+Pen ScreenWriter::Wanted(const Drawing& drawing, const CellOutput& cell) const {
+  Pen pen = cell.pen;
+  if (cell.blank) {
+    pen.foreground = drawing.pen ? drawing.pen->foreground : kDefaultColour;
+    pen.bold = drawing.pen && drawing.pen->bold;
+  }
+  return pen;
+}
+
+std::string ScreenWriter::Entry(const Drawing& drawing, const CellOutput& cell) const {
+  const Pen pen = Wanted(drawing, cell);
+  std::string out =
+      drawing.pen ? PenChange(*drawing.pen, pen, traits_.level) : FullRendition(pen, traits_.level);
+  if (cell.lineDrawing != drawing.lineSet) {
+    out += cell.lineDrawing ? traits_.lineSet->on : traits_.lineSet->off;
+  }
+  return out;
+}
+
+void ScreenWriter::Draw(Drawing& drawing, const CellOutput& cell, std::string& out) const {
+  out += Entry(drawing, cell);
+  drawing.pen = Wanted(drawing, cell);
+  drawing.lineSet = cell.lineDrawing;
+  out += cell.glyph;
+  // At the last column the cursor waits to wrap (or wrapped): where it stands is not known.
+  if (++drawing.column >= traits_.width) drawing.row = drawing.column = -1;
+}
+
+std::string ScreenWriter::CheapestMove(int row, int column) const {
+  if (drawing_.row == row && drawing_.column == column) return "";
+  std::string move = traits_.moveTo(row, column);
+  if (drawing_.row == row && drawing_.column >= 0 && drawing_.column < column && traits_.forward) {
+    if (std::string forward = traits_.forward(column - drawing_.column);
+        !forward.empty() && forward.size() < move.size()) {
+      move = std::move(forward);
+    }
+  }
+  return move;
+}
+
+void ScreenWriter::MoveTo(const pc::TextScreen& screen, int row, int column, const CellOutput& next,
+                          std::string& out) {
+  const int r = row + top_, c = column + left_;
+  const std::string move = CheapestMove(r, c);
+  // The unchanged cells between, written again, may be shorter than a move: each is a byte
+  // at least, so only a gap narrower than the move is tried.
+  const int from = drawing_.column - left_;
+  if (!move.empty() && drawing_.row == r && drawing_.column >= left_ && drawing_.column < c &&
+      column - from < static_cast<int>(move.size())) {
+    Drawing gap = drawing_;
+    std::string again;
+    for (int k = from; k < column; ++k) Draw(gap, Render(screen, row, k), again);
+    if (again.size() + Entry(gap, next).size() < move.size() + Entry(drawing_, next).size()) {
+      for (int k = from; k < column; ++k) {
+        const CellOutput cell = Render(screen, row, k);
+        loose_[row][k] = Wanted(drawing_, cell) != cell.pen;
+        Draw(drawing_, cell, out);
+      }
+      return;
+    }
+  }
+  out += move;
+  drawing_.row = r;
+  drawing_.column = c;
+}
+
 std::string ScreenWriter::Update(const pc::TextScreen& screen) {
   std::string out;
   const bool all =
       !valid_ || screen.adapter != shown_.adapter || screen.blinkEnabled != shown_.blinkEnabled;
-  std::string rendition;   // what the terminal draws with now; "" unknown
-  bool inLineSet = false;  // the line-drawing set is on
-  bool wrote = false;
   for (int r = 0; r < pc::kRows; ++r) {
-    int at = -1;  // the column the terminal's cursor is at, -1 unknown
     for (int c = 0; c < pc::kColumns; ++c) {
       const pc::Cell& cell = screen.cells[r][c];
-      if (!all && cell == shown_.cells[r][c]) continue;
+      const bool cursorHere =
+          screen.cursorVisible && r == screen.cursorRow && c == screen.cursorColumn;
+      if (!all && cell == shown_.cells[r][c] && !(cursorHere && loose_[r][c])) continue;
       if (traits_.lastCellScrolls && r + top_ == traits_.height - 1 &&
           c + left_ == traits_.width - 1) {
         continue;
       }
-      if (c != at) out += traits_.moveTo(r + top_, c + left_);
-      const CellOutput o = RenderCell(cell, screen.adapter, screen.blinkEnabled, traits_.level,
-                                      traits_.utf8, traits_.lineSet ? &*traits_.lineSet : nullptr);
-      if (o.rendition != rendition) {
-        out += o.rendition;
-        rendition = o.rendition;
-      }
-      if (o.lineDrawing != inLineSet) {
-        out += o.lineDrawing ? traits_.lineSet->on : traits_.lineSet->off;
-        inLineSet = o.lineDrawing;
-      }
-      out += o.glyph;
-      at = c + 1;
-      wrote = true;
+      const CellOutput o = Render(screen, r, c);
+      MoveTo(screen, r, c, o, out);
+      loose_[r][c] = Wanted(drawing_, o) != o.pen;
+      Draw(drawing_, o, out);
     }
   }
-  if (inLineSet) out += traits_.lineSet->off;
-  if (wrote) out += "\x1b[0m";
+  // The line-drawing set is not left on for whatever else the terminal shows.
+  if (drawing_.lineSet) {
+    out += traits_.lineSet->off;
+    drawing_.lineSet = false;
+  }
   shown_ = screen;
   valid_ = true;
-  UpdateCursor(screen, wrote, out);
+  UpdateCursor(screen, out);
   return out;
 }
 
-void ScreenWriter::UpdateCursor(const pc::TextScreen& screen, bool moved, std::string& out) {
+void ScreenWriter::UpdateCursor(const pc::TextScreen& screen, std::string& out) {
   const int visible = screen.cursorVisible ? 1 : 0;
   if (visible != cursorVisibility_) {
     out += visible ? traits_.showCursor : traits_.hideCursor;
     cursorVisibility_ = visible;
   }
   if (!visible) return;
-  if (moved || screen.cursorRow != cursorRow_ || screen.cursorColumn != cursorColumn_) {
-    out += traits_.moveTo(screen.cursorRow + top_, screen.cursorColumn + left_);
-    cursorRow_ = screen.cursorRow;
-    cursorColumn_ = screen.cursorColumn;
-  }
+  const int row = screen.cursorRow + top_, column = screen.cursorColumn + left_;
+  out += CheapestMove(row, column);
+  drawing_.row = row;
+  drawing_.column = column;
   if (!traits_.cursorShape) return;
   // A cursor that starts in the upper half of the character cell is a block (the field
   // editor's insert mode), otherwise an underline; both blink, as a PC's does.

@@ -168,6 +168,11 @@ bool TerminalHost::Describe(std::string& error) {
     const char* s = tiparm(cup.c_str(), row, column);
     return std::string(s != nullptr ? s : "");
   };
+  traits.forward = [cuf = Capability("cuf"), cuf1 = Capability("cuf1")](int n) {
+    if (n == 1 && !cuf1.empty()) return cuf1;
+    const char* s = cuf.empty() ? nullptr : tiparm(cuf.c_str(), n);
+    return std::string(s != nullptr ? s : "");
+  };
   if (const std::string shape = Capability("Ss"); !shape.empty()) {
     traits.cursorShape = [shape](int style) {
       const char* s = tiparm(shape.c_str(), style);
