@@ -117,6 +117,9 @@ struct Clock {
   std::optional<std::pair<uint64_t, uint64_t>> stopped;  // the step and time the host ended it
   InputRecorder* recorder = nullptr;
   InputReplay* replay = nullptr;
+  // Live: the pause and the SIGCONTs the recorder has been told of.
+  bool pauseNoted = false;
+  uint32_t continuesNoted = 0;
 
   void Reset(ClockMode m, HostClock& hostClock);
   void Note(InputKind kind, uint64_t a = 0, uint64_t b = 0, uint64_t c = 0, uint64_t d = 0) {

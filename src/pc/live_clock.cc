@@ -59,6 +59,10 @@ void LiveClock::NoteContinued() {
   gContinues.fetch_add(1, std::memory_order_relaxed);
 }
 
+uint32_t LiveClock::continues() {
+  return gContinues.load(std::memory_order_relaxed);
+}
+
 void LiveClock::SleepUs(uint64_t us) {
   host_->SleepUs(us);
 }

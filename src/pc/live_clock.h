@@ -34,6 +34,8 @@ class LiveClock {
   // it was last read as a pause, so a game stopped in the middle of anything goes on where it
   // stood. Safe from a signal handler.
   static void NoteContinued();
+  // The SIGCONTs so far, for a record of the pauses.
+  static uint32_t continues();
 
   void SleepUs(uint64_t us);
   HostClock& host() { return *host_; }

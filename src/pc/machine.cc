@@ -25,6 +25,8 @@ void Clock::Reset(ClockMode m, HostClock& hostClock) {
   live = LiveClock(hostClock);
   steps = 0;
   inHost = false;
+  pauseNoted = false;
+  continuesNoted = LiveClock::continues();
 }
 
 void Clock::StartPacing() {
@@ -614,11 +616,31 @@ struct HostCall {
   }
 };
 
+// The live clock's pauses, for the record, as inputs of the host's idle where they are seen: the
+// host's own (a terminal too small, a hidden page) and a stopped process's, which shows as a
+// pause and its end where the host goes on. A replay needs none: its clock is the recorded one.
+static void NotePauses(Clock& clock) {
+  if (clock.recorder == nullptr) return;
+  if (const uint32_t continues = LiveClock::continues(); continues != clock.continuesNoted) {
+    clock.continuesNoted = continues;
+    if (!clock.pauseNoted) {
+      clock.Note(InputKind::Pause, 1);
+      clock.Note(InputKind::Pause, 0);
+    }
+  }
+  if (clock.live.paused() != clock.pauseNoted) {
+    clock.pauseNoted = clock.live.paused();
+    clock.Note(InputKind::Pause, clock.pauseNoted ? 1 : 0);
+  }
+}
+
 static void HostIdle(Machine& m, const IdleRequest& request) {
   auto& d = m.devices();
   const HostCall call(d, true);
   try {
+    NotePauses(d.clock);
     d.host->Idle(m, request);
+    NotePauses(d.clock);
   } catch (const PowerOff&) {
     // The host ends the game here: what the program does on its way out is no input, and a
     // recording ends at this step.

@@ -15,6 +15,7 @@
 
 #include "frontends/common/recording.h"
 #include "frontends/headless/headless_runner.h"
+#include "pc/live_clock.h"
 #include "pc/machine.h"
 #include "support/fake_host_clock.h"
 #include "support/frontend_temp_dir.h"
@@ -32,13 +33,14 @@ std::string FileText(const std::string& path) {
 // for each key, which comes at a key wait or after some polls of the Setup menu's loop.
 class JitteryHost : public pc::Host {
  public:
-  JitteryHost(doralu::testing::FakeHostClock& clock, std::deque<uint16_t> keys)
-      : clock_(clock), keys_(std::move(keys)) {}
+  JitteryHost(doralu::testing::FakeHostClock& clock, std::deque<uint16_t> keys, bool pauses)
+      : clock_(clock), keys_(std::move(keys)), pauses_(pauses) {}
 
   void Idle(pc::Machine& machine, const pc::IdleRequest& request) override {
     seed_ = seed_ * 6364136223846793005ULL + 1442695040888963407ULL;
     clock_.Move(static_cast<int64_t>(seed_ >> 52));  // up to 4 ms late
     if (++idles_ % 97 == 0) clock_.Move(250'000);    // a stall
+    if (pauses_) Pause(machine);
     const bool read = request.keyRead == pc::KeyRead::Blocking ||
                       (request.keyRead == pc::KeyRead::NoWait && ++polls_ % 40 == 0);
     if (read) {
@@ -61,8 +63,24 @@ class JitteryHost : public pc::Host {
   pc::TextScreen lastScreen;
 
  private:
+  // Now and then the host pauses the clock for a long while (a terminal too small for some
+  // idle points), or the process is stopped and continued.
+  void Pause(pc::Machine& machine) {
+    if (idles_ % 211 == 0) {
+      machine.liveClock().Pause();
+      clock_.Move(5'000'000);
+    } else if (idles_ % 211 == 3 && idles_ > 211) {
+      clock_.Move(5'000'000);
+      machine.liveClock().Resume();
+    } else if (idles_ % 331 == 0) {
+      clock_.Move(7'000'000);
+      pc::LiveClock::NoteContinued();
+    }
+  }
+
   doralu::testing::FakeHostClock& clock_;
   std::deque<uint16_t> keys_;
+  const bool pauses_;
   uint64_t seed_ = 12345;
   uint64_t idles_ = 0, polls_ = 0;
 };
@@ -72,7 +90,7 @@ constexpr uint16_t kSpace = 0x3920, kF1 = 0x3B00, kF2 = 0x3C00, kEsc = 0x011B, k
 
 // Plays the keys live into a recording at dir/game.rec, the setup file in dir/live; the screen
 // at the end.
-pc::TextScreen PlayLive(const TempDir& dir, const std::deque<uint16_t>& keys) {
+pc::TextScreen PlayLive(const TempDir& dir, const std::deque<uint16_t>& keys, bool pauses = false) {
   std::filesystem::create_directory(dir / "live");
   EXPECT_EQ(RunHeadless({"--dir", dir / "live", "wait:40"}).exitStatus, 0);  // ZEL.DAT made
   doralu::testing::FakeHostClock clock(13 * 3600 + 7);
@@ -83,7 +101,7 @@ pc::TextScreen PlayLive(const TempDir& dir, const std::deque<uint16_t>& keys) {
   std::string error;
   auto recording = StartRecording(dir / "game.rec", config, error);
   EXPECT_TRUE(recording) << error;
-  JitteryHost host(clock, keys);
+  JitteryHost host(clock, keys, pauses);
   pc::Machine machine(config);
   machine.SetHost(&host);
   try {
@@ -95,11 +113,14 @@ pc::TextScreen PlayLive(const TempDir& dir, const std::deque<uint16_t>& keys) {
   return host.lastScreen;
 }
 
-TEST(Replay, ALiveGameOnAnUnsteadyClockReplaysToItsLastScreenAndSetupFile) {
+// Spins, the Setup menu with Sound off and a Save, the statistics: played live (with pauses of
+// the clock, or without), replayed twice to the same screen and setup file.
+void ReplaysExactly(bool pauses) {
   const TempDir dir;
-  // Spins, the Setup menu with Sound off and a Save, the statistics.
-  const pc::TextScreen live = PlayLive(dir, {kSpace, kSpace, kSpace, kF2, kRight, kDown, kEsc, kS,
-                                             kDown, kEnter, kV, kEnter, kEsc, kSpace, kF1});
+  const pc::TextScreen live = PlayLive(dir,
+                                       {kSpace, kSpace, kSpace, kF2, kRight, kDown, kEsc, kS, kDown,
+                                        kEnter, kV, kEnter, kEsc, kSpace, kF1},
+                                       pauses);
   const std::string saved = FileText(dir / "live/ZEL.DAT");
   ASSERT_NE(saved, "");
   for (const char* replay : {"one", "two"}) {
@@ -113,6 +134,38 @@ TEST(Replay, ALiveGameOnAnUnsteadyClockReplaysToItsLastScreenAndSetupFile) {
     EXPECT_EQ(FileText(dir / (std::string(replay) + "/ZEL.DAT")), saved) << replay;
   }
   EXPECT_NE(ScreenText(live).find("Game time"), std::string::npos) << ScreenText(live);
+  // The pauses are in the recording, each begun and ended, and no jump of the clock spans the
+  // time away (5 s and more).
+  std::string error;
+  const auto recording = Recording::Load(dir / "game.rec", error);
+  ASSERT_TRUE(recording) << error;
+  int begun = 0, ended = 0;
+  bool paused = false;
+  for (const pc::InputEvent& e : recording->inputs()) {
+    if (e.kind == pc::InputKind::Pause) {
+      EXPECT_NE(e.a != 0, paused) << "pause " << e.a << " at step " << e.step;
+      paused = e.a != 0;
+      (paused ? begun : ended) += 1;
+    }
+    if (e.kind == pc::InputKind::Jump) {
+      EXPECT_LT(e.a - e.us, 4'000'000u) << "step " << e.step;
+    }
+  }
+  EXPECT_FALSE(paused);
+  if (pauses) {
+    EXPECT_GE(begun, 4);
+  } else {
+    EXPECT_EQ(begun, 0);
+  }
+  EXPECT_EQ(ended, begun);
+}
+
+TEST(Replay, ALiveGameOnAnUnsteadyClockReplaysToItsLastScreenAndSetupFile) {
+  ReplaysExactly(false);
+}
+
+TEST(Replay, PausesOfTheLiveClockAreRecordedAndReplayExactly) {
+  ReplaysExactly(true);
 }
 
 // Cut anywhere, a recording replays up to the cut; garbled, the replay leaves it and says so.

@@ -853,7 +853,7 @@ TEST_F(TerminalInTmux, ARecordedGameReplaysToItsLastScreenAndSetupFile) {
 }
 
 // Stopped with Ctrl-Z and continued with fg between spins, the game still replays exactly: the
-// clock's jump over the time away is in the recording.
+// recording holds the pause (the clock makes no jump over the time away).
 TEST_F(TerminalInTmux, ARecordingKeepsAStopAndContinue) {
   Tmux(
       "new-session -d -s game -x 80 -y 25 'env TERM=xterm-256color PS1=prompt$ bash "
@@ -874,6 +874,13 @@ TEST_F(TerminalInTmux, ARecordingKeepsAStopAndContinue) {
   ASSERT_TRUE(WaitForText("Game time")) << Screen();
   ASSERT_TRUE(WaitForStill());
   EndAndReplay(*this, dir_, Screen(), false);
+  // The pause, begun and ended where the game went on.
+  std::istringstream lines(ReadFile(dir_ / "game.rec"));
+  std::string pauses;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("pause ")) pauses += line.substr(line.rfind(' ') + 1);
+  }
+  EXPECT_EQ(pauses, "10");
 }
 
 }  // namespace

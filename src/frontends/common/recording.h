@@ -14,7 +14,8 @@
 // The inputs: `key W` (the key word put into the BIOS buffer, hex), `break` (Ctrl-Break),
 // `shift F` (the shift flags, hex), `mouse X Y B` (the pointer in virtual coordinates, the
 // buttons held), `jump TO H` (the live clock caught up with the host to TO; H 1 when within the
-// host's wait), `pause P` (the live clock paused, 1, or running again, 0), `file NAME E R HEX`
+// host's wait), `pause P` (the live clock paused, 1, or running again, 0; a stopped and continued
+// process gives both at once), `file NAME E R HEX`
 // (the program read the file: E 1 when it was there, R 1 when it could be read, its bytes in
 // hex, `-` for none), `search AX CF HEX` (a find-first's answer and the transfer area it left),
 // `space AX BX CX DX` (the free-space answer), `disk P W` (the directory there, writable).
