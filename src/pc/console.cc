@@ -34,6 +34,11 @@ struct Console::State {
   std::map<int, OpenFile> files;
   int nextFile = 1;
   uint64_t toneEndUs = 0;  // when the last tone asked for stops sounding
+  // The last duration asked for, in clock ticks and microseconds: the reel clicks ask for one
+  // over and over.
+  double askedTicks = 0;
+  uint32_t ticks = 0;
+  uint64_t us = 0;
 };
 
 Console::Console(Machine& machine) : machine_(machine), state_(std::make_unique<State>()) {}
@@ -153,8 +158,14 @@ void Console::Sound(uint32_t frequencyHz, double durationTicks) {
   auto& d = machine_.devices();
   ++d.activity;
   if (!(durationTicks > 0)) durationTicks = 0;
-  auto ticks = static_cast<uint32_t>(RoundToWhole(std::min(durationTicks, 1e9)));
-  auto us = static_cast<uint64_t>(durationTicks * 65536e6 / kTimerInputHz);
+  State& s = *state_;
+  if (durationTicks != s.askedTicks) {
+    s.askedTicks = durationTicks;
+    s.ticks = static_cast<uint32_t>(RoundToWhole(std::min(durationTicks, 1e9)));
+    s.us = static_cast<uint64_t>(durationTicks * 65536e6 / kTimerInputHz);
+  }
+  const uint32_t ticks = s.ticks;
+  const uint64_t us = s.us;
   // A tone asked for while the previous one still sounds waits for it to end, as the runtime's
   // foreground sound did, so two tones in a row are both heard in full.
   while (d.clock.Now() < state_->toneEndUs) {

@@ -331,15 +331,45 @@ static void CopyEnds(uint8_t* out, const uint8_t* in, uint32_t bytes) {
   std::memcpy(out, &head, sizeof head);
   std::memcpy(out + bytes - sizeof tail, &tail, sizeof tail);
 }
-static void CopyFew(uint8_t* out, const uint8_t* in, uint32_t bytes) {
-  if (bytes >= 8) {
-    CopyEnds<uint64_t>(out, in, bytes);
+
+// rows rows of bytes bytes, stride apart, from in to out by copy(out, in, bytes): rows moving to
+// higher addresses go from the last, so no row is read after it was written.
+template <typename Copy>
+static void CopyRows(uint8_t* out, const uint8_t* in, uint32_t bytes, uint32_t rows,
+                     uint32_t stride, Copy copy) {
+  if (out > in) {
+    const size_t last = size_t{rows - 1} * stride;
+    out += last;
+    in += last;
+    for (uint32_t row = 0; row < rows; ++row, out -= stride, in -= stride) copy(out, in, bytes);
+    return;
+  }
+  for (uint32_t row = 0; row < rows; ++row, out += stride, in += stride) copy(out, in, bytes);
+}
+
+// The same with the copy of a row chosen once for the row's size: a few cells as the screen
+// routines move them in fixed-size parts, a longer row that does not overlap where it goes by
+// memcpy, one that does by memmove.
+static void MoveRows(uint8_t* out, const uint8_t* in, uint32_t bytes, uint32_t rows,
+                     uint32_t stride) {
+  if (bytes >= 17) {
+    const auto apart = static_cast<uint32_t>(out > in ? out - in : in - out);
+    if (apart >= bytes) {
+      CopyRows(out, in, bytes, rows, stride,
+               [](uint8_t* o, const uint8_t* i, uint32_t n) { std::memcpy(o, i, n); });
+    } else {
+      CopyRows(out, in, bytes, rows, stride,
+               [](uint8_t* o, const uint8_t* i, uint32_t n) { std::memmove(o, i, n); });
+    }
+  } else if (bytes >= 8) {
+    CopyRows(out, in, bytes, rows, stride, CopyEnds<uint64_t>);
   } else if (bytes >= 4) {
-    CopyEnds<uint32_t>(out, in, bytes);
+    CopyRows(out, in, bytes, rows, stride, CopyEnds<uint32_t>);
   } else if (bytes >= 2) {
-    CopyEnds<uint16_t>(out, in, bytes);
-  } else if (bytes == 1) {
-    out[0] = in[0];
+    CopyRows(out, in, bytes, rows, stride, CopyEnds<uint16_t>);
+  } else {
+    CopyRows(out, in, bytes, rows, stride,
+             [](uint8_t* o, const uint8_t* i, uint32_t) { o[0] = i[0]; });
   }
 }
 
@@ -358,22 +388,8 @@ void Machine::MoveBlock(uint32_t from, uint32_t to, uint32_t bytes, uint32_t row
   const uint32_t source = VideoBlockAt(d.video, from & 0xFFFFF, span);
   const uint32_t destination = VideoBlockAt(d.video, to & 0xFFFFF, span);
   if (source != Video::kAbsent && destination != Video::kAbsent && (rows == 1 || stride >= bytes)) {
-    // Rows moving to higher addresses go from the last: no row is read after it was written.
-    const bool up = destination > source;
-    const ptrdiff_t step = up ? -static_cast<ptrdiff_t>(stride) : static_cast<ptrdiff_t>(stride);
-    const uint32_t start = up ? (rows - 1) * stride : 0;
-    uint8_t* out = d.mem.ram.get() + destination + start;
-    const uint8_t* in = d.mem.ram.get() + source + start;
-    const uint32_t apart = up ? destination - source : source - destination;
-    for (uint32_t row = 0; row < rows; ++row, out += step, in += step) {
-      if (bytes <= 16) {
-        CopyFew(out, in, bytes);  // a few cells, as the screen routines move them
-      } else if (apart >= bytes) {
-        std::memcpy(out, in, bytes);  // a row that does not overlap where it goes
-      } else {
-        std::memmove(out, in, bytes);
-      }
-    }
+    uint8_t* ram = d.mem.ram.get();
+    MoveRows(ram + destination, ram + source, bytes, rows, stride);
     ++d.activity;
     VideoChanged(*this);
     return;
@@ -396,14 +412,40 @@ void Machine::FillBlock(uint32_t linear, uint16_t word, uint32_t bytes, uint32_t
   if (span == 0) return;
   const uint32_t at = VideoBlockAt(d.video, linear & 0xFFFFF, span);
   if (at != Video::kAbsent && (rows == 1 || stride >= bytes)) {
-    // One row of the pattern, then copies of it.
     uint8_t* first = d.mem.ram.get() + at;
-    for (uint32_t i = 0; i + 1 < bytes; i += 2) {
-      first[i] = LowByte(word);
-      first[i + 1] = HighByte(word);
+    if (bytes % 2 == 0 && bytes <= 16) {
+      // A few whole cells, as the screen routines fill them: the pattern of four cells or fewer
+      // at the row's start and at its end (an even number of bytes before it, so the two agree).
+      uint8_t cells[8];
+      for (size_t i = 0; i < sizeof cells; i += 2) {
+        cells[i] = LowByte(word);
+        cells[i + 1] = HighByte(word);
+      }
+      uint64_t four;
+      uint32_t two;
+      std::memcpy(&four, cells, sizeof four);
+      std::memcpy(&two, cells, sizeof two);
+      for (uint32_t row = 0; row < rows; ++row) {
+        uint8_t* out = first + size_t{row} * stride;
+        if (bytes >= 8) {
+          std::memcpy(out, &four, sizeof four);
+          std::memcpy(out + bytes - sizeof four, &four, sizeof four);
+        } else if (bytes >= 4) {
+          std::memcpy(out, &two, sizeof two);
+          std::memcpy(out + bytes - sizeof two, &two, sizeof two);
+        } else if (bytes == 2) {
+          std::memcpy(out, cells, 2);
+        }
+      }
+    } else {
+      // One row of the pattern, then copies of it.
+      for (uint32_t i = 0; i + 1 < bytes; i += 2) {
+        first[i] = LowByte(word);
+        first[i + 1] = HighByte(word);
+      }
+      if (bytes & 1) first[bytes - 1] = LowByte(word);
+      for (uint32_t row = 1; row < rows; ++row) std::memcpy(first + row * stride, first, bytes);
     }
-    if (bytes & 1) first[bytes - 1] = LowByte(word);
-    for (uint32_t row = 1; row < rows; ++row) std::memcpy(first + row * stride, first, bytes);
     ++d.activity;
     VideoChanged(*this);
     return;

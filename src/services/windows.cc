@@ -17,6 +17,9 @@ using SA = ServiceAccess;
 
 // The last byte of the first 4000 bytes of video memory: ScrollArea touches nothing beyond.
 constexpr int kLastPageByte = 0x0F9F;
+constexpr bool OutsidePage(long offset) {
+  return offset < 0 || offset > kLastPageByte;
+}
 
 }  // namespace
 
@@ -161,47 +164,13 @@ void ServiceLibrary::ShowTextWindow(std::span<const std::string> lines, int rows
   }
 }
 
-void ServiceLibrary::ScrollArea(int page, int row, int column, int width, int height, int direction,
-                                int distance, int fillChar, int fillAttr) {
-  // One reel step costs kReelStepUs on the period PC, the retrace waits of the guard included:
-  // the step is charged what the guard did not already spend.
-  pc::Machine& m = machine_;
-  const uint64_t startUs = m.nowUs();
-  struct Charge {
-    pc::Machine& m;
-    uint64_t startUs;
-    ~Charge() {
-      uint64_t spent = m.nowUs() - startUs;
-      if (spent < pc::kReelStepUs) m.Spend(pc::kReelStepUs - spent);
-    }
-  } charge{m, startUs};
-  if (width <= 0 || height <= 0) return;
-  ScreenTarget t = SA::FixedGeometry(*this, 0);
+namespace {
+
+// ScrollArea's walk in general, cell by cell in the routine's order, for a rectangle whose cells
+// do not all move as one block: out of line, so the reels' step keeps its registers.
+[[gnu::noinline]] void ScrollCells(pc::Machine& m, const ScreenTarget& t, long origin, int width,
+                                   int height, int direction, int distance, uint16_t fill) {
   const uint32_t segmentBase = t.base;
-  const long origin = static_cast<long>(page) * 0x1000 + (row - 1) * 160L + (column - 1) * 2L;
-  const uint16_t fill = static_cast<uint16_t>(((fillAttr & 0xFF) << 8) | (fillChar & 0xFF));
-  auto outside = [](long offset) { return offset < 0 || offset > kLastPageByte; };
-  // Three guarded accesses a cell, the character, the attribute and the fill left behind, all at
-  // the one moment after the first access's wait. Where the walk never reads a cell it has
-  // already written, what it leaves is the cells moved as a block and the cells they leave
-  // filled: the whole rectangle at once when its rows (no wider than the screen) move up or down
-  // within the page, as the reels do, otherwise row by row.
-  if ((direction == 1 || direction == 2) && distance >= 1 && width <= 80) {
-    const long shift = direction == 2 ? 160L * distance : -160L * distance;
-    const long last = origin + (height - 1) * 160L + (width - 1) * 2L;
-    if (!outside(origin) && !outside(last) && !outside(origin + shift) && !outside(last + shift)) {
-      const uint32_t top = segmentBase + static_cast<uint32_t>(origin);
-      const auto rowBytes = static_cast<uint32_t>(2 * width);
-      const int left = std::min(distance, height);  // rows left behind
-      const uint32_t filled = top + static_cast<uint32_t>(direction == 2 ? 0 : height - left) * 160;
-      SA::AccessRun(m, t, 3 * static_cast<uint32_t>(width * height), [&] {
-        m.MoveBlock(top, top + static_cast<uint32_t>(shift), rowBytes,
-                    static_cast<uint32_t>(height), 160);
-        m.FillBlock(filled, fill, rowBytes, static_cast<uint32_t>(left), 160);
-      });
-      return;
-    }
-  }
   long shift;             // bytes from a cell to its destination
   bool bottomUp = false;  // rows from the bottom up
   bool rightToLeft = false;
@@ -223,7 +192,7 @@ void ServiceLibrary::ScrollArea(int page, int row, int column, int width, int he
     while (n < width) {
       const int colIndex = rightToLeft ? width - 1 - n : n;
       const long source = origin + rowIndex * 160L + colIndex * 2L;
-      if (outside(source) || outside(source + shift)) break;
+      if (OutsidePage(source) || OutsidePage(source + shift)) break;
       ++n;
     }
     const int first = rightToLeft ? width - n : 0;
@@ -232,8 +201,8 @@ void ServiceLibrary::ScrollArea(int page, int row, int column, int width, int he
   // Every row walked to its end: the rectangle's first and last cells, and where they go, lie in
   // the page, and so do all the others.
   const long last = origin + (height - 1) * 160L + (width - 1) * 2L;
-  const bool whole =
-      !outside(origin) && !outside(last) && !outside(origin + shift) && !outside(last + shift);
+  const bool whole = !OutsidePage(origin) && !OutsidePage(last) && !OutsidePage(origin + shift) &&
+                     !OutsidePage(last + shift);
   uint32_t cells = static_cast<uint32_t>(width) * static_cast<uint32_t>(height);
   if (!whole) {
     cells = 0;
@@ -268,6 +237,52 @@ void ServiceLibrary::ScrollArea(int page, int row, int column, int width, int he
       }
     }
   });
+}
+
+}  // namespace
+
+void ServiceLibrary::ScrollArea(int page, int row, int column, int width, int height, int direction,
+                                int distance, int fillChar, int fillAttr) {
+  // One reel step costs kReelStepUs on the period PC, the retrace waits of the guard included:
+  // the step is charged what the guard did not already spend.
+  pc::Machine& m = machine_;
+  const uint64_t startUs = m.nowUs();
+  struct Charge {
+    pc::Machine& m;
+    uint64_t startUs;
+    ~Charge() {
+      uint64_t spent = m.nowUs() - startUs;
+      if (spent < pc::kReelStepUs) m.Spend(pc::kReelStepUs - spent);
+    }
+  } charge{m, startUs};
+  if (width <= 0 || height <= 0) return;
+  ScreenTarget t = SA::FixedGeometry(*this, 0);
+  const uint32_t segmentBase = t.base;
+  const long origin = static_cast<long>(page) * 0x1000 + (row - 1) * 160L + (column - 1) * 2L;
+  const uint16_t fill = static_cast<uint16_t>(((fillAttr & 0xFF) << 8) | (fillChar & 0xFF));
+  // Three guarded accesses a cell, the character, the attribute and the fill left behind, all at
+  // the one moment after the first access's wait. Where the walk never reads a cell it has
+  // already written, what it leaves is the cells moved as a block and the cells they leave
+  // filled: the whole rectangle at once when its rows (no wider than the screen) move up or down
+  // within the page, as the reels do, otherwise row by row.
+  if ((direction == 1 || direction == 2) && distance >= 1 && width <= 80) {
+    const long shift = direction == 2 ? 160L * distance : -160L * distance;
+    const long last = origin + (height - 1) * 160L + (width - 1) * 2L;
+    if (!OutsidePage(origin) && !OutsidePage(last) && !OutsidePage(origin + shift) &&
+        !OutsidePage(last + shift)) {
+      const uint32_t top = segmentBase + static_cast<uint32_t>(origin);
+      const auto rowBytes = static_cast<uint32_t>(2 * width);
+      const int left = std::min(distance, height);  // rows left behind
+      const uint32_t filled = top + static_cast<uint32_t>(direction == 2 ? 0 : height - left) * 160;
+      SA::AccessRun(m, t, 3 * static_cast<uint32_t>(width * height), [&] {
+        m.MoveBlock(top, top + static_cast<uint32_t>(shift), rowBytes,
+                    static_cast<uint32_t>(height), 160);
+        m.FillBlock(filled, fill, rowBytes, static_cast<uint32_t>(left), 160);
+      });
+      return;
+    }
+  }
+  ScrollCells(m, t, origin, width, height, direction, distance, fill);
 }
 
 }  // namespace doralu

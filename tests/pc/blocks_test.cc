@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "pc_test_support.h"
@@ -97,6 +98,36 @@ TEST(Blocks, LeaveMemoryAsTheBytesOneAtATimeWould) {
         for (uint32_t i = 0; i < 6; ++i)
           bytes.WriteByte((place.at - 20 + row * 8 + i) & 0xFFFFF, (i & 1) ? 0x4E : 0xB0);
       EXPECT_EQ(Seen(blocks, from, to), Seen(bytes, from, to)) << "fill";
+    }
+  }
+}
+
+// Rows of every length a screen routine's few cells take, and the first lengths beyond: each
+// copied or filled in parts of its own size, rows moving up or down past each other.
+TEST(Blocks, RowsOfEveryFewCellsLengthLeaveMemoryAsTheBytesWould) {
+  constexpr uint32_t kAt = 0xB8000 + 800, kStride = 20, kRows = 3;
+  for (uint32_t bytes = 1; bytes <= 19; ++bytes) {
+    for (const int32_t shift : {int32_t{kStride}, -int32_t{kStride}, 2 * int32_t{kStride} + 1}) {
+      SCOPED_TRACE(std::to_string(bytes) + " bytes a row, moved by " + std::to_string(shift));
+      Machine blocks, one;
+      const uint32_t from = kAt - 100, to = kAt + 160;
+      Scatter(blocks, from, to);
+      Scatter(one, from, to);
+      const uint32_t target = kAt + static_cast<uint32_t>(shift);
+      blocks.MoveBlock(kAt, target, bytes, kRows, kStride);
+      std::vector<uint8_t> held;
+      for (uint32_t row = 0; row < kRows; ++row)
+        for (uint32_t i = 0; i < bytes; ++i) held.push_back(one.ReadByte(kAt + row * kStride + i));
+      for (uint32_t row = 0; row < kRows; ++row)
+        for (uint32_t i = 0; i < bytes; ++i)
+          one.WriteByte(target + row * kStride + i, held[row * bytes + i]);
+      EXPECT_EQ(Seen(blocks, from, to), Seen(one, from, to)) << "move";
+
+      blocks.FillBlock(kAt + 1, 0x1F2E, bytes, kRows, kStride);
+      for (uint32_t row = 0; row < kRows; ++row)
+        for (uint32_t i = 0; i < bytes; ++i)
+          one.WriteByte(kAt + 1 + row * kStride + i, (i & 1) ? 0x1F : 0x2E);
+      EXPECT_EQ(Seen(blocks, from, to), Seen(one, from, to)) << "fill";
     }
   }
 }
