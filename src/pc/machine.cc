@@ -5,6 +5,7 @@
 #include "pc/machine.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <stdexcept>
@@ -416,15 +417,17 @@ void Machine::FillBlock(uint32_t linear, uint16_t word, uint32_t bytes, uint32_t
     if (bytes % 2 == 0 && bytes <= 16) {
       // A few whole cells, as the screen routines fill them: the pattern of four cells or fewer
       // at the row's start and at its end (an even number of bytes before it, so the two agree).
-      uint8_t cells[8];
-      for (size_t i = 0; i < sizeof cells; i += 2) {
-        cells[i] = LowByte(word);
-        cells[i + 1] = HighByte(word);
+      uint64_t four = uint64_t{word} * 0x0001000100010001ULL;
+      if constexpr (std::endian::native != std::endian::little) {
+        uint8_t cells[8];
+        for (size_t i = 0; i < sizeof cells; i += 2) {
+          cells[i] = LowByte(word);
+          cells[i + 1] = HighByte(word);
+        }
+        std::memcpy(&four, cells, sizeof four);
       }
-      uint64_t four;
       uint32_t two;
-      std::memcpy(&four, cells, sizeof four);
-      std::memcpy(&two, cells, sizeof two);
+      std::memcpy(&two, &four, sizeof two);  // the first two cells on either byte order
       for (uint32_t row = 0; row < rows; ++row) {
         uint8_t* out = first + size_t{row} * stride;
         if (bytes >= 8) {
@@ -434,7 +437,7 @@ void Machine::FillBlock(uint32_t linear, uint16_t word, uint32_t bytes, uint32_t
           std::memcpy(out, &two, sizeof two);
           std::memcpy(out + bytes - sizeof two, &two, sizeof two);
         } else if (bytes == 2) {
-          std::memcpy(out, cells, 2);
+          std::memcpy(out, &four, 2);
         }
       }
     } else {
