@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # The emulated PC's speed on every adapter, side by side with a reference build: headless
-# emulated seconds per wall second over a long game, and the instructions of the display probe
-# and of the whole start-up (valgrind's callgrind). Prints rows in the layout of bench/run.sh.
+# emulated seconds per wall second over a long game (paired runs) and its instructions for each
+# emulated second, the instructions of the display probe, of the whole start-up and of a spin
+# (valgrind's callgrind). Prints rows in the layout of bench/run.sh; each says how it fails.
 #
 # Usage: bench/pc_speed.sh [BUILD_DIR]
-#   BENCH_BASE_REF=commit   the reference build is this commit, built here (default: the commit
-#                           bench/reference.txt keeps, moved only by a commit of its own, so a
-#                           row compares the code with a fixed point rather than with itself)
+#   BENCH_BASE_REF=commit   the reference build is this commit, built once into
+#                           BUILD_DIR/bench_reference (default: the commit bench/reference.txt
+#                           keeps, moved only by a commit of its own, so a row compares the code
+#                           with a fixed point rather than with itself)
 #   BENCH_BASE_BINARY=path  or this doralu binary, already built
 #   BENCH_PC_SPINS=n        spins of the headless game (default 2000)
 set -u
+export LC_ALL=C  # $EPOCHREALTIME and awk with a decimal point
 BUILD=${1:-build}
 GAME=$(realpath "$BUILD/doralu")
 SPINS=${BENCH_PC_SPINS:-2000}
@@ -17,51 +20,43 @@ ADAPTERS=(mda hercules cga ega-mono ega vga-mono vga)
 [ -x "$GAME" ] || { echo "bench: $GAME is missing (make build)" >&2; exit 1; }
 WORK=$(mktemp -d /tmp/doralu_pcbench.XXXXXX)
 SOURCE=$(cd "$(dirname "$0")/.." && pwd)
-cleanup() {
-  [ -d "$WORK/base_src" ] && git -C "$SOURCE" worktree remove --force "$WORK/base_src" 2>/dev/null
-  rm -rf "$WORK"
-}
+cleanup() { rm -rf "$WORK"; }
 trap cleanup EXIT
 calc() { awk "BEGIN { printf \"$1\", $2 }"; }
 verdict() { awk "BEGIN { print ($1) ? \"yes\" : \"NO\" }"; }
-row() { printf '| %-34s | %14s | %18s | %9s | %-12s | %-4s |\n' "$@"; }
+row() { printf '| %-33s | %8s | %9s | %6s | %-21s | %-4s | %s |\n' "$@"; }
 
-# --- The reference build ---------------------------------------------------------------------
-BASE=${BENCH_BASE_BINARY:-}
-if [ -z "$BASE" ]; then
-  ref=${BENCH_BASE_REF:-$(awk '!/^#/ && NF { print $1; exit }' "$SOURCE/bench/reference.txt")}
-  echo "bench: building the reference $ref..." >&2
-  if git -C "$SOURCE" worktree add --detach "$WORK/base_src" "$ref" >/dev/null 2>&1 &&
-    cmake -S "$WORK/base_src" -B "$WORK/base_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DDORALU_WINDOW=OFF >/dev/null 2>&1 &&
-    cmake --build "$WORK/base_build" -j "${JOBS:-4}" --target doralu >/dev/null 2>&1; then
-    BASE="$WORK/base_build/doralu"
-  else
-    echo "bench: the reference $ref did not build; its columns stay empty" >&2
-  fi
-fi
+# --- The reference build (bench/reference_build.sh, kept per commit) -------------------------
+BASE=$(JOBS=${JOBS:-4} "$SOURCE/bench/reference_build.sh" "$BUILD")
+ref=${BENCH_BASE_REF:-$(awk '!/^#/ && NF { print $1; exit }' "$SOURCE/bench/reference.txt")}
 reference_label() { [ -n "$BASE" ] && echo "$1" || echo "-"; }
 
 # --- Headless: emulated seconds per wall second, in pairs (a shared host is noisy) ---------------
 # Each pair runs the build and the reference one after the other, so both meet the same load; the
 # row's ratio is the median of the pairs' ratios, and it fails below PAIR_TOLERANCE (runs of one
-# build against itself gave pair medians of 0.96 to 1.01 on every adapter).
-PAIRS=${BENCH_PC_PAIRS:-5}
+# build against itself gave pair medians of 0.93 to 1.06 on every adapter, so a slow-down by a
+# fifth or more fails) or below the goal of 100 000 emulated seconds a wall second.
+PAIRS=${BENCH_PC_PAIRS:-7}
 PAIR_TOLERANCE=${BENCH_PC_TOLERANCE:-0.85}
+GOAL=${BENCH_PC_GOAL:-100000}
 keys=()
 for ((i = 1; i <= SPINS; i++)); do
   keys+=(Space)
   ((i % 40 == 0)) && keys+=(F10)  # a new game now and then, so nobody wins and every key spins
 done
 printf '%s\n' "${keys[@]}" time >"$WORK/script"
+# The wall time from the shell's own clock ($EPOCHREALTIME, no process of its own), so that it is
+# the game's run with its start and end, not a clock program's too.
 emu_run() {  # binary adapter -> emulated s per wall s of one run
-  local dir start end out
+  local dir start end
   dir=$(mktemp -d "$WORK/game.XXXXXX")
-  start=$(date +%s.%N)
-  out=$("$1" --headless --adapter "$2" --dir "$dir" --limit 1000000 $(cat "$WORK/script") 2>/dev/null)
-  end=$(date +%s.%N)
-  awk -v e="$out" -v w="$(calc %.6f "$end - $start")" 'BEGIN {
+  start=$EPOCHREALTIME
+  "$1" --headless --adapter "$2" --dir "$dir" --limit 1000000 --script "$WORK/script" \
+    >"$dir/out" 2>/dev/null
+  end=$EPOCHREALTIME
+  awk -v e="$(cat "$dir/out")" -v w="$(calc %.6f "$end - $start")" 'BEGIN {
     split(e, t, ":"); printf "%.0f", (t[1] * 3600 + t[2] * 60 + t[3] - 43200) / w }'
+  rm -rf "$dir"
 }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 paired() {  # adapter -> "build reference ratio" (medians; reference and ratio "-" without one)
@@ -81,6 +76,26 @@ paired() {  # adapter -> "build reference ratio" (medians; reference and ratio "
   fi
   echo "$(printf '%s\n' "${nows[@]}" | median) $(printf '%s\n' "${befores[@]}" | median)" \
     "$(printf '%s\n' "${ratios[@]}" | median)"
+}
+
+# --- Instructions for each emulated second of the headless game, shorter (callgrind) ---------
+GAME_CG_SPINS=${BENCH_PC_CG_GAME_SPINS:-200}
+keys=()
+for ((i = 1; i <= GAME_CG_SPINS; i++)); do
+  keys+=(Space)
+  ((i % 40 == 0)) && keys+=(F10)
+done
+printf '%s\n' "${keys[@]}" time >"$WORK/cg_script"
+game_instructions() {  # binary adapter -> instructions per emulated second
+  command -v valgrind >/dev/null || { echo "-"; return; }
+  local dir out total
+  dir=$(mktemp -d "$WORK/cggame.XXXXXX")
+  out=$(valgrind --tool=callgrind --callgrind-out-file="$dir/cg.out" "$1" --headless --adapter "$2" \
+    --dir "$dir" --limit 1000000 --script "$WORK/cg_script" 2>/dev/null)
+  total=$(sed -n 's/^summary: //p' "$dir/cg.out")
+  awk -v e="$out" -v n="$total" 'BEGIN {
+    split(e, t, ":"); printf "%.0f", n / (t[1] * 3600 + t[2] * 60 + t[3] - 43200) }'
+  rm -rf "$dir"
 }
 
 # --- Instructions: the display probe and the start-up to the first key read ------------------
@@ -122,29 +137,51 @@ spin_instructions() {  # binary adapter -> instructions a spin
 }
 
 echo "bench: headless speed and start-up instructions on ${#ADAPTERS[@]} adapters..." >&2
-printf '| %-34s | %14s | %18s | %9s | %-12s | %-4s |\n' "Measure" "Value" "Reference build" "Ratio" "Target" "Met"
-printf '|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..36})" "$(printf -- '-%.0s' {1..16})" \
-  "$(printf -- '-%.0s' {1..20})" "$(printf -- '-%.0s' {1..11})" "$(printf -- '-%.0s' {1..14})" "$(printf -- '-%.0s' {1..6})"
+printf '| %-33s | %8s | %9s | %6s | %-21s | %-4s | %s |\n' "Measure" "Value" "Reference" "Ratio" "Target" "Met" "Fails when"
+printf '|%s|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..35})" "$(printf -- '-%.0s' {1..10})" \
+  "$(printf -- '-%.0s' {1..11})" "$(printf -- '-%.0s' {1..8})" "$(printf -- '-%.0s' {1..23})" \
+  "$(printf -- '-%.0s' {1..6})" "$(printf -- '-%.0s' {1..40})"
+# A row against the reference's figure: value reference ratio target met fails-when, with "-" for
+# the reference's columns and the verdict where there is no reference.
 for a in "${ADAPTERS[@]}"; do
   read -r now before ratio <<<"$(paired "$a")"
   if [ "$ratio" = - ]; then
-    row "Headless $a, emulated s/s" "$now" "-" "-" ">= 10000 x" "$(verdict "$now >= 10000")"
+    row "Headless $a, emulated s/s" "$now" "-" "-" ">= 1e5" "$(verdict "$now >= $GOAL")" \
+      "below 1e5 (no reference)"
     continue
   fi
   row "Headless $a, emulated s/s" "$now" "$before" "$(calc %.2f "$ratio")" \
-    ">= 1e4, ${PAIR_TOLERANCE}x" "$(verdict "$now >= 10000 && $ratio >= $PAIR_TOLERANCE")"
+    ">= 1e5, >= ${PAIR_TOLERANCE} x ref" "$(verdict "$now >= $GOAL && $ratio >= $PAIR_TOLERANCE")" \
+    "below 1e5, or paired < ${PAIR_TOLERANCE} x ref"
+done
+# The same game's instructions for each emulated second, shorter: callgrind's counts repeat to a
+# few in a million, so 2 % more than the reference's is a real change.
+for a in "${ADAPTERS[@]}"; do
+  per=$(game_instructions "$GAME" "$a")
+  if [ -n "$BASE" ]; then per0=$(game_instructions "$BASE" "$a"); else per0=-; fi
+  if [ "$per" = - ] || [ "$per0" = - ]; then
+    row "Headless $a, instr./emul. s" "$per" "-" "-" "<= 1.02 x ref" "-" "(no valgrind or reference)"
+    continue
+  fi
+  row "Headless $a, instr./emul. s" "$per" "$per0" "$(calc %.3f "$per / $per0")" \
+    "<= 1.02 x ref" "$(verdict "$per <= 1.02 * $per0")" "2 % more than the reference's"
 done
 for a in "${ADAPTERS[@]}"; do
   read -r probe start <<<"$(instructions "$GAME" "$a")"
   if [ -n "$BASE" ]; then read -r probe0 start0 <<<"$(instructions "$BASE" "$a")"; else probe0=-; start0=-; fi
   if [ "$probe" = - ]; then
-    row "Probe $a, instructions" "-" "-" "-" "<= 60000" "-"
+    row "Probe $a, instructions" "-" "-" "-" "<= 60000" "-" "(no valgrind)"
     continue
   fi
-  pr=$([ "$probe0" != - ] && calc %.0f "$probe0 / ($probe > 0 ? $probe : 1)" || echo -)
-  sr=$([ "$start0" != - ] && calc %.1f "$start0 / $start" || echo -)
-  row "Probe $a, instructions" "$probe" "$probe0" "1/$pr" "<= 60000" "$(verdict "$probe <= 60000")"
-  row "Start-up $a, instructions" "$start" "$start0" "1/$sr" "-" "-"
+  row "Probe $a, instructions" "$probe" "$probe0" \
+    "$([ "$probe0" != - ] && calc %.2f "$probe / ($probe0 > 0 ? $probe0 : 1)" || echo -)" \
+    "<= 60000" "$(verdict "$probe <= 60000")" "above 60 000"
+  if [ "$start0" = - ]; then
+    row "Start-up $a, instructions" "$start" "-" "-" "<= 1.02 x ref" "-" "(no reference)"
+  else
+    row "Start-up $a, instructions" "$start" "$start0" "$(calc %.3f "$start / $start0")" \
+      "<= 1.02 x ref" "$(verdict "$start <= 1.02 * $start0")" "2 % more than the reference's"
+  fi
 done
 # Callgrind's counts repeat to a few hundred instructions, so a spin that costs 1 % more than the
 # reference's is a real change; the goal is half a million.
@@ -152,18 +189,20 @@ for a in "${ADAPTERS[@]}"; do
   spin=$(spin_instructions "$GAME" "$a")
   if [ -n "$BASE" ]; then spin0=$(spin_instructions "$BASE" "$a"); else spin0=-; fi
   if [ "$spin" = - ]; then
-    row "Spin $a, instructions" "-" "-" "-" "<= 500000" "-"
+    row "Spin $a, instructions" "-" "-" "-" "<= 500000" "-" "(no valgrind)"
     continue
   fi
-  ratio=$([ "$spin0" != - ] && calc %.2f "$spin / $spin0" || echo -)
   if [ "$spin0" = - ]; then
-    met=$(verdict "$spin <= 500000")
+    row "Spin $a, instructions" "$spin" "-" "-" "<= 500000" "$(verdict "$spin <= 500000")" \
+      "above 500 000 (no reference)"
   else
-    met=$(verdict "$spin <= 500000 && $spin <= 1.01 * $spin0")
+    row "Spin $a, instructions" "$spin" "$spin0" "$(calc %.3f "$spin / $spin0")" \
+      "<= 5e5, <= 1.01 x ref" "$(verdict "$spin <= 500000 && $spin <= 1.01 * $spin0")" \
+      "above 500 000, or 1 % more than ref"
   fi
-  row "Spin $a, instructions" "$spin" "$spin0" "$ratio" "<= 500000" "$met"
 done
 echo
-echo "Reference build: $(reference_label "${BENCH_BASE_BINARY:-${BENCH_BASE_REF:-$ref}}"); headless: a game of $SPINS spins (F10 every 40), medians of $PAIRS paired runs;"
+echo "Reference build: $(reference_label "${BENCH_BASE_BINARY:-${BENCH_BASE_REF:-$ref}}"); headless: a game of $SPINS spins (F10 every 40), medians of $PAIRS"
+echo "runs paired with the reference's, timed by the shell's own clock; its instructions for each emulated second: a game of $GAME_CG_SPINS spins;"
 echo "instructions: valgrind --tool=callgrind, inclusive, to the first key read (display probe: ProbeDisplayClass and SurveyVideoSystem);"
-echo "a spin: a game of $SPIN_COUNT spins less one of none, and no more than 1 % above the reference's."
+echo "a spin: a game of $SPIN_COUNT spins less one of none."

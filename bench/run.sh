@@ -244,23 +244,65 @@ else
 fi
 
 # --- Headless throughput and memory: a long script, and one a tenth as long ----------------
-echo "bench: headless throughput ($THROUGHPUT_SPINS spins, then a tenth)..." >&2
-headless_run() {  # spins label
-  { echo time; for ((i = 0; i < $1; i++)); do echo Space; done; echo time; } >"$WORK/script_$2.txt"
-  "$PROBE" run "$GAME" --headless --limit 1e9 --dir "$WORK/long" --script "$WORK/script_$2.txt" \
-    >"$WORK/headless_$2_out.txt" 2>"$WORK/headless_$2_err.txt"
+# Throughput in pairs with the kept reference build (bench/reference_build.sh, the commit
+# bench/reference.txt holds): each pair runs the two one after the other on a copy of the same
+# game directory, so both meet the same load; a row's ratio is the median of the pairs' ratios
+# and fails below HEADLESS_TOLERANCE (a build against itself gave 0.93 to 1.06).
+HEADLESS_PAIRS=${BENCH_HEADLESS_PAIRS:-3}
+HEADLESS_TOLERANCE=${BENCH_HEADLESS_TOLERANCE:-0.85}
+REFERENCE=$(JOBS=${JOBS:-4} "$(dirname "$0")/reference_build.sh" "$BUILD")
+echo "bench: headless throughput ($THROUGHPUT_SPINS spins, $HEADLESS_PAIRS pairs, then a tenth)..." >&2
+for spins in "$THROUGHPUT_SPINS" $((THROUGHPUT_SPINS / 10)); do
+  { echo time; for ((i = 0; i < spins; i++)); do echo Space; done; echo time; } >"$WORK/script_$spins.txt"
+done
+headless_run() {  # binary spins label: the probe's figures in headless_LABEL_err.txt
+  rm -rf "$WORK/run_$3"
+  cp -r "$WORK/long" "$WORK/run_$3"
+  "$PROBE" run "$1" --headless --limit 1e9 --dir "$WORK/run_$3" --script "$WORK/script_$2.txt" \
+    >"$WORK/headless_$3_out.txt" 2>"$WORK/headless_$3_err.txt"
 }
-headless_run "$THROUGHPUT_SPINS" long
-headless_run $((THROUGHPUT_SPINS / 10)) short
-wall=$(get "$WORK/headless_long_err.txt" wall_s)
-emulated=$(awk -F: '{ t[NR] = $1 * 3600 + $2 * 60 + $3 } END { if (t[2] < t[1]) t[2] += 86400; printf "%.2f", t[2] - t[1] }' "$WORK/headless_long_out.txt")
-emu_per_wall=$(calc %.0f "$emulated / $wall")
-spins_per_wall=$(calc %.0f "$THROUGHPUT_SPINS / $wall")
+emulated_per_wall() {  # label -> emulated seconds per wall second of that run
+  local wall emulated
+  wall=$(get "$WORK/headless_$1_err.txt" wall_s)
+  emulated=$(awk -F: '{ t[NR] = $1 * 3600 + $2 * 60 + $3 } END { if (t[2] < t[1]) t[2] += 86400; printf "%.2f", t[2] - t[1] }' "$WORK/headless_$1_out.txt")
+  calc %.0f "$emulated / $wall"
+}
+: >"$WORK/pairs.txt"
+for ((p = 0; p < HEADLESS_PAIRS; p++)); do
+  headless_run "$GAME" "$THROUGHPUT_SPINS" "long_$p"
+  now=$(emulated_per_wall "long_$p")
+  if [ -n "$REFERENCE" ]; then
+    headless_run "$REFERENCE" "$THROUGHPUT_SPINS" "reference_$p"
+    before=$(emulated_per_wall "reference_$p")
+    echo "$now $before $(calc %.4f "$now / $before")" >>"$WORK/pairs.txt"
+  else
+    echo "$now - -" >>"$WORK/pairs.txt"
+  fi
+done
+cp "$WORK/headless_long_0_err.txt" "$WORK/headless_long_err.txt"
+headless_run "$GAME" $((THROUGHPUT_SPINS / 10)) short
+emu_per_wall=$(awk '{ print $1 }' "$WORK/pairs.txt" | median)
 live_spin=$(median <"$WORK/live_on.txt")
-row "Headless, emulated s per wall s" "$emu_per_wall" "1 live" "$emu_per_wall" ">= 1000 x" \
-  "$(verdict "$emu_per_wall >= 1000")" "the emulation slows"
-row "Headless, spins per wall s" "$spins_per_wall" "$(calc %.3f "1 / $live_spin") live" \
-  "$(calc %.0f "$spins_per_wall * $live_spin")" ">= 1000 x" "$(verdict "$spins_per_wall * $live_spin >= 1000")" "the emulation slows"
+# A spin of this script takes the same emulated time in both builds, so spins per wall second
+# go as emulated seconds do.
+spin_s=$(awk -F: '{ t[NR] = $1 * 3600 + $2 * 60 + $3 } END { printf "%.6f", (t[2] - t[1]) / '"$THROUGHPUT_SPINS"' }' "$WORK/headless_long_0_out.txt")
+spins_per_wall=$(calc %.0f "$emu_per_wall / $spin_s")
+if [ -n "$REFERENCE" ]; then
+  emu_ref=$(awk '{ print $2 }' "$WORK/pairs.txt" | median)
+  paired=$(awk '{ print $3 }' "$WORK/pairs.txt" | median)
+  row "Headless, emulated s per wall s" "$emu_per_wall" "$emu_ref reference" "$(calc %.2f "$paired")" \
+    ">= ${HEADLESS_TOLERANCE} x ref (paired)" "$(verdict "$paired >= $HEADLESS_TOLERANCE")" \
+    "it is slower than the reference"
+  row "Headless, spins per wall s" "$spins_per_wall" "$(calc %.0f "$emu_ref / $spin_s") reference" \
+    "$(calc %.2f "$paired")" ">= ${HEADLESS_TOLERANCE} x ref (paired)" \
+    "$(verdict "$paired >= $HEADLESS_TOLERANCE")" "it is slower than the reference"
+else
+  row "Headless, emulated s per wall s" "$emu_per_wall" "1 live" "$emu_per_wall" ">= 1000 x" \
+    "$(verdict "$emu_per_wall >= 1000")" "the emulation slows (no reference)"
+  row "Headless, spins per wall s" "$spins_per_wall" "$(calc %.3f "1 / $live_spin") live" \
+    "$(calc %.0f "$spins_per_wall * $live_spin")" ">= 1000 x" \
+    "$(verdict "$spins_per_wall * $live_spin >= 1000")" "the emulation slows (no reference)"
+fi
 
 # --- A gif: recording's memory: a long one against one a twelfth as long ------------------
 echo "bench: gif: recordings ($GIF_SPINS spins, then a twelfth)..." >&2
