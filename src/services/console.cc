@@ -37,8 +37,12 @@ std::string ServiceLibrary::InKey() {
   return console_.ReadKeyNoWait();
 }
 void ServiceLibrary::Sound(double frequencyHz, double durationTicks) {
-  console_.Sound(static_cast<uint32_t>(pc::RoundToWhole(std::max(frequencyHz, 0.0))),
-                 durationTicks);
+  // Rounded again only for another frequency: the reel clicks ask for one over and over.
+  if (!(frequencyHz == soundAskedHz_)) {
+    soundAskedHz_ = frequencyHz;
+    soundHz_ = static_cast<uint32_t>(pc::RoundToWhole(std::max(frequencyHz, 0.0)));
+  }
+  console_.Sound(soundHz_, durationTicks);
 }
 double ServiceLibrary::Timer() {
   return console_.SecondsSinceMidnight();

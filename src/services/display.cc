@@ -126,12 +126,12 @@ void ServiceAccess::PrintAtCursorOn(ServiceLibrary& lib, bool activePage, std::s
   pc::Regs mode = VideoMode(m);
   const pc::Regs cursor = CursorPosition(m, mode.bh());
   ScreenTarget t = BiosGeometry(m, activePage);
-  uint32_t address = t.CellAddress(cursor.dh() + 1, cursor.dl() + 1);
-  GuardedRun run(m, t);
-  for (char c : text) {
-    PutCell(m, run.Next(), address, static_cast<uint8_t>(c), attr);
-    address += 2;
-  }
+  const uint32_t address = t.CellAddress(cursor.dh() + 1, cursor.dl() + 1);
+  // One access a cell, all of them at the moment the first one's wait ends.
+  AccessRun(m, t, static_cast<uint32_t>(text.size()), [&] {
+    PutCells(m, address, text.size(), KeepsAttributes(attr),
+             [&](size_t i) { return CellWord(static_cast<uint8_t>(text[i]), attr); });
+  });
 }
 
 void ServiceLibrary::PrintAtCursor(std::string_view text, int attr) {
@@ -145,16 +145,12 @@ void ServiceLibrary::PrintAtCursorMouseSafe(std::string_view text, int attr) {
 void ServiceLibrary::PrintAt(std::string_view text, int page, int row, int column, int attr) {
   if (!ValidPage(page)) return;
   ScreenTarget t = SA::FixedGeometry(*this, page);
-  uint32_t address = t.CellAddress(row, column);
-  // Here 255 is an attribute like any other.
-  GuardedRun run(machine_, t);
-  for (char c : text) {
-    SA::Access(machine_, run.Next(), [&] {
-      machine_.WriteByte(address, static_cast<uint8_t>(c));
-      machine_.WriteByte(address + 1, static_cast<uint8_t>(attr));
-    });
-    address += 2;
-  }
+  const uint32_t address = t.CellAddress(row, column);
+  // Here 255 is an attribute like any other. One access a cell, as one run.
+  SA::AccessRun(machine_, t, static_cast<uint32_t>(text.size()), [&] {
+    SA::PutCells(machine_, address, text.size(), false,
+                 [&](size_t i) { return SA::CellWord(static_cast<uint8_t>(text[i]), attr); });
+  });
 }
 
 void ServiceLibrary::SetAttributeRun(int page, int row, int column, int attr, int count) {
@@ -190,6 +186,31 @@ void ServiceLibrary::DrawBoxOutline(int top, int left, int bottom, int right, in
   pc::Machine& m = machine_;
   ScreenTarget t = SA::BiosGeometry(m, false);
   LineSet lines = BoxLines(style);
+  if (right > left && bottom > top) {
+    // The top and bottom lines each a block of video memory, the sides a cell each: one access
+    // a cell, as one run.
+    const auto width = static_cast<size_t>(right - left + 1);
+    const auto cells = static_cast<uint32_t>(2 * width + 2 * static_cast<size_t>(bottom - top - 1));
+    const bool keep = SA::KeepsAttributes(attr);
+    SA::AccessRun(m, t, cells, [&] {
+      const auto line = [&](int row, uint8_t leftCorner, uint8_t rightCorner) {
+        SA::PutCells(m, t.CellAddress(row, left), width, keep, [&](size_t i) {
+          const uint8_t ch = i == 0 ? leftCorner : i + 1 == width ? rightCorner : lines.horizontal;
+          return SA::CellWord(ch, attr);
+        });
+      };
+      line(top, lines.topLeft, lines.topRight);
+      for (int row = top + 1; row < bottom; ++row) {
+        for (const int col : {left, right}) {
+          SA::PutCells(m, t.CellAddress(row, col), 1, keep,
+                       [&](size_t) { return SA::CellWord(lines.vertical, attr); });
+        }
+      }
+      line(bottom, lines.bottomLeft, lines.bottomRight);
+    });
+    return;
+  }
+  // A box of one row or column, or turned inside out: cell by cell, the later over the earlier.
   GuardedRun run(m, t);
   auto put = [&](int row, int col, uint8_t ch) {
     SA::PutCell(m, run.Next(), t.CellAddress(row, col), ch, attr);
@@ -214,6 +235,30 @@ void ServiceLibrary::DrawFilledBox(int interiorAttr, int style, int frameAttr, i
   pc::Machine& m = machine_;
   ScreenTarget t = SA::FixedGeometry(*this, page);
   LineSet lines = BoxLines(style);
+  if (col2 > col1) {
+    // Each row a block of video memory: one access a cell, as one run.
+    const auto width = static_cast<size_t>(col2 - col1 + 1);
+    const auto rows = static_cast<size_t>(row2 - row1 + 1);
+    SA::AccessRun(m, t, static_cast<uint32_t>(width * rows), [&] {
+      for (int row = row1; row <= row2; ++row) {
+        const bool edge = row == row1 || row == row2;
+        const uint8_t leftEnd = row == row1   ? lines.topLeft
+                                : row == row2 ? lines.bottomLeft
+                                              : lines.vertical;
+        const uint8_t rightEnd = row == row1   ? lines.topRight
+                                 : row == row2 ? lines.bottomRight
+                                               : lines.vertical;
+        SA::PutCells(m, t.CellAddress(row, col1), width, false, [&](size_t i) {
+          if (i == 0) return SA::CellWord(leftEnd, frameAttr);
+          if (i + 1 == width) return SA::CellWord(rightEnd, frameAttr);
+          return edge ? SA::CellWord(lines.horizontal, frameAttr)
+                      : SA::CellWord(0x20, interiorAttr);
+        });
+      }
+    });
+    return;
+  }
+  // A box of one column: cell by cell, the later over the earlier.
   GuardedRun run(m, t);
   auto put = [&](int row, int col, uint8_t ch, int attr) {
     SA::Access(m, run.Next(), [&] {
@@ -240,29 +285,41 @@ void ServiceLibrary::DrawBigText(int page, int row, int& column, int attr, std::
   if (!ValidPage(page)) return;
   pc::Machine& m = machine_;
   ScreenTarget t = SA::FixedGeometry(*this, page);
-  int penRow = row;
+  // The pen's walk over the text, handing each glyph to place with where it goes.
+  const auto walk = [&](auto&& place) {
+    int penRow = row;
+    int penColumn = column;
+    for (char c : text) {
+      const BigGlyph* glyph = FindBigGlyph(static_cast<uint8_t>(c));
+      if (glyph) {
+        place(*glyph, penRow, penColumn);
+        penColumn += glyph->width + 1;
+      } else {
+        penColumn += 1;
+      }
+      if (penColumn > 77) {
+        penColumn = 1;
+        penRow += 5;
+      }
+    }
+    return penColumn;
+  };
+  // Each glyph's five rows a block of video memory each: one access a cell, as one run.
+  uint32_t cells = 0;
+  walk([&](const BigGlyph& glyph, int, int) {
+    cells += 5 * static_cast<uint32_t>(glyph.width + 1);
+  });
   int penColumn = column;
-  GuardedRun run(m, t);
-  for (char c : text) {
-    const BigGlyph* glyph = FindBigGlyph(static_cast<uint8_t>(c));
-    if (glyph) {
-      for (int r = 0; r < 5; ++r)
-        for (int k = 0; k <= glyph->width; ++k) {
-          uint32_t a = t.CellAddress(penRow + r, penColumn + k);
-          SA::Access(m, run.Next(), [&] {
-            m.WriteByte(a, glyph->rows[r][k]);
-            m.WriteByte(a + 1, static_cast<uint8_t>(attr));
-          });
-        }
-      penColumn += glyph->width + 1;
-    } else {
-      penColumn += 1;
-    }
-    if (penColumn > 77) {
-      penColumn = 1;
-      penRow += 5;
-    }
-  }
+  SA::AccessRun(m, t, cells, [&] {
+    penColumn = walk([&](const BigGlyph& glyph, int penRow, int glyphColumn) {
+      for (int r = 0; r < 5; ++r) {
+        SA::PutCells(m, t.CellAddress(penRow + r, glyphColumn),
+                     static_cast<size_t>(glyph.width + 1), false,
+                     [&](size_t k) { return SA::CellWord(glyph.rows[r][k], attr); });
+      }
+    });
+  });
+  if (cells == 0) penColumn = walk([](const BigGlyph&, int, int) {});
   column = penColumn - 1;
 }
 

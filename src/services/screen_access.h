@@ -9,7 +9,11 @@
 // adapter. A guarded access waits for the end of any retrace in progress, then for the start of
 // the next one, and touches the cell with interrupts off.
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <type_traits>
 
 #include "pc/machine.h"
@@ -68,8 +72,7 @@ struct ServiceAccess {
     t.base = (static_cast<uint32_t>(lib.fixedSegment_) << 4) + static_cast<uint32_t>(page) * 0x1000;
     t.stride = 160;
     t.guard = lib.fixedSegment_ == 0xB800;
-    // Only a guarded access polls the port (a reading of memory takes no emulated time).
-    if (t.guard) t.statusPort = static_cast<uint16_t>(lib.machine_.PeekWord(0x40, 0x63) + 6);
+    t.statusPort = static_cast<uint16_t>(lib.machine_.PeekWord(0x40, 0x63) + 6);
     return t;
   }
   static void DecideFixedSegment(ServiceLibrary& lib);
@@ -105,6 +108,35 @@ struct ServiceAccess {
         [](void* context) { (*static_cast<Access*>(context))(); }, &access);
     m.EnableInterrupts();
   }
+  // count cells from address on, cell(i) giving the i-th's character (low byte) and attribute
+  // (high byte; only the characters where keepAttributes), through video memory in blocks of up
+  // to a screen row: what count PutCell calls in a row leave, as one piece of the program's
+  // activity a block. The caller makes them one run of accesses (AccessRun).
+  template <typename Cell>
+  static void PutCells(pc::Machine& m, uint32_t address, size_t count, bool keepAttributes,
+                       Cell&& cell) {
+    constexpr size_t kBlockCells = 80;
+    std::array<uint8_t, 2 * kBlockCells> bytes{};
+    for (size_t done = 0; done < count;) {
+      const size_t part = std::min(count - done, kBlockCells);
+      const auto at = address + static_cast<uint32_t>(2 * done);
+      const std::span<uint8_t> block(bytes.data(), 2 * part);
+      if (keepAttributes) m.ReadBlock(at, block);
+      for (size_t i = 0; i < part; ++i) {
+        const uint16_t word = cell(done + i);
+        bytes[2 * i] = static_cast<uint8_t>(word & 0xFF);
+        if (!keepAttributes) bytes[2 * i + 1] = static_cast<uint8_t>(word >> 8);
+      }
+      m.WriteBlock(at, block);
+      done += part;
+    }
+  }
+  // PutCell's rule: KEEP_ATTRIBUTES or below 0 writes the character only.
+  static bool KeepsAttributes(int attr) { return attr < 0 || attr == KEEP_ATTRIBUTES; }
+  static uint16_t CellWord(int ch, int attr) {
+    return static_cast<uint16_t>((ch & 0xFF) | ((attr & 0xFF) << 8));
+  }
+
   // Character and attribute (attr KEEP_ATTRIBUTES or below 0: the character only).
   static void PutCell(pc::Machine& m, const ScreenTarget& t, uint32_t address, int ch, int attr);
   static void PutAttr(pc::Machine& m, const ScreenTarget& t, uint32_t address, int attr);

@@ -201,7 +201,9 @@ class ServiceLibrary {
   friend struct ServiceAccess;  // the layer's own helpers (services/screen_access.h)
 
   pc::Machine& machine_;
-  pc::Console& console_;  // the machine's, for the life of it: a reel click is one call
+  pc::Console& console_;     // the machine's, for the life of it: a reel click is one call
+  double soundAskedHz_ = 0;  // Sound's last frequency, and it rounded
+  uint32_t soundHz_ = 0;
   // The fixed-geometry group decides its segment once, at its first use.
   bool fixedDecided_ = false;
   uint16_t fixedSegment_ = 0xB800;
