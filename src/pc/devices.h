@@ -117,8 +117,10 @@ struct Clock {
   std::optional<std::pair<uint64_t, uint64_t>> stopped;  // the step and time the host ended it
   InputRecorder* recorder = nullptr;
   InputReplay* replay = nullptr;
-  // Live: the pause and the SIGCONTs the recorder has been told of.
+  // Live: what the recorder has been told of the pauses: whether one goes on, how many began,
+  // the SIGCONTs.
   bool pauseNoted = false;
+  uint32_t pausesNoted = 0;
   uint32_t continuesNoted = 0;
 
   void Reset(ClockMode m, HostClock& hostClock);

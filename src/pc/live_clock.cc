@@ -47,7 +47,7 @@ void LiveClock::StartAt(uint64_t elapsedUs) {
 }
 
 void LiveClock::Pause() {
-  ++pauses_;
+  if (pauses_++ == 0) ++pausesBegun_;
 }
 
 void LiveClock::Resume() {

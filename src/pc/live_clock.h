@@ -29,6 +29,8 @@ class LiveClock {
   void Pause();
   void Resume();
   bool paused() const { return pauses_ > 0; }
+  // The pauses begun so far (outermost ones), for a record of them.
+  uint32_t pausesBegun() const { return pausesBegun_; }
 
   // The process was stopped and continued (SIGCONT): every live clock counts the time since
   // it was last read as a pause, so a game stopped in the middle of anything goes on where it
@@ -47,6 +49,7 @@ class LiveClock {
   int64_t originUs_ = 0;    // HostUs() at a count of 0
   uint64_t lastElapsedUs_ = 0;
   int pauses_ = 0;
+  uint32_t pausesBegun_ = 0;
   uint32_t continuesSeen_ = 0;
 };
 

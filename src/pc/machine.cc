@@ -27,6 +27,7 @@ void Clock::Reset(ClockMode m, HostClock& hostClock) {
   steps = 0;
   inHost = false;
   pauseNoted = false;
+  pausesNoted = 0;
   continuesNoted = LiveClock::continues();
 }
 
@@ -666,16 +667,31 @@ struct HostCall {
 // pause and its end where the host goes on. A replay needs none: its clock is the recorded one.
 static void NotePauses(Clock& clock) {
   if (clock.recorder == nullptr) return;
-  if (const uint32_t continues = LiveClock::continues(); continues != clock.continuesNoted) {
-    clock.continuesNoted = continues;
-    if (!clock.pauseNoted) {
+  // The pauses begun since the last note: one may have ended within the host's idle (a
+  // terminal made too small and large again) and another begun.
+  const uint32_t begun = clock.live.pausesBegun() - clock.pausesNoted;
+  clock.pausesNoted += begun;
+  const bool paused = clock.live.paused();
+  if (clock.pauseNoted && (begun > 0 || !paused)) {
+    clock.pauseNoted = false;
+    clock.Note(InputKind::Pause, 0);
+  }
+  if (!clock.pauseNoted) {
+    for (uint32_t i = paused ? 1 : 0; i < begun; ++i) {
       clock.Note(InputKind::Pause, 1);
       clock.Note(InputKind::Pause, 0);
     }
+    if (paused && begun > 0) {
+      clock.pauseNoted = true;
+      clock.Note(InputKind::Pause, 1);
+    }
   }
-  if (clock.live.paused() != clock.pauseNoted) {
-    clock.pauseNoted = clock.live.paused();
-    clock.Note(InputKind::Pause, clock.pauseNoted ? 1 : 0);
+  if (const uint32_t continues = LiveClock::continues(); continues != clock.continuesNoted) {
+    clock.continuesNoted = continues;
+    if (!paused) {
+      clock.Note(InputKind::Pause, 1);
+      clock.Note(InputKind::Pause, 0);
+    }
   }
 }
 

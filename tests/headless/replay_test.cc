@@ -61,20 +61,28 @@ class JitteryHost : public pc::Host {
   void PlayTone(const pc::Tone&) override {}
 
   pc::TextScreen lastScreen;
+  int pausesMade = 0;
 
  private:
   // Now and then the host pauses the clock for a long while (a terminal too small for some
-  // idle points), or the process is stopped and continued.
+  // idle points, or within one), or the process is stopped and continued.
   void Pause(pc::Machine& machine) {
     if (idles_ % 211 == 0) {
       machine.liveClock().Pause();
       clock_.Move(5'000'000);
+      ++pausesMade;
     } else if (idles_ % 211 == 3 && idles_ > 211) {
       clock_.Move(5'000'000);
       machine.liveClock().Resume();
+    } else if (idles_ % 157 == 0) {
+      machine.liveClock().Pause();
+      clock_.Move(6'000'000);
+      machine.liveClock().Resume();
+      ++pausesMade;
     } else if (idles_ % 331 == 0) {
       clock_.Move(7'000'000);
       pc::LiveClock::NoteContinued();
+      ++pausesMade;
     }
   }
 
@@ -90,7 +98,8 @@ constexpr uint16_t kSpace = 0x3920, kF1 = 0x3B00, kF2 = 0x3C00, kEsc = 0x011B, k
 
 // Plays the keys live into a recording at dir/game.rec, the setup file in dir/live; the screen
 // at the end.
-pc::TextScreen PlayLive(const TempDir& dir, const std::deque<uint16_t>& keys, bool pauses = false) {
+pc::TextScreen PlayLive(const TempDir& dir, const std::deque<uint16_t>& keys, bool pauses = false,
+                        int* pausesMade = nullptr) {
   std::filesystem::create_directory(dir / "live");
   EXPECT_EQ(RunHeadless({"--dir", dir / "live", "wait:40"}).exitStatus, 0);  // ZEL.DAT made
   doralu::testing::FakeHostClock clock(13 * 3600 + 7);
@@ -110,6 +119,7 @@ pc::TextScreen PlayLive(const TempDir& dir, const std::deque<uint16_t>& keys, bo
   }
   recording->End(machine.inputStep(), machine.inputUs());
   machine.SetHost(nullptr);
+  if (pausesMade != nullptr) *pausesMade = host.pausesMade;
   return host.lastScreen;
 }
 
@@ -117,10 +127,11 @@ pc::TextScreen PlayLive(const TempDir& dir, const std::deque<uint16_t>& keys, bo
 // the clock, or without), replayed twice to the same screen and setup file.
 void ReplaysExactly(bool pauses) {
   const TempDir dir;
+  int made = 0;
   const pc::TextScreen live = PlayLive(dir,
                                        {kSpace, kSpace, kSpace, kF2, kRight, kDown, kEsc, kS, kDown,
                                         kEnter, kV, kEnter, kEsc, kSpace, kF1},
-                                       pauses);
+                                       pauses, &made);
   const std::string saved = FileText(dir / "live/ZEL.DAT");
   ASSERT_NE(saved, "");
   for (const char* replay : {"one", "two"}) {
@@ -152,11 +163,8 @@ void ReplaysExactly(bool pauses) {
     }
   }
   EXPECT_FALSE(paused);
-  if (pauses) {
-    EXPECT_GE(begun, 4);
-  } else {
-    EXPECT_EQ(begun, 0);
-  }
+  EXPECT_EQ(begun, made);
+  EXPECT_GE(made, pauses ? 6 : 0);
   EXPECT_EQ(ended, begun);
 }
 
