@@ -3,7 +3,10 @@
 // modes come back out. Skipped only where tmux is not installed.
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +30,8 @@
 #include "frontends/terminal/colors.h"
 #include "support/frontend_temp_dir.h"
 #include "support/tmux.h"
+
+extern char** environ;
 
 namespace frontends {
 namespace {
@@ -881,6 +886,65 @@ TEST_F(TerminalInTmux, ARecordingKeepsAStopAndContinue) {
     if (line.starts_with("pause ")) pauses += line.substr(line.rfind(' ') + 1);
   }
   EXPECT_EQ(pauses, "10");
+}
+
+// The cores this process may run on.
+int Cores() {
+  cpu_set_t set;
+  return sched_getaffinity(0, sizeof set, &set) == 0 ? std::max(1, CPU_COUNT(&set)) : 1;
+}
+
+// Other processes keep every core busy (a busy loop each) while they run.
+class BusyCores {
+ public:
+  BusyCores() {
+    for (int i = 0; i < Cores(); ++i) {
+      const char* argv[] = {"sh", "-c", "while :; do :; done", nullptr};
+      pid_t pid = 0;
+      if (posix_spawnp(&pid, "sh", nullptr, nullptr, const_cast<char**>(argv), environ) == 0)
+        loops_.push_back(pid);
+    }
+  }
+  ~BusyCores() {
+    for (const pid_t pid : loops_) kill(pid, SIGKILL);
+    for (const pid_t pid : loops_) waitpid(pid, nullptr, 0);
+  }
+  BusyCores(const BusyCores&) = delete;
+  BusyCores& operator=(const BusyCores&) = delete;
+  size_t size() const { return loops_.size(); }
+
+ private:
+  std::vector<pid_t> loops_;
+};
+
+// Recorded while other processes load every core, the game still replays exactly: its clock's
+// stalls and catch-ups are in the recording. A key struck while the loaded game still computes
+// (a screen that looks still between two reel steps) is type-ahead the game flushes, so it is
+// struck again; the replay gives whatever the live game did.
+TEST_F(TerminalInTmux, ARecordingOnALoadedMachineReplaysExactly) {
+  const BusyCores busy;
+  ASSERT_EQ(busy.size(), static_cast<size_t>(Cores()));
+  Start(80, 25, "TERM=xterm-256color", "--record " + (dir_ / "game.rec"));
+  ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
+  ASSERT_TRUE(WaitForStill());
+  for (int spin = 0; spin < 3; ++spin) {
+    const std::string still = Row(13);
+    bool turned = false;
+    for (int strike = 0; strike < 3 && !turned; ++strike) {
+      Keys("Space");
+      turned = WaitFor([&] { return Row(13) != still; }, 5s);
+    }
+    ASSERT_TRUE(turned) << "the reels never turned";
+    ASSERT_TRUE(WaitForStill()) << "the reels never stopped";
+  }
+  bool shown = false;
+  for (int strike = 0; strike < 3 && !shown; ++strike) {
+    Keys("F1");
+    shown = WaitForText("Game time", 5s);
+  }
+  ASSERT_TRUE(shown) << Screen();
+  ASSERT_TRUE(WaitForStill());
+  EndAndReplay(*this, dir_, Screen(), false);
 }
 
 }  // namespace
