@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,26 @@ TEST(Replay, CutOrGarbledRecordingsEndWithAMessage) {
   const auto r = RunHeadless({"--replay", name, "--limit", "600", "screen"});
   EXPECT_EQ(r.exitStatus, 2) << r.err;
   EXPECT_NE(r.err.find("the replay left the recording"), std::string::npos) << r.err;
+
+  // The next input at a step the run reaches only after years of idling (a fuzzer's find): the
+  // replay leaves the recording at once instead of idling at one moment for ever.
+  const size_t key = whole.find("\nkey ");
+  ASSERT_NE(key, std::string::npos);
+  const size_t keyEnd = whole.find('\n', key + 1);
+  std::istringstream fields(whole.substr(key + 1, keyEnd - key - 1));
+  std::string kind, step, us;
+  fields >> kind >> step >> us;
+  dir.Write("damaged.rec", whole.substr(0, keyEnd + 1) + "jump 15000000000004 " + us + " " +
+                               std::to_string(std::stoull(us) + 1) + " 1\n");
+  const auto stuck = RunHeadless({"--replay", name, "--limit", "600", "screen"});
+  EXPECT_EQ(stuck.exitStatus, 2) << stuck.err;
+  EXPECT_NE(stuck.err.find("waits at"), std::string::npos) << stuck.err;
+  // So does an end line at such a step.
+  dir.Write("damaged.rec", whole.substr(0, keyEnd + 1) + "end 997099999 999999999\n");
+  const auto late = RunHeadless({"--replay", name, "--limit", "600", "screen"});
+  EXPECT_EQ(late.exitStatus, 2) << late.err;
+  EXPECT_NE(late.err.find("for the recording's end at step 997099999"), std::string::npos)
+      << late.err;
 }
 
 TEST(Replay, RefusesWhatItCannotReplay) {

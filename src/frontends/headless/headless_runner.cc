@@ -220,6 +220,7 @@ class HeadlessHost : public pc::Host {
                           std::to_string(e->step));
         SwitchOff(Stop::Replay);
       }
+      WaitForRecorded(machine, e->step, "an input the recording holds");
       return true;
     }
     // The inputs are used up: the end line says where the game ended; without one it ends at
@@ -227,12 +228,33 @@ class HeadlessHost : public pc::Host {
     if (end ? step < *end
             : request.keyRead != pc::KeyRead::Blocking && request.keyRead != pc::KeyRead::NoWait &&
                   request.wakeAtUs != pc::kNever) {
-      if (!end) AdvanceTo(machine, request.wakeAtUs);
+      if (end) {
+        WaitForRecorded(machine, *end, "the recording's end");
+      } else {
+        AdvanceTo(machine, request.wakeAtUs);
+      }
       return true;
     }
     replay_ = nullptr;
     PerformTheRest(machine);
     SwitchOff(Stop::Script);
+  }
+
+  // An idle point of a replay at which nothing recorded comes: the program waits for what the
+  // recording holds at step at. While a recorded game waits, the live clock's catch-ups (inputs
+  // of the recording) come every few milliseconds of the host's, a few thousand idle points at
+  // most. Far more at one moment is a run the recording no longer drives (its next input, or its
+  // end, at a step the run would reach only after years of idling): without catch-ups no time
+  // passes, and the limit never comes.
+  void WaitForRecorded(pc::Machine& machine, uint64_t at, const char* what) {
+    if (machine.nowUs() != stillUs_) {
+      stillUs_ = machine.nowUs();
+      stillIdles_ = 0;
+    } else if (++stillIdles_ > kMostStillIdles) {
+      replay_->Diverged("the run waits at " + std::to_string(stillUs_) + " us for " + what +
+                        " at step " + std::to_string(at));
+      SwitchOff(Stop::Replay);
+    }
   }
 
   // The next action, or null at the end; a bad action in the script ends the run.
@@ -360,6 +382,9 @@ class HeadlessHost : public pc::Host {
   Stop stop_ = Stop::None;
   Recording* replay_ = nullptr;
   bool replayStarted_ = false;
+  // A replay's idle points at one emulated moment, waiting for the recording's next input.
+  static constexpr uint64_t kMostStillIdles = 1'000'000;
+  uint64_t stillUs_ = pc::kNever, stillIdles_ = 0;
 };
 
 // The script of --script. A file is read through once before the run, so a bad action stops it
