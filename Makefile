@@ -9,7 +9,7 @@ PREFIX ?= /usr/local
 # Debian installs the missing ones); DORALU_NO_DEPS=1 skips that.
 DEPS = DORALU_MAKE_GOALS="$(MAKECMDGOALS)" tools/install-deps
 
-.PHONY: build game play test install uninstall deb asan soak fuzz fuzz-build fuzz-long bench \
+.PHONY: build game play test install uninstall deb asan soak fuzz fuzz-build fuzz-long fuzz-rates bench \
         bench-pc bench-micro terminals clean web web-test lint coverage
 
 build:
@@ -102,6 +102,8 @@ bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@bench/run.sh $(BUILD)
 	@JOBS=$(JOBS) bench/pc_speed.sh $(BUILD)
+	@# The fuzz rows, when clang is there; like the rows above, a missed bar shows as "no".
+	@if command -v clang++ >/dev/null; then $(MAKE) --no-print-directory fuzz-rates || true; fi
 
 # The emulated PC alone: headless speed and start-up instructions on every adapter, against the
 # previous commit's build (BENCH_BASE_REF=commit or BENCH_BASE_BINARY=path for another).
@@ -143,17 +145,25 @@ fuzz-build:
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_setup_file fuzz_input fuzz_setup_file_parse \
 	  fuzz_recording
 
-# Each fuzzer in turn on every core for FUZZ_SECONDS (FUZZ_JOBS processes), growing a corpus
-# of its own in $(FUZZ_BUILD)/corpus_long; prints inputs run, coverage and findings.
-FUZZ_SECONDS ?= 600
+# Each fuzzer in turn on FUZZ_JOBS processes (every core unless given) until it has run its
+# inputs (10 million for the setup file's targets, 1 million for the input and recording ones;
+# FUZZ_SECONDS caps each), growing a corpus in $(FUZZ_BUILD)/corpus_long from the kept one;
+# prints inputs run, time, coverage and findings. FUZZ_KEEP=1 puts the merged corpus in
+# fuzz/corpus/ (fuzz/check_corpus.sh holds it to its size).
+FUZZ_SECONDS ?= 7200
 fuzz-long: fuzz-build
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(or $(FUZZ_JOBS),$(shell nproc)) \
-	  fuzz/run_long.sh $(FUZZ_BUILD)
+	  FUZZ_KEEP=$(FUZZ_KEEP) fuzz/run_long.sh $(FUZZ_BUILD)
+
+# Each fuzz target on one core for FUZZ_RATE_SECONDS: a row of its rate against its bar.
+fuzz-rates: fuzz-build
+	@FUZZ_RATE_SECONDS=$(or $(FUZZ_RATE_SECONDS),20) fuzz/rates.sh $(FUZZ_BUILD)
 
 fuzz: fuzz-build
 	@for t in setup_file input setup_file_parse recording; do \
 	  rm -rf $(FUZZ_BUILD)/corpus/$$t && mkdir -p $(FUZZ_BUILD)/corpus/$$t && \
-	  cp fuzz/corpus/$${t%_parse}/* $(FUZZ_BUILD)/corpus/$$t/ || exit 1; \
+	  seeds=fuzz/corpus/$$t; [ -d $$seeds ] || seeds=fuzz/corpus/$${t%_parse}; \
+	  cp $$seeds/* $(FUZZ_BUILD)/corpus/$$t/ || exit 1; \
 	done
 	cd $(FUZZ_BUILD) && \
 	  { ASAN_OPTIONS=detect_leaks=1 ./fuzz/fuzz_setup_file -runs=$(FUZZ_RUNS) -max_len=512 -timeout=60 \
