@@ -77,6 +77,7 @@ uint16_t VisibleShape(Machine& m) {
 // The console's time of day is a time source: an unchanged reading waits for the next tick.
 uint32_t ReadTicks(Machine& m) {
   auto& d = m.devices();
+  NoteOtherWork(m);  // the program may act on any tick it reads
   SyncTicks(m);
   uint32_t ticks = d.mem.GetDword(bda::kTickCount);
   if (d.consoleTimeSeen == d.syncedTick) {  // the next reading will be the next tick's
@@ -140,6 +141,7 @@ void Console::SetCursorVisible(bool visible) {
 std::string Console::ReadKeyNoWait() {
   auto& d = machine_.devices();
   ++d.activity;
+  NotePoll(machine_);
   uint16_t key = 0;
   for (;;) {
     if (!KeyBufferPop(machine_, key)) {

@@ -227,6 +227,20 @@ struct Video {
   }
 };
 
+// A live machine's watch on a program that only polls its input: idle points of input polls
+// (an empty keyboard check, a mouse query that finds nothing new) in a row, with nothing else
+// done between them. The program's activity, less the polls' own part, and what activity leaves
+// out (a read of the time, computing on the live clock, a line of a file) make up its work; the
+// screen and the input it is given count too. When that stands still over kQuietRun polls, the
+// loop sees the same answers until input comes, so it waits for input alone (QuietPollIdle).
+struct QuietPolls {
+  static constexpr uint32_t kQuietRun = 8;  // more idling polls than any one pass of a loop makes
+  uint64_t pollUnits = 0;                   // the activity the input polls made
+  uint64_t otherWork = 0;                   // work that activity leaves out
+  uint64_t lastWork = UINT64_MAX;           // the work at the last input poll's idle point
+  uint32_t run = 0;                         // input polls in a row since it last moved
+};
+
 struct KeyboardState {
   int emptyPeeks = 0;              // empty peeks in a row with nothing else in between
   uint64_t peekMark = UINT64_MAX;  // activity mark of the last empty keyboard poll
@@ -351,6 +365,7 @@ struct Machine::Devices {
   Clock clock;
   Video video;
   KeyboardState keyboard;
+  QuietPolls quiet;
   Timer timer;
   Mouse mouse;
   Dos dos;
@@ -462,6 +477,17 @@ bool KeyBufferPop(Machine& m, uint16_t& key);
 bool KeyBufferPush(Machine& m, uint16_t key);
 // The idle point of a keyboard read that found the buffer empty.
 void KeyboardEmpty(Machine& m, KeyRead kind);
+// The idle point of an input poll (keyboard check, mouse query) that found nothing new: on a
+// live clock, once the program has only polled for a while (QuietPolls), a wait for input
+// alone; otherwise the request as it stands. A simulated clock's idle points stay as they are.
+void QuietPollIdle(Machine& m, IdleRequest request);
+// A poll of the program's input (counted in activity) and work that activity does not count.
+inline void NotePoll(Machine& m) {
+  ++m.devices().quiet.pollUnits;
+}
+inline void NoteOtherWork(Machine& m) {
+  ++m.devices().quiet.otherWork;
+}
 
 // Mouse pointer, for the host's moves and the video mode set.
 void MouseHostMove(Machine& m, int x, int y, uint8_t buttons);

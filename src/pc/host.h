@@ -46,7 +46,10 @@ enum class KeyRead : uint8_t {
 inline constexpr uint64_t kNever = UINT64_MAX;
 
 struct IdleRequest {
-  uint64_t wakeAtUs = kNever;  // emulated moment the polled source can next change
+  // Emulated moment the polled source can next change. On a live clock a program that has only
+  // polled its input for a while (the Setup menu's loop) asks with kNever at a keyboard check
+  // or a mouse query: nothing it sees changes before input comes.
+  uint64_t wakeAtUs = kNever;
   KeyRead keyRead = KeyRead::None;
   // The program is computing, not polling: a live clock got ahead of the host's and waits
   // until wakeAtUs. The host shows the screen meanwhile.

@@ -35,6 +35,7 @@ void Int16(Machine& m, Regs& r) {
       break;
     case 0x01:    // check for keystroke: ZF clear and AX = the key, which stays in the buffer
     case 0x11: {  // check for keystroke (enhanced keyboard)
+      NotePoll(m);
       bool found = KeyBufferPeek(m, key);
       if (!found) {
         KeyboardEmpty(m, KeyRead::Peek);
@@ -45,12 +46,14 @@ void Int16(Machine& m, Regs& r) {
       break;
     }
     case 0x02:  // shift flags
+      NotePoll(m);
       r.setAl(d.mem.Get(bda::kShiftFlags));
       break;
     case 0x05:  // store key CX in the buffer: AL = 0 stored, 1 full
       r.setAl(KeyBufferPush(m, r.cx) ? 0 : 1);
       break;
     case 0x12:  // extended shift flags
+      NotePoll(m);
       r.setAl(d.mem.Get(bda::kShiftFlags));
       r.setAh(d.mem.Get(bda::kShiftFlags + 1));
       break;
@@ -94,7 +97,7 @@ void KeyboardEmpty(Machine& m, KeyRead kind) {
   // One empty poll only lets the host pump its input; polls in a row with nothing else in
   // between (each counts one unit of activity) wait for the next tick.
   bool again = d.activity == d.keyboard.peekMark + 1;
-  m.Idle({again ? NextTickUs(m) : d.clock.Now(), kind});
+  QuietPollIdle(m, {again ? NextTickUs(m) : d.clock.Now(), kind});
   d.keyboard.peekMark = d.activity;
 }
 

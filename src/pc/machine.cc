@@ -218,6 +218,7 @@ const MachineConfig& Machine::config() const {
   if (linear >= bda::kTickCount && linear < bda::kTickCount + 4) {
     // A poll of the tick count that sees no change gives what it saw and then waits for the
     // next tick, so the next poll sees the change (a wait of n ticks takes n ticks).
+    NoteOtherWork(m);  // a read of the time: the program may act on any tick
     uint8_t value = d.mem.Get(linear);
     auto& seen = d.tickByteSeen[linear - bda::kTickCount];
     if (seen == d.syncedTick) {
@@ -728,6 +729,7 @@ const InputEvent& RecordedAnswer(Machine& m, InputKind kind) {
 
 void LiveChargeComputing(Machine& m, uint64_t microseconds) {
   auto& d = m.devices();
+  NoteOtherWork(m);  // a port read, a reel step: the program does more than poll its input
   // On a live clock, computing that runs ahead of the host is waited off at an idle point of
   // the host's, which shows the screen meanwhile and then sleeps. Every charge goes this way
   // (the reel steps, the retrace guard's status polls, the bus cycles): a lead slept off
@@ -947,6 +949,23 @@ void Machine::Idle(const IdleRequest& request) {
   if (d.clock.mode == ClockMode::Simulated && request.keyRead != KeyRead::Blocking &&
       request.wakeAtUs != kNever && input == d.keyboard.inputSerial + d.mouse.moveSerial)
     d.clock.AdvanceTo(request.wakeAtUs);
+}
+
+void QuietPollIdle(Machine& m, IdleRequest request) {
+  auto& d = m.devices();
+  if (d.clock.mode == ClockMode::Live && d.host != nullptr && !d.inIdle) {
+    auto& q = d.quiet;
+    // Each part only grows, so the sum stands still only when every part does.
+    const uint64_t work = d.activity - q.pollUnits + q.otherWork + d.video.version +
+                          d.keyboard.inputSerial + d.mouse.moveSerial;
+    q.run = work == q.lastWork ? std::min(q.run + 1, QuietPolls::kQuietRun) : 0;
+    q.lastWork = work;
+    // Nothing but input changes what the loop sees: the host sleeps until input comes (or a
+    // moment of its own, a blink or a key repeat), and the ticks the wait passes are in the
+    // count when the program next reads it, as the BIOS would have counted them.
+    if (q.run >= QuietPolls::kQuietRun) request.wakeAtUs = kNever;
+  }
+  m.Idle(request);
 }
 
 // --- Speaker -------------------------------------------------------------------------------

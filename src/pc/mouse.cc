@@ -64,7 +64,7 @@ void PollPoint(Machine& m, int query) {
   auto& ms = d.mouse;
   SyncTicks(m);
   if (ms.pollSerial[query] == ms.moveSerial && ms.pollTick[query] == d.syncedTick)
-    m.Idle({NextTickUs(m), KeyRead::None});
+    QuietPollIdle(m, {NextTickUs(m), KeyRead::None});
   SyncTicks(m);
   ms.pollSerial[query] = ms.moveSerial;
   ms.pollTick[query] = d.syncedTick;
@@ -91,6 +91,7 @@ void Int33(Machine& m, Regs& r) {
       --ms.shown;
       break;
     case 0x0003:  // position and buttons: BX buttons, CX x, DX y
+      NotePoll(m);
       PollPoint(m, 0);
       r.bx = ms.buttons;
       r.cx = static_cast<uint16_t>(ms.x);
@@ -106,6 +107,7 @@ void Int33(Machine& m, Regs& r) {
     case 0x0005:    // press information of button BX: AX buttons, BX count, CX, DX where
     case 0x0006: {  // release information of button BX
       if (r.bx > 2) break;
+      NotePoll(m);
       auto& c = ms.counts[r.bx];
       if (r.ax == 0x0005) PollPoint(m, 1 + r.bx);
       bool press = r.ax == 0x0005;

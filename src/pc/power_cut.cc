@@ -9,6 +9,7 @@ void CutPowerAtFileOperation(Machine& machine, int n) {
 }
 
 void FileOperationPoint(Machine& machine) {
+  NoteOtherWork(machine);  // a loop that reads a file does more than poll its input
   int& left = machine.devices().dos.powerCutIn;
   if (left == 0) return;
   if (--left == 0) throw PowerOff{kPowerCutExitCode};

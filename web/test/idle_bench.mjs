@@ -27,21 +27,35 @@ const server = http.createServer((req, res) => {
 });
 await new Promise((r) => server.listen(0, "127.0.0.1", r));
 
-function rendererTicks(browserPid) {
-  const parent = new Map(), ticks = new Map();
+// A process's processor time so far in nanoseconds, all its threads (schedstat counts to the
+// nanosecond, where the clock ticks of /proc/PID/stat are 10 ms, a third of the whole target).
+function threadsNs(pid) {
+  let ns = 0;
+  for (const task of fs.readdirSync(`/proc/${pid}/task`)) {
+    try {
+      ns += Number(fs.readFileSync(`/proc/${pid}/task/${task}/schedstat`, "utf8").split(" ")[0]);
+    } catch (e) {
+      // a thread gone meanwhile
+    }
+  }
+  return ns;
+}
+
+function rendererSeconds(browserPid) {
+  const parent = new Map(), spent = new Map();
   for (const pid of fs.readdirSync("/proc").filter((p) => /^\d+$/.test(p))) {
     try {
       const stat = fs.readFileSync(`/proc/${pid}/stat`, "utf8");
       const f = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
       parent.set(Number(pid), Number(f[1]));
       if (fs.readFileSync(`/proc/${pid}/cmdline`, "utf8").includes("--type=renderer"))
-        ticks.set(Number(pid), Number(f[11]) + Number(f[12]));
+        spent.set(Number(pid), threadsNs(pid));
     } catch (e) {
       // gone meanwhile
     }
   }
   let sum = 0;
-  for (const [pid, t] of ticks) {
+  for (const [pid, t] of spent) {
     for (let p = pid; p > 1; p = parent.get(p) || 0) {
       if (p === browserPid) {
         sum += t;
@@ -49,13 +63,13 @@ function rendererTicks(browserPid) {
       }
     }
   }
-  return sum / 100;  // USER_HZ
+  return sum / 1e9;
 }
 
 async function use(browser) {
-  const t0 = rendererTicks(browser.process().pid), w0 = Date.now();
+  const t0 = rendererSeconds(browser.process().pid), w0 = Date.now();
   await sleep(seconds * 1000);
-  return (100 * (rendererTicks(browser.process().pid) - t0)) / ((Date.now() - w0) / 1000);
+  return (100 * (rendererSeconds(browser.process().pid) - t0)) / ((Date.now() - w0) / 1000);
 }
 
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), "doralu-web-bench-"));
