@@ -3,7 +3,8 @@
 // 127.0.0.1 and plays as a user would: the first screen compared dot for dot with the window
 // front end's rasteriser (the headless runner's png: action) for the same emulated screen, a
 // spin, the Setup menu by keys and by mouse drag, a Save that survives a reload, the address's
-// options, the reset button, and the page's processor use while the game waits for a key.
+// options, the reset button, a new build taking over at the next load, and the page's processor
+// use while the game waits for a key.
 //
 //   node web_test.mjs SITE_DIR DORALU_PROGRAM OUT_DIR
 
@@ -35,6 +36,8 @@ function check(ok, what, detail = "") {
 // --- The site, served on 127.0.0.1 ---------------------------------------------------------
 const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
                 ".webmanifest": "application/manifest+json", ".png": "image/png" };
+// Files served with other contents than the site's (a new build at the same address).
+const replaced = new Map();
 function serve() {
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, "http://127.0.0.1").pathname);
@@ -47,6 +50,7 @@ function serve() {
       "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
       "Cache-Control": "no-store",
     });
+    if (replaced.has(file)) return void res.end(replaced.get(file));
     fs.createReadStream(file).pipe(res);
   });
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
@@ -581,6 +585,62 @@ async function withoutStorage(browser, origin) {
   await page.close();
 }
 
+// --- A new build at the same address ---------------------------------------------------------
+// The site as the next build serves it: another content hash, so another cache name for the
+// worker, and a page that says it is the new one; every other file the same.
+function serveNewBuild() {
+  const workerFile = path.join(siteDir, "service_worker.js");
+  const indexFile = path.join(siteDir, "index.html");
+  const worker = fs.readFileSync(workerFile, "utf8");
+  const version = /const SITE_VERSION = "([0-9a-f]+)"/.exec(worker)[1];
+  const next = (version[0] === "0" ? "1" : "0") + version.slice(1);
+  replaced.set(workerFile, worker.replace(`"${version}"`, `"${next}"`));
+  replaced.set(indexFile, fs.readFileSync(indexFile, "utf8")
+    .replace("<head>", '<head>\n<meta name="doralu-build" content="next">'));
+  return { old: "doralu-" + version, next: "doralu-" + next };
+}
+
+// A new build is found at the next load, which still plays the build in the cache: its worker
+// installs beside the game and takes over once the page has all of its files, and its activation
+// deletes the old build's cache; the game in progress goes on, and the load after that is the
+// new build.
+async function newBuild(page) {
+  const isNext = () => page.evaluate(() => !!document.querySelector('meta[name="doralu-build"]'));
+  const before = await page.evaluate(() => caches.keys());
+  const build = serveNewBuild();
+  check(before.length === 1 && before[0] === build.old,
+        "before a new build: one cache, named for the build", JSON.stringify(before));
+  await page.reload({ waitUntil: "load" });
+  await rowHas(page, "a new build served: the next load plays", 1, "F2=Setup", 10000);
+  check(!(await isNext()), "a new build served: the next load is still the cached build");
+  await page.evaluate(() => (window.sameGame = true));
+  await waitFor(page, "the new build's worker takes over, and the old build's cache is deleted",
+                async (next) => {
+                  const reg = await navigator.serviceWorker.getRegistration();
+                  const names = await caches.keys();
+                  return !!reg && !reg.installing && !reg.waiting && !!reg.active &&
+                         reg.active.state === "activated" && names.length === 1 &&
+                         names[0] === next;
+                }, build.next, 30000);
+  check(await page.evaluate(() => window.sameGame === true && Module.doralu.state === "running"),
+        "the takeover leaves the game in progress: the page is not reloaded");
+  await page.keyboard.press("Space");
+  await waitFor(page, "after the takeover the game in progress still spins",
+                () => !Module.doralu.rowText(1).includes("F2=Setup"));
+  await settle(page);
+  check(!(await isNext()), "after the takeover the page is still the build it loaded");
+  await page.reload({ waitUntil: "load" });
+  await rowHas(page, "the load after the takeover plays", 1, "F2=Setup", 10000);
+  check(await isNext(), "the load after the takeover is the new build");
+  const after = await page.evaluate(async () => ({
+    controlled: !!navigator.serviceWorker.controller,
+    names: await caches.keys(),
+  }));
+  check(after.controlled && after.names.length === 1 && after.names[0] === build.next,
+        "the new build's worker controls it, from the new build's cache alone",
+        JSON.stringify(after));
+}
+
 async function main() {
   fs.mkdirSync(outDir, { recursive: true });
   const server = await serve();
@@ -743,6 +803,7 @@ async function main() {
 
     await checkManifest(page, origin);
     await withoutStorage(browser, origin);
+    await newBuild(page);
 
     // The address's options: a monochrome adapter without a mouse driver, with the network cut:
     // the service worker serves the whole site.
