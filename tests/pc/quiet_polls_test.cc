@@ -4,6 +4,10 @@
 // reads a port) still wakes at every tick. Either way the emulated time is the host's, so the
 // program finds the ticks of a long wait counted when it goes on.
 
+#include <cstddef>
+#include <string>
+#include <vector>
+
 #include "pc/console.h"
 #include "pc_test_support.h"
 #include "support/fake_host_clock.h"
