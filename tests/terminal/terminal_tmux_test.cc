@@ -664,7 +664,8 @@ TEST_F(TerminalInTmux, ASavePastTheFileSizeLimitShowsTheDiskErrorBox) {
 // Paused, the game stands still: the emulated clock does not jump by the time away.
 TEST_F(TerminalInTmux, ASmallTerminalPausesTheGameUntilItIsLargeEnough) {
   const std::string log = dir_ / "presents";
-  Start(70, 20, "TERM=xterm-256color DORALU_PRESENT_LOG=" + log);
+  const std::string recording = dir_ / "game.rec";
+  Start(70, 20, "TERM=xterm-256color DORALU_PRESENT_LOG=" + log, "--record " + recording);
   ASSERT_TRUE(WaitForText("make the terminal at least 80 x 25")) << Screen();
   Tmux("resize-window -t game -x 80 -y 25");
   ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
@@ -686,6 +687,16 @@ TEST_F(TerminalInTmux, ASmallTerminalPausesTheGameUntilItIsLargeEnough) {
   Keys("Escape");
   EXPECT_EQ(WaitForExit(), 0);
   EXPECT_EQ(Modes(), kModesOff);
+  // The recording holds the three pauses, each begun and ended, and replays.
+  std::istringstream lines(ReadFile(recording));
+  std::string pauses;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("pause ")) pauses += line.substr(line.rfind(' ') + 1);
+  }
+  EXPECT_EQ(pauses, "101010");
+  std::filesystem::create_directory(dir_ / "replay");
+  const auto r = RunHeadless({"--replay", recording, "--dir", dir_ / "replay", "screen"});
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
 }
 
 // Where the game cannot be drawn, it says why in one line and ends before drawing anything.
