@@ -34,8 +34,8 @@ reference_label() { [ -n "$BASE" ] && echo "$1" || echo "-"; }
 # --- Headless: emulated seconds per wall second, in pairs (a shared host is noisy) ---------------
 # Each pair runs the build and the reference one after the other, so both meet the same load; the
 # row's ratio is the median of the pairs' ratios, and it fails below PAIR_TOLERANCE (runs of one
-# build against itself gave pair medians of 0.93 to 1.06 on every adapter, so a slow-down by a
-# fifth or more fails) or below the goal of 100 000 emulated seconds a wall second.
+# build against itself gave pair medians of 0.98 to 1.02 on every adapter on a quiet host, so a
+# slow-down by a fifth or more fails) or below the goal of 100 000 emulated seconds a wall second.
 PAIRS=${BENCH_PC_PAIRS:-7}
 PAIR_TOLERANCE=${BENCH_PC_TOLERANCE:-0.85}
 GOAL=${BENCH_PC_GOAL:-100000}
@@ -59,13 +59,18 @@ emu_run() {  # binary adapter -> emulated s per wall s of one run
   rm -rf "$dir"
 }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# One untimed run of each first, and the pairs' order alternating, so that neither build is
+# always the one that runs first after a pause (on a loaded host that one was seen a third slower).
 paired() {  # adapter -> "build reference ratio" (medians; reference and ratio "-" without one)
   local i now before nows=() befores=() ratios=()
+  emu_run "$GAME" "$1" >/dev/null
+  [ -n "$BASE" ] && emu_run "$BASE" "$1" >/dev/null
   for ((i = 0; i < PAIRS; i++)); do
+    if [ -n "$BASE" ] && ((i % 2 == 1)); then before=$(emu_run "$BASE" "$1"); fi
     now=$(emu_run "$GAME" "$1")
     nows+=("$now")
     if [ -n "$BASE" ]; then
-      before=$(emu_run "$BASE" "$1")
+      ((i % 2 == 0)) && before=$(emu_run "$BASE" "$1")
       befores+=("$before")
       ratios+=("$(calc %.4f "$now / $before")")
     fi
@@ -105,7 +110,8 @@ instructions() {  # binary adapter -> "probe start-up"
   dir=$(mktemp -d "$WORK/cg.XXXXXX")
   valgrind --tool=callgrind --callgrind-out-file="$dir/cg.out" "$1" --headless --adapter "$2" \
     --dir "$dir" Esc >/dev/null 2>&1
-  out=$(callgrind_annotate --inclusive=yes "$dir/cg.out" 2>/dev/null)
+  # Every function, however small its share (the probe is a thousandth of the start-up).
+  out=$(callgrind_annotate --inclusive=yes --threshold=100 "$dir/cg.out" 2>/dev/null)
   inclusive() { echo "$out" | grep -m1 "$1" | awk '{ gsub(",", "", $1); print ($1 == ".") ? 0 : $1 }'; }
   local probe survey start
   probe=$(inclusive 'display.cc:doralu::ServiceLibrary::ProbeDisplayClass()')

@@ -247,7 +247,7 @@ fi
 # Throughput in pairs with the kept reference build (bench/reference_build.sh, the commit
 # bench/reference.txt holds): each pair runs the two one after the other on a copy of the same
 # game directory, so both meet the same load; a row's ratio is the median of the pairs' ratios
-# and fails below HEADLESS_TOLERANCE (a build against itself gave 0.93 to 1.06).
+# and fails below HEADLESS_TOLERANCE (a build against itself gives 0.98 to 1.02 on a quiet host).
 HEADLESS_PAIRS=${BENCH_HEADLESS_PAIRS:-3}
 HEADLESS_TOLERANCE=${BENCH_HEADLESS_TOLERANCE:-0.85}
 REFERENCE=$(JOBS=${JOBS:-4} "$(dirname "$0")/reference_build.sh" "$BUILD")
@@ -268,11 +268,16 @@ emulated_per_wall() {  # label -> emulated seconds per wall second of that run
   calc %.0f "$emulated / $wall"
 }
 : >"$WORK/pairs.txt"
+# One short untimed run of each first, and the pairs' order alternating, so that neither build
+# is always the one that runs first after a pause.
+headless_run "$GAME" $((THROUGHPUT_SPINS / 10)) warm
+[ -n "$REFERENCE" ] && headless_run "$REFERENCE" $((THROUGHPUT_SPINS / 10)) warm_reference
 for ((p = 0; p < HEADLESS_PAIRS; p++)); do
+  [ -n "$REFERENCE" ] && ((p % 2 == 1)) && headless_run "$REFERENCE" "$THROUGHPUT_SPINS" "reference_$p"
   headless_run "$GAME" "$THROUGHPUT_SPINS" "long_$p"
   now=$(emulated_per_wall "long_$p")
   if [ -n "$REFERENCE" ]; then
-    headless_run "$REFERENCE" "$THROUGHPUT_SPINS" "reference_$p"
+    ((p % 2 == 0)) && headless_run "$REFERENCE" "$THROUGHPUT_SPINS" "reference_$p"
     before=$(emulated_per_wall "reference_$p")
     echo "$now $before $(calc %.4f "$now / $before")" >>"$WORK/pairs.txt"
   else
@@ -356,3 +361,5 @@ echo "front end's presents (its own DORALU_PRESENT_LOG) while the screen changes
 echo "the picture before; the reels' slow-down at the end of a spin is the game's own and left out."
 echo "Output: the bytes written in a spin against the UTF-8 bytes of the cells that changed."
 echo "Idle: processor time of the shipped front end's threads (/proc/PID/task/*/schedstat)."
+echo "Headless: $THROUGHPUT_SPINS spins in $HEADLESS_PAIRS runs paired with the reference build's"
+echo "(${REFERENCE:-none}), their order alternating; a row fails below $HEADLESS_TOLERANCE of it."
