@@ -189,7 +189,7 @@ void ServiceLibrary::DrawBoxOutline(int top, int left, int bottom, int right, in
   if (right > left && bottom > top) {
     // The top and bottom lines each a block of video memory, the sides a cell each: one access
     // a cell, as one run.
-    const auto width = static_cast<size_t>(right - left + 1);
+    const auto width = static_cast<size_t>(right - left) + 1;
     const auto cells = static_cast<uint32_t>(2 * width + 2 * static_cast<size_t>(bottom - top - 1));
     const bool keep = SA::KeepsAttributes(attr);
     SA::AccessRun(m, t, cells, [&] {
@@ -237,8 +237,8 @@ void ServiceLibrary::DrawFilledBox(int interiorAttr, int style, int frameAttr, i
   LineSet lines = BoxLines(style);
   if (col2 > col1) {
     // Each row a block of video memory: one access a cell, as one run.
-    const auto width = static_cast<size_t>(col2 - col1 + 1);
-    const auto rows = static_cast<size_t>(row2 - row1 + 1);
+    const auto width = static_cast<size_t>(col2 - col1) + 1;
+    const auto rows = static_cast<size_t>(row2 - row1) + 1;
     SA::AccessRun(m, t, static_cast<uint32_t>(width * rows), [&] {
       for (int row = row1; row <= row2; ++row) {
         const bool edge = row == row1 || row == row2;
