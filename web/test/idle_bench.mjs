@@ -86,7 +86,9 @@ try {
   const rowHas = (row, text, timeout) => page.waitForFunction(
     (r, t) => Module.doralu.rowText(r).includes(t), { timeout, polling: 100 }, row, text);
   await rowHas(1, "F2=Setup", 60000);
-  await sleep(2000);
+  // The renderer's own work after the start (V8 compiling and collecting in the background) dies
+  // down within seconds: 0.23-0.28 % two seconds after the first screen, 0.12 % after eight.
+  await sleep(8000);
   const key = await use(browser);
   await page.keyboard.press("F2");
   await rowHas(4, "Sound  Bells  Title", 10000);
