@@ -157,7 +157,8 @@ fuzz-long: fuzz-build
 
 # Each fuzz target on one core for FUZZ_RATE_SECONDS: a row of its rate against its bar.
 fuzz-rates: fuzz-build
-	@FUZZ_RATE_SECONDS=$(or $(FUZZ_RATE_SECONDS),20) fuzz/rates.sh $(FUZZ_BUILD)
+	@FUZZ_RATE_SECONDS=$(or $(FUZZ_RATE_SECONDS),20) FUZZ_REFERENCE_BUILD=$(FUZZ_REFERENCE_BUILD) \
+	  fuzz/rates.sh $(FUZZ_BUILD)
 
 fuzz: fuzz-build
 	@for t in setup_file input setup_file_parse recording; do \
