@@ -1,8 +1,8 @@
 #pragma once
-// The retrace guard's waits on a colour card, kept for the process. A wait for the start of the
-// next blanking depends only on where in the frame it starts and on the last status reading, so
-// each is worked out once by the readings themselves and then looked up; a run of such waits one
-// after the other is kept the same way. The same on every machine, so one table serves them all.
+// The retrace guard's waits on a colour card in closed form. A wait for the start of the next
+// blanking depends only on where in the frame it starts and on the last status reading, and once
+// it ends in a shown line's blanking each next one ends at the same point of the next shown line,
+// so a run of them is worked out at once, with no table to look up.
 
 #include <cstdint>
 
@@ -11,7 +11,7 @@ namespace pc {
 class Machine;
 
 // The one switch: off, every wait is read from the port reading by reading, as on a card
-// without the memo (the golden trace runs both ways and must give the same). On by default.
+// without the closed form (the golden trace runs both ways and must give the same). On by default.
 void SetRetraceMemo(bool on);
 bool RetraceMemoOn();
 

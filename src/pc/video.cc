@@ -441,7 +441,8 @@ void InstallVideo(Machine& m) {
   m.devices().video.ResolveMap();
   // Both status ports answer on every card (the one the card lacks reads FFh), so a reading of
   // either is the last status reading when the other is polled next.
-  // A colour card's retrace waits are kept (pc/retrace_memo.h); other edge waits are two polls.
+  // A colour card's retrace waits are in closed form (pc/retrace_memo.h); other edge waits are two
+  // polls.
   const AdapterTraits& t = m.devices().video.traits();
   const bool colour = t.retrace == Retrace::Colour;
   RegisterPorts(m, port::kMonoStatus, port::kMonoStatus, StatusPortRead, nullptr,

@@ -145,8 +145,12 @@ TEST(StatusPorts, RunsOfEdgeWaitsInOneStepLeaveTheMachineAsTheReadingsWould) {
   };
   // Back-to-back waits as a guarded screen operation takes them, over two frames, so the second
   // frame meets runs the first one kept.
-  const Run runs[] = {{1, 65536, 13, true},   {2, 65536, 11, true}, {35, 65536, 7, true},
-                      {200, 65536, 97, true}, {35, 2, 101, true},   {35, 300, 997, false}};
+  // Every point of a frame for short runs; runs down the shown lines, to their last one and past
+  // it into the vertical retrace and the next frame.
+  const Run runs[] = {{1, 65536, 1, true},    {3, 65536, 1, true},    {2, 65536, 11, true},
+                      {35, 65536, 7, true},   {198, 65536, 61, true}, {199, 65536, 59, true},
+                      {200, 65536, 97, true}, {450, 65536, 89, true}, {35, 2, 101, true},
+                      {35, 300, 997, false}};
   for (Adapter a : kAll) {
     for (const Run& run : runs) {
       const bool own = run.own;
@@ -193,7 +197,8 @@ TEST(StatusPorts, ARunWithAccessesAfterItsFirstWaitIsTheWaitsInTurn) {
     uint64_t accessUs;  // the time the accesses take
     uint64_t stride;
   };
-  const Run runs[] = {{1, 0, 13}, {2, 0, 11}, {36, 0, 7}, {300, 0, 97}, {36, 40, 29}};
+  const Run runs[] = {{1, 0, 13},   {2, 0, 1},    {3, 0, 1},    {36, 0, 7},
+                      {199, 0, 61}, {300, 0, 97}, {36, 40, 29}, {200, 70, 31}};
   for (Adapter a : kAll) {
     for (const Run& run : runs) {
       SCOPED_TRACE(std::string(AdapterTraitsOf(a).name) + ", " + std::to_string(run.count) +
