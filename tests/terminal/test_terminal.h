@@ -1,8 +1,9 @@
 #pragma once
 // A small terminal of the tests' own, for what the screen writer sends: it takes the cursor
 // moves (CSI row;column H, CSI n C), SGR part by part as ECMA-48 defines it, the cursor's
-// visibility and shape, the line-drawing set (ESC ( 0, ESC ( B) and UTF-8 text, and keeps each
-// cell's glyph and look and the count of cells written. Anything else fails the test.
+// visibility and shape, the line-drawing set (ESC ( 0 and ESC ( B, or SO and SI) and UTF-8 text,
+// and keeps each cell's glyph and look and the count of cells written. Anything else fails the
+// test.
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,11 @@ struct TestTerminalOf {
         continue;
       }
       const auto lead = static_cast<unsigned char>(bytes[i]);
+      if (lead == 0x0E || lead == 0x0F) {  // SO and SI, tmux's and screen's smacs and rmacs
+        lineSet = lead == 0x0E;
+        ++i;
+        continue;
+      }
       ASSERT_GE(lead, 0x20) << "a control character";
       const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
       ASSERT_FALSE(wrapPending) << "a glyph past the last column";
