@@ -70,8 +70,12 @@ TEST_F(IncrementalInTmux, TheUpdatesLeaveWhatAFullDrawingShows) {
        "--adapter mda", 80, 25},
       {"the screen reader's cursor, centred", "TERM=xterm-256color", "--screen-reader", 100, 30},
   };
+  // A server of its own for each case: one just killed may still hold its socket.
+  const std::string socket = socket_;
+  int server = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    socket_ = socket + "_" + std::to_string(++server);
     Start(c.options, c.width, c.height, c.env);
     ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
     Keys("Space");
