@@ -160,12 +160,13 @@ least=$(awk 'FNR == NR { from[++n] = $1; to[n] = $2; next }
   { for (i = 1; i <= n; i++) if ($1 >= from[i] && $1 <= to[i]) { s += $4; break } }
   END { printf "%.0f", s / n }' "$WORK/spins_on.txt" "$WORK/presents_on.txt")
 # The writer sends only the parts of a rendition that change, lets a blank keep the foreground
-# and takes the cheapest way over a gap: 3.51 x, the same to 0.01 over runs. Whole renditions
-# again give 4.1 x, whole moves instead of CSI n C 4.3 x, blanks in their own foreground 3.7 x.
-# It cannot come near 2 x: a reel row is three runs of three cells seven apart, so CSI 7 C twice
-# and a move into the row (seven bytes at least) cost 2.7 x before any colour.
+# and takes the cheapest way over a gap and into the next row: 3.38 x, the same to 0.01 over
+# runs. Whole renditions again give 3.9 x, whole moves instead of CSI n C 4.25 x, blanks in
+# their own foreground 3.58 x, no new lines 3.47 x. It cannot come near 2 x: a reel row is three
+# runs of three cells seven apart, so CSI 7 C twice and a move into the row (seven bytes at
+# least) cost 2.7 x before any colour.
 row "Output of one spin, bytes" "$spin_bytes" "$least changed cells" "$(calc %.2f "$spin_bytes / $least")" \
-  "<= 3.65 x cells" "$(verdict "$spin_bytes <= 3.65 * $least")" "more than the changes is sent"
+  "<= 3.45 x cells" "$(verdict "$spin_bytes <= 3.45 * $least")" "more than the changes is sent"
 
 # --- The terminal's share of a core while the reels turn, on every adapter ------------------
 # The program's port waits (the retrace guard, the timer) are answered in one step on the live

@@ -19,13 +19,20 @@ std::string Cup(int row, int column) {
   return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
 }
 
-TerminalTraits Traits(ColourLevel level, bool forward = true) {
+TerminalTraits Traits(ColourLevel level, bool forward = true, bool newLine = false) {
   TerminalTraits t;
   t.level = level;
   t.moveTo = Cup;
   if (forward) {
     t.forward = [](int n) {
       return n == 1 ? std::string("\x1b[C") : "\x1b[" + std::to_string(n) + "C";
+    };
+  }
+  if (newLine) {  // output as it stands: CR LF
+    t.nextLine = "\r\n";
+    t.nextLineSent = 2;
+    t.scrollRegion = [](int top, int bottom) {
+      return "\x1b[" + std::to_string(top + 1) + ";" + std::to_string(bottom + 1) + "r";
     };
   }
   t.hideCursor = "\x1b[?25l";
@@ -131,6 +138,39 @@ TEST(ScreenWriterBytes, AGapOfUnchangedCellsTakesTheCheapestWay) {
     s.cells[5][11 + c.gap].ch = 'y';
     EXPECT_EQ(writer.Update(s), Cup(5, 10) + c.bytes) << c.what;
   }
+}
+
+// From the end of one row's changes to the next row: a new line and a move forward where that is
+// shorter than the whole move, once the scroll region is known to be the whole terminal.
+TEST(ScreenWriterBytes, TheNextRowIsANewLineAwayWhereThatIsShorter) {
+  struct Case {
+    const char* what;
+    int fromRow, fromColumn, toRow, toColumn;
+    std::string bytes;  // between the two changed cells
+  };
+  const Case cases[] = {
+      {"to the next row's column 18", 10, 40, 11, 17, "\r\n\x1b[17C"},
+      {"to the next row's first column", 10, 40, 11, 0, "\r\n"},
+      {"to the second column", 10, 40, 11, 1, "\r\n\x1b[C"},
+      {"as long as the whole move, which it stays", 3, 40, 4, 17, Cup(4, 17)},
+      {"two rows on: the whole move", 10, 40, 12, 17, Cup(12, 17)},
+  };
+  for (const Case& c : cases) {
+    ScreenWriter writer(Traits(ColourLevel::Colors256, true, true));
+    pc::TextScreen s = Filled({'x', 0x07});
+    const std::string first = writer.Update(s);
+    EXPECT_EQ(first.rfind("\x1b[1;25r" + Cup(0, 0), 0), 0u) << "the region first, then home";
+    s.cells[c.fromRow][c.fromColumn].ch = 'y';
+    s.cells[c.toRow][c.toColumn].ch = 'z';
+    EXPECT_EQ(writer.Update(s), Cup(c.fromRow, c.fromColumn) + "y" + c.bytes + "z") << c.what;
+  }
+  // Where a new line cannot be trusted there is none, and no scroll region either.
+  ScreenWriter plain(Traits(ColourLevel::Colors256));
+  pc::TextScreen s = Filled({'x', 0x07});
+  EXPECT_EQ(plain.Update(s).find('r'), std::string::npos);
+  s.cells[10][40].ch = 'y';
+  s.cells[11][0].ch = 'z';
+  EXPECT_EQ(plain.Update(s), Cup(10, 40) + "y" + Cup(11, 0) + "z");
 }
 
 // A blank shows its background alone, so it keeps whatever foreground the terminal has; where
@@ -276,6 +316,7 @@ TEST(ScreenWriterBytes, EveryUpdateLeavesTheTerminalShowingTheFullDrawing) {
         SCOPED_TRACE(testing::Message() << "level " << ColourLevelName(level) << ", adapter "
                                         << int(adapter) << (forward ? "" : ", no move forward"));
         CheckUpdates<25, 80>(Traits(level, forward), adapter, ++seed);
+        CheckUpdates<25, 80>(Traits(level, forward, true), adapter, ++seed);
         // Without UTF-8, through the line-drawing set; the bottom-right cell left out.
         TerminalTraits ascii = Traits(level, forward);
         ascii.utf8 = false;
@@ -283,7 +324,7 @@ TEST(ScreenWriterBytes, EveryUpdateLeavesTheTerminalShowingTheFullDrawing) {
         ascii.lastCellScrolls = true;
         CheckUpdates<25, 80>(ascii, adapter, ++seed);
         // Centred in a larger terminal.
-        CheckUpdates<27, 83>(Traits(level, forward), adapter, ++seed);
+        CheckUpdates<27, 83>(Traits(level, forward, true), adapter, ++seed);
       }
     }
   }

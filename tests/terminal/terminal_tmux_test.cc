@@ -30,6 +30,7 @@
 #include "frontends/terminal/colors.h"
 #include "support/frontend_temp_dir.h"
 #include "support/tmux.h"
+#include "test_terminal.h"
 
 extern char** environ;
 
@@ -629,12 +630,25 @@ TEST_F(TerminalInTmux, NothingIsSentWhileTheScreenStaysAndAllAgainAfterAResize) 
   Tmux("pipe-pane -O -t game 'cat >" + out + "'");
   std::this_thread::sleep_for(1500ms);
   EXPECT_EQ(ReadFile(out), "") << "sent again though nothing changed";
-  // At 100 x 30 the screen stands centred, from row 3, column 11.
+  // At 100 x 30 the screen stands centred, from row 3, column 11: every cell of it is written,
+  // after the scroll region is set to the whole terminal (the writer's new lines need it).
   Tmux("resize-window -t game -x 100 -y 30");
-  EXPECT_TRUE(WaitFor([&] { return ReadFile(out).find("\x1b[27;11H") != std::string::npos; }));
+  const std::string region = "\x1b[1;30r";
+  EXPECT_TRUE(WaitFor([&] {
+    const std::string sent = ReadFile(out);
+    const size_t from = sent.rfind(region);
+    // The cursor's visibility ends a full drawing.
+    return from != std::string::npos && sent.find("\x1b[?25", from) != std::string::npos;
+  }));
   const std::string redraw = ReadFile(out);
-  for (int row = 1; row <= 25; ++row) {
-    EXPECT_NE(redraw.find("\x1b[" + std::to_string(row + 2) + ";11H"), std::string::npos) << row;
+  const size_t from = redraw.rfind(region);
+  ASSERT_NE(from, std::string::npos);
+  TestTerminalOf<30, 100> pane;
+  pane.Feed(redraw.substr(from));
+  for (int row = 2; row < 27; ++row) {
+    for (int column = 10; column < 90; ++column) {
+      EXPECT_NE(pane.cells[row][column].glyph, "") << "row " << row + 1 << " column " << column + 1;
+    }
   }
   Keys("Escape");
   EXPECT_EQ(WaitForExit(), 0);

@@ -1,9 +1,9 @@
 #pragma once
 // A small terminal of the tests' own, for what the screen writer sends: it takes the cursor
-// moves (CSI row;column H, CSI n C), SGR part by part as ECMA-48 defines it, the cursor's
-// visibility and shape, the line-drawing set (ESC ( 0 and ESC ( B, or SO and SI) and UTF-8 text,
-// and keeps each cell's glyph and look and the count of cells written. Anything else fails the
-// test.
+// moves (CSI row;column H, CSI n C, CR and LF below a scroll region of the whole terminal), SGR
+// part by part as ECMA-48 defines it, the cursor's visibility and shape, the line-drawing set (ESC
+// ( 0 and ESC ( B, or SO and SI) and UTF-8 text, and keeps each cell's glyph and look and the count
+// of cells written. Anything else fails the test.
 
 #include <gtest/gtest.h>
 
@@ -45,6 +45,7 @@ struct TestTerminalOf {
   bool cursorVisible = true;
   int row = 0, column = 0;
   bool wrapPending = false;  // the last column was written: the next glyph wraps
+  bool regionWhole = false;  // the scroll region was set to the whole terminal
   int cellsWritten = 0;
   std::vector<std::pair<int, int>> written;  // (row, column) of every cell written, 0-based
 
@@ -146,12 +147,32 @@ struct TestTerminalOf {
             if (params == "?25") cursorVisible = bytes[end] == 'h';
             break;
           case 'q': break;
+          case 'r':
+            ASSERT_EQ(params, "1;" + std::to_string(kHeight)) << "a scroll region but the whole";
+            row = column = 0;
+            wrapPending = false;
+            regionWhole = true;
+            break;
           default: ADD_FAILURE() << "unexpected sequence " << params << bytes[end];
         }
         i = end + 1;
         continue;
       }
       const auto lead = static_cast<unsigned char>(bytes[i]);
+      if (lead == '\r') {
+        column = 0;
+        wrapPending = false;
+        ++i;
+        continue;
+      }
+      if (lead == '\n') {  // a line feed, without a carriage return as the line discipline sends it
+        ASSERT_TRUE(regionWhole) << "a line feed in a scroll region of unknown extent";
+        ASSERT_LT(row + 1, kHeight) << "a line feed at the foot would scroll";
+        ++row;
+        wrapPending = false;
+        ++i;
+        continue;
+      }
       if (lead == 0x0E || lead == 0x0F) {  // SO and SI, tmux's and screen's smacs and rmacs
         lineSet = lead == 0x0E;
         ++i;

@@ -90,6 +90,7 @@ CellOutput RenderCell(const pc::Cell& cell, pc::Adapter adapter, bool blinkEnabl
 
 void ScreenWriter::Invalidate() {
   valid_ = false;
+  regionSet_ = false;
   drawing_ = {};
   loose_ = {};
   cursorVisibility_ = -1;
@@ -142,14 +143,22 @@ void ScreenWriter::Draw(Drawing& drawing, const CellOutput& cell, std::string& o
   if (++drawing.column >= traits_.width) drawing.row = drawing.column = -1;
 }
 
-std::string ScreenWriter::CheapestMove(int row, int column) const {
-  if (drawing_.row == row && drawing_.column == column) return "";
-  std::string move = traits_.moveTo(row, column);
-  if (drawing_.row == row && drawing_.column >= 0 && drawing_.column < column && traits_.forward) {
-    if (std::string forward = traits_.forward(column - drawing_.column);
-        !forward.empty() && forward.size() < move.size()) {
-      move = std::move(forward);
+ScreenWriter::Move ScreenWriter::CheapestMove(int row, int column) const {
+  if (drawing_.row == row && drawing_.column == column) return {};
+  Move move;
+  move.bytes = traits_.moveTo(row, column);
+  move.sent = move.bytes.size();
+  auto forward = [&](int n) { return traits_.forward ? traits_.forward(n) : std::string(); };
+  if (drawing_.row == row && drawing_.column >= 0 && drawing_.column < column) {
+    if (std::string f = forward(column - drawing_.column); !f.empty() && f.size() < move.sent) {
+      move.sent = f.size();
+      move.bytes = std::move(f);
     }
+  }
+  if (regionSet_ && drawing_.row >= 0 && row == drawing_.row + 1) {
+    const std::string f = column > 0 ? forward(column) : "";
+    const size_t sent = static_cast<size_t>(traits_.nextLineSent) + f.size();
+    if ((column == 0 || !f.empty()) && sent < move.sent) move = {traits_.nextLine + f, sent};
   }
   return move;
 }
@@ -157,16 +166,16 @@ std::string ScreenWriter::CheapestMove(int row, int column) const {
 void ScreenWriter::MoveTo(const pc::TextScreen& screen, int row, int column, const CellOutput& next,
                           std::string& out) {
   const int r = row + top_, c = column + left_;
-  const std::string move = CheapestMove(r, c);
+  const Move move = CheapestMove(r, c);
   // The unchanged cells between, written again, may be shorter than a move: each is a byte
   // at least, so only a gap narrower than the move is tried.
   const int from = drawing_.column - left_;
-  if (!move.empty() && drawing_.row == r && drawing_.column >= left_ && drawing_.column < c &&
-      column - from < static_cast<int>(move.size())) {
+  if (move.sent > 0 && drawing_.row == r && drawing_.column >= left_ && drawing_.column < c &&
+      column - from < static_cast<int>(move.sent)) {
     Drawing gap = drawing_;
     std::string again;
     for (int k = from; k < column; ++k) Draw(gap, Render(screen, row, k), again);
-    if (again.size() + Entry(gap, next).size() < move.size() + Entry(drawing_, next).size()) {
+    if (again.size() + Entry(gap, next).size() < move.sent + Entry(drawing_, next).size()) {
       for (int k = from; k < column; ++k) {
         const CellOutput cell = Render(screen, row, k);
         loose_[row][k] = Wanted(drawing_, cell) != cell.pen;
@@ -175,13 +184,20 @@ void ScreenWriter::MoveTo(const pc::TextScreen& screen, int row, int column, con
       return;
     }
   }
-  out += move;
+  out += move.bytes;
   drawing_.row = r;
   drawing_.column = c;
 }
 
 std::string ScreenWriter::Update(const pc::TextScreen& screen) {
   std::string out;
+  // A new line would scroll at the foot of a scroll region another program left behind: the
+  // region is set to the whole terminal once (which takes the cursor home).
+  if (!regionSet_ && !traits_.nextLine.empty() && traits_.scrollRegion) {
+    out += traits_.scrollRegion(0, traits_.height - 1);
+    regionSet_ = true;
+    drawing_.row = drawing_.column = -1;
+  }
   const bool all =
       !valid_ || screen.adapter != shown_.adapter || screen.blinkEnabled != shown_.blinkEnabled;
   for (int r = 0; r < pc::kRows; ++r) {
@@ -219,7 +235,7 @@ void ScreenWriter::UpdateCursor(const pc::TextScreen& screen, std::string& out) 
   }
   if (!visible) return;
   const int row = screen.cursorRow + top_, column = screen.cursorColumn + left_;
-  out += CheapestMove(row, column);
+  out += CheapestMove(row, column).bytes;
   drawing_.row = row;
   drawing_.column = column;
   if (!traits_.cursorShape) return;

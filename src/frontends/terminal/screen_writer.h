@@ -2,12 +2,13 @@
 // The bytes that bring a terminal from what it shows to a new emulated screen: only the cells
 // that changed, then the cursor. Between two runs of them the cursor takes the cheapest way
 // (nothing for the next cell, the unchanged cells written again where that is shorter, a move
-// forward, a move to the row and column), and the rendition changes only in the parts that
-// differ (a blank keeps whatever foreground the terminal has). The colours are as the
+// forward, a new line, a move to the row and column), and the rendition changes only in the parts
+// that differ (a blank keeps whatever foreground the terminal has). The colours are as the
 // terminal's colour level writes them. The full block is written as a blank with the foreground
 // as its background, so fonts whose block does not fill the cell show no seams.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -42,6 +43,12 @@ struct TerminalTraits {
   // The cursor n columns to the right (terminfo cuf, cuf1); empty, or "" for an n, where the
   // terminal has no such move.
   std::function<std::string(int columns)> forward;
+  // The cursor to the first column of the next row, and the bytes that reach the terminal for it
+  // ("\n" where the line discipline sends CR LF for it); "" where it cannot be trusted. It is
+  // used only once the scroll region is the whole terminal (terminfo csr, 0-based rows).
+  std::string nextLine;
+  int nextLineSent = 0;
+  std::function<std::string(int top, int bottom)> scrollRegion;
   std::function<std::string(int style)> cursorShape;  // DECSCUSR style; empty: no such thing
   std::string hideCursor, showCursor;
   // Auto margins that scroll when the bottom-right cell is written: that cell is left out.
@@ -96,12 +103,19 @@ class ScreenWriter {
   // The cheapest way to the screen's cell, for a cell to be written there next.
   void MoveTo(const pc::TextScreen& screen, int row, int column, const CellOutput& next,
               std::string& out);
-  std::string CheapestMove(int row, int column) const;  // the terminal's row and column
+  // The cheapest move to the terminal's row and column: its bytes, and how many reach the
+  // terminal.
+  struct Move {
+    std::string bytes;
+    size_t sent = 0;
+  };
+  Move CheapestMove(int row, int column) const;
   void UpdateCursor(const pc::TextScreen& screen, std::string& out);
 
   TerminalTraits traits_;
   pc::TextScreen shown_;
   bool valid_ = false;
+  bool regionSet_ = false;  // the scroll region is the whole terminal
   Drawing drawing_;
   // Blanks written with another foreground than their own: written again once the cursor
   // stands on one (a terminal may draw the cursor in the cell's foreground colour).

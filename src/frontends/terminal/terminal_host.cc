@@ -173,6 +173,26 @@ bool TerminalHost::Describe(std::string& error) {
     const char* s = cuf.empty() ? nullptr : tiparm(cuf.c_str(), n);
     return std::string(s != nullptr ? s : "");
   };
+  // A new line where both the line discipline and the description say what it does: "\n" goes
+  // out as CR LF (ONLCR), "\r\n" as it stands where output is not processed; no fill delays.
+  if (termios t{}; tcgetattr(STDOUT_FILENO, &t) == 0 && Capability("cr") == "\r" &&
+                   Capability("ind") == "\n" && (t.c_oflag & (NLDLY | CRDLY | OFILL)) == 0) {
+    const std::string csr = Capability("csr");
+    if (!(t.c_oflag & OPOST) || !(t.c_oflag & (ONLCR | OCRNL))) {
+      traits.nextLine = "\r\n";
+    } else if (t.c_oflag & ONLCR) {
+      traits.nextLine = "\n";
+    }
+    traits.nextLineSent = 2;
+    if (!csr.empty()) {
+      traits.scrollRegion = [csr](int top, int bottom) {
+        const char* s = tiparm(csr.c_str(), top, bottom);
+        return std::string(s != nullptr ? s : "");
+      };
+    } else {
+      traits.nextLine.clear();
+    }
+  }
   if (const std::string shape = Capability("Ss"); !shape.empty()) {
     traits.cursorShape = [shape](int style) {
       const char* s = tiparm(shape.c_str(), style);
