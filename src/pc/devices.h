@@ -77,8 +77,8 @@ inline constexpr uint16_t kPspSegment = 0x1FF0;
 struct Memory {
   // Zeroed pages as the host hands them out: only the pages the program touches (low memory,
   // the BIOS data area, its data segment, video memory) take host memory, not the whole 1 MiB.
+  // Mapped once, with the machine: the power-on state is these zeroed pages.
   ZeroedPages<uint8_t> ram = MakeZeroedPages<uint8_t>(1 << 20);
-  void Reset() { ram = MakeZeroedPages<uint8_t>(1 << 20); }
   // Through the raw pointer: the address is masked to the 1 MiB, which always exists.
   uint8_t Get(uint32_t a) const { return ram.get()[a & 0xFFFFF]; }
   void Set(uint32_t a, uint8_t v) { ram.get()[a & 0xFFFFF] = v; }

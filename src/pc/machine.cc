@@ -166,7 +166,6 @@ void RegisterPorts(Machine& m, uint16_t first, uint16_t last, PortRead read, Por
 Machine::Machine(MachineConfig config) : devices_(std::make_unique<Devices>()) {
   auto& d = *devices_;
   d.config = config;
-  d.mem.Reset();
   d.clock.Reset(config.clock, config.hostClock ? *config.hostClock : SystemHostClock());
   if (config.clock == ClockMode::Live) {
     d.clock.recorder = config.recorder;

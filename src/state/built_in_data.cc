@@ -5,6 +5,7 @@
 // cannot be quoted.
 #include "state/built_in_data.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <span>
@@ -86,18 +87,40 @@ class DataReader {
   std::size_t next_ = 0;
 };
 
+// What the items fill in, read once: they never change, and a game start copies them.
+struct BuiltInItems {
+  decltype(Game::scoreRows) scoreRows{};
+  decltype(Game::ReelStrip) ReelStrip{};
+  decltype(Game::TradeChecksText) TradeChecksText;
+  decltype(Game::MenuTable) MenuTable;
+};
+
+BuiltInItems ReadItems() {
+  BuiltInItems items;
+  DataReader data(kBuiltInData);
+  for (int i = 1; i <= 6; ++i) items.scoreRows[i] = data.Integer();
+  for (int strip = 1; strip <= 3; ++strip) {
+    for (int cell = 1; cell <= kReelCells; ++cell) items.ReelStrip[strip][cell] = data.Integer();
+  }
+  for (int i = 1; i <= 13; ++i) items.TradeChecksText[i] = data.Text();
+  for (int row = 0; row < kMenuRows; ++row) {
+    for (int menu = 0; menu < kMenuColumns; ++menu) items.MenuTable[row][menu] = data.Text();
+  }
+  return items;
+}
+
 }  // namespace
 
 void ReadBuiltInData(Game& game) {
-  DataReader data(kBuiltInData);
-  for (int i = 1; i <= 6; ++i) game.scoreRows[i] = data.Integer();
+  static const BuiltInItems kItems = ReadItems();
+  // Only the elements the items fill (element 0 of each array is not theirs).
+  std::copy(kItems.scoreRows.begin() + 1, kItems.scoreRows.end(), game.scoreRows.begin() + 1);
   for (int strip = 1; strip <= 3; ++strip) {
-    for (int cell = 1; cell <= kReelCells; ++cell) game.ReelStrip[strip][cell] = data.Integer();
+    const ReelStripCells& cells = kItems.ReelStrip[strip];
+    std::copy(cells.begin() + 1, cells.end(), game.ReelStrip[strip].begin() + 1);
   }
-  for (int i = 1; i <= 13; ++i) game.TradeChecksText[i] = data.Text();
-  for (int row = 0; row < kMenuRows; ++row) {
-    for (int menu = 0; menu < kMenuColumns; ++menu) game.MenuTable[row][menu] = data.Text();
-  }
+  for (int i = 1; i <= 13; ++i) game.TradeChecksText[i] = kItems.TradeChecksText[i];
+  game.MenuTable = kItems.MenuTable;
 }
 
 }  // namespace doralu
