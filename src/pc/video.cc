@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 #include "pc/devices.h"
 #include "pc/display_timing.h"
@@ -249,10 +250,13 @@ static void ClearPages(Memory& mem, const Video& v, uint32_t base, uint32_t page
   const uint32_t bytes = uint32_t{v.traits().pages} * pageSize;
   const auto first = v.Map(base), last = v.Map(base + bytes - 1);
   if (first && last && *last == *first + bytes - 1) {
-    for (uint32_t a = *first; a <= *last; a += 2) {
-      mem.ram[a] = 0x20;
-      mem.ram[a + 1] = 0x07;
-    }
+    // One cell, then the filled part copied after itself until the run is full: a few block
+    // copies rather than a store a byte.
+    uint8_t* cells = mem.ram.get() + *first;
+    cells[0] = 0x20;
+    cells[1] = 0x07;
+    for (uint32_t filled = 2; filled < bytes; filled *= 2)
+      std::memcpy(cells + filled, cells, std::min(filled, bytes - filled));
     return;
   }
   for (uint32_t i = 0; i < bytes; i += 2) {
