@@ -33,7 +33,7 @@ struct WaitEnd {
 // Where one wait from us ends, with the last reading last (-1: none of this port): the readings
 // of the two loops worked out a region of the frame at a time (a reading equal to the one before
 // it waits for the next change). Its last reading is kBlankReading.
-WaitEnd ColourWaitEnd(uint64_t us, int last) {
+[[gnu::always_inline]] inline WaitEnd ColourWaitEnd(uint64_t us, int last) {
   for (;;) {
     const uint64_t at = us + 1;
     const uint64_t pos = at % kColourFrameUs, frame = at - pos;
@@ -64,10 +64,12 @@ WaitEnd ColourWaitEnd(uint64_t us, int last) {
 // shown line, the first shown line of the next frame after the last one.
 uint64_t ColourWaitsAfter(const WaitEnd& end, uint32_t more) {
   if (more == 0) return end.us;
-  const uint64_t lines = end.line + more;
-  if (lines < kColourShownLines) return end.frame + lines * kColourLineUs + kWaitEndUs;
-  return end.frame + lines / kColourShownLines * kColourFrameUs +
-         lines % kColourShownLines * kColourLineUs + kWaitEndUs;
+  uint64_t lines = end.line + more, frame = end.frame;
+  if (lines >= kColourShownLines) {  // into a later frame (a guarded run is shorter than one)
+    frame += lines / kColourShownLines * kColourFrameUs;
+    lines %= kColourShownLines;
+  }
+  return frame + lines * kColourLineUs + kWaitEndUs;
 }
 
 int LastReading(const Video& v, uint16_t port) {
