@@ -2,8 +2,9 @@
 # Measures the whole program from outside and prints one table. Every figure stands beside a
 # reference that does not follow from it: the emulated period PC's own spins for the pace, the
 # bytes of the cells that changed for the output, a 60-a-second monitor for the frames, a
-# minimal ncurses program for start-up and memory, a run a tenth as long for the memory of a long
-# script (a twelfth as long for a gif: recording's). The last column says how each row fails. Usage: bench/run.sh [BUILD_DIR]
+# minimal ncurses program for start-up and memory (the same loading the audio library, for the
+# memory with sound), a run a tenth as long for the memory of a long script (a twelfth as long
+# for a gif: recording's). The last column says how each row fails. Usage: bench/run.sh [BUILD_DIR]
 set -u
 BUILD=${1:-build}
 GAME=$(realpath "$BUILD/doralu")
@@ -331,20 +332,47 @@ rm -f "$WORK/gif_long.gif" "$WORK/gif_short.gif"
 echo "bench: start-up ($STARTS x 2)..." >&2
 : >"$WORK/start_game.txt"
 : >"$WORK/start_min.txt"
+: >"$WORK/start_audio.txt"
 for ((i = 0; i < STARTS; i++)); do
   "$PROBE" start "$GAME" --dir "$WORK/default" >>"$WORK/start_game.txt" 2>&1
   "$PROBE" start "$MINIMAL" >>"$WORK/start_min.txt" 2>&1
+  "$PROBE" start "$MINIMAL" --audio >>"$WORK/start_audio.txt" 2>&1
+done
+# A program that never ran (exit 127: not built, not found) leaves the probe's own image as its
+# peak, some 1 300 KiB, which would pass for a minimal program that needs little.
+minimal_ran=yes
+for f in start_min start_audio; do
+  [ "$(grep -c '^exit=0$' "$WORK/$f.txt")" = "$STARTS" ] || {
+    echo "bench: $MINIMAL did not run to its end every time ($f.txt)" >&2
+    minimal_ran=
+  }
 done
 start_game=$(sed -n 's/^start_ms=//p' "$WORK/start_game.txt" | median)
 start_min=$(sed -n 's/^start_ms=//p' "$WORK/start_min.txt" | median)
 row "Start-up to first screen, ms" "$start_game" "$start_min minimal" "$(calc %.1f "$start_game / $start_min")" "<= 2 x" \
   "$(verdict "$start_game / $start_min <= 2")" "start-up work grows"
+# The live game's peak over its 20 spins. Sound off, the game's own against the minimal program.
+# Sound on, the terminal loads SDL2 and the audio stack under it (PulseAudio, ALSA, D-Bus, X11:
+# some 7 000 KiB) at the first tone, whether or not a device opens; so that row is held against
+# the same build's sound-off peak plus what loading them costs the minimal program (--audio, the
+# same calls on a thread of its own) over its plain peak.
 rss_min=$(sed -n 's/^maxrss_kb=//p' "$WORK/start_min.txt" | median)
-rss_live=$(get "$WORK/pace_on.txt" maxrss_kb)
+rss_audio=$(sed -n 's/^maxrss_kb=//p' "$WORK/start_audio.txt" | median)
+rss_off=$(get "$WORK/pace_off.txt" maxrss_kb)
+rss_on=$(get "$WORK/pace_on.txt" maxrss_kb)
 rss_long=$(get "$WORK/headless_long_err.txt" maxrss_kb)
 rss_short=$(get "$WORK/headless_short_err.txt" maxrss_kb)
-row "Peak memory, live game, KiB" "$rss_live" "$rss_min minimal" "$(calc %.2f "$rss_live / $rss_min")" "<= 2 x" \
-  "$(verdict "$rss_live / $rss_min <= 2")" "the game holds more"
+if [ -n "$minimal_ran" ]; then
+  row "Peak KiB, live game, sound off" "$rss_off" "$rss_min minimal" "$(calc %.2f "$rss_off / $rss_min")" "<= 2 x" \
+    "$(verdict "$rss_off / $rss_min <= 2")" "the game holds more"
+  audio_cost=$(calc %.0f "$rss_audio - $rss_min")
+  rss_expected=$(calc %.0f "$rss_off + $audio_cost")
+  row "Peak KiB, live game, sound on" "$rss_on" "$rss_expected off+audio" "$(calc %.2f "$rss_on / $rss_expected")" \
+    "<= 1.1 x" "$(verdict "$rss_on <= 1.1 * $rss_expected")" "the sound holds more than SDL2 costs"
+else
+  row "Peak KiB, live game, sound off" "$rss_off" "- minimal" "-" "<= 2 x" "NO" "the minimal program did not run"
+  row "Peak KiB, live game, sound on" "$rss_on" "- off+audio" "-" "<= 1.1 x" "NO" "the minimal program did not run"
+fi
 row "Peak memory, long script, KiB" "$rss_long" "$rss_short a tenth" "$(calc %.2f "$rss_long / $rss_short")" "<= 1.05 x" \
   "$(verdict "$rss_long <= 1.05 * $rss_short")" "memory grows with a run"
 
