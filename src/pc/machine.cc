@@ -666,7 +666,6 @@ struct HostCall {
 // host's own (a terminal too small, a hidden page) and a stopped process's, which shows as a
 // pause and its end where the host goes on. A replay needs none: its clock is the recorded one.
 static void NotePauses(Clock& clock) {
-  if (clock.recorder == nullptr) return;
   // The pauses begun since the last note: one may have ended within the host's idle (a
   // terminal made too small and large again) and another begun.
   const uint32_t begun = clock.live.pausesBegun() - clock.pausesNoted;
@@ -699,9 +698,11 @@ static void HostIdle(Machine& m, const IdleRequest& request) {
   auto& d = m.devices();
   const HostCall call(d, true);
   try {
-    NotePauses(d.clock);
+    // Checked here, not in the note: a game without a recording idles a thousand times before
+    // its first key read, and the call would cost each of them.
+    if (d.clock.recorder != nullptr) NotePauses(d.clock);
     d.host->Idle(m, request);
-    NotePauses(d.clock);
+    if (d.clock.recorder != nullptr) NotePauses(d.clock);
   } catch (const PowerOff&) {
     // The host ends the game here: what the program does on its way out is no input, and a
     // recording ends at this step.
