@@ -20,26 +20,15 @@
 
 #include "support/temp_dir.h"
 #include "support/tmux.h"
+#include "terminal/tmux_pane.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using doralu::testing::TempDir;
 
-using doralu::testing::kModesFormat;
 using doralu::testing::kModesOff;
 using doralu::testing::ReadFile;
-using doralu::testing::Shell;
 using doralu::testing::Trimmed;
-
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    if (done()) return true;
-    std::this_thread::sleep_for(50ms);
-  }
-  return done();
-}
 
 // One setup file for every case: Game 2 from 1 point, so the first spin on a monochrome
 // display wins (a payline of 000 leaves the point, and the next spin wins).
@@ -47,57 +36,31 @@ const char kSetupFile[] =
     "\"Off\"\r\n\"Mono\"\r\n\"Mono\"\r\n\"Mono\"\r\n\"Num\"\r\n\"Down\"\r\n\"One\"\r\n"
     "\"Two\"\r\n\"1\"\r\n\" 7\",\" 15\",\" 7\",\" 1\",\"\",\" 0\"\r\n\"Version 1.3\"\r\n";
 
-class TerminalExit : public ::testing::Test {
+// Twenty seconds a wait, the pane looked at every 50 ms.
+class TerminalExit : public frontends::TmuxPane {
  public:
-  void SetUp() override {
-    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
-    std::ofstream(dir_ / "ZEL.DAT", std::ios::binary) << kSetupFile;
-  }
-  void TearDown() override {
-    if (!socket_.empty()) Tmux("kill-server 2>/dev/null");
-  }
+  TerminalExit() : TmuxPane(20s, 50ms) {}
 
-  std::string Tmux(const std::string& args) {
-    return Trimmed(Shell("tmux -L " + socket_ + " -f /dev/null " + args));
-  }
+  void MakeSetupFile() override { std::ofstream(dir_ / "ZEL.DAT", std::ios::binary) << kSetupFile; }
 
-  void Start(const std::string& name) {
+  // A case in a tmux server of its own; the pane's shell records the line settings around the
+  // game.
+  void StartCase(const std::string& name) {
     socket_ = "doralu_exit_" + std::to_string(getpid()) + "_" + name;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe");
-    const std::string game = (self.parent_path().parent_path() / "doralu").string();
-    // The shell stays out of the way of Ctrl-C and records the line settings around the game.
-    const std::string command =
-        "trap : INT; stty -g >" + (dir_ / "before") + "; env TERM=xterm-256color LC_ALL=C.UTF-8 " +
-        game + " --adapter mda --dir " + dir_.path().string() + " 2>" + (dir_ / "stderr") +
-        "; echo $? >" + (dir_ / "status") + "; stty -g >" + (dir_ / "after") + "; exec sleep 600";
-    Tmux("new-session -d -s game -x 80 -y 25 '" + command + "'");
-  }
-
-  std::string Screen() { return Tmux("capture-pane -p -t game"); }
-  bool WaitForText(const std::string& text) {
-    return WaitFor([&] { return Screen().find(text) != std::string::npos; });
-  }
-  void Keys(const std::string& keys) { Tmux("send-keys -t game " + keys); }
-  int GamePid() {
-    const std::string shell = Tmux("display -p -t game '#{pane_pid}'");
-    return std::atoi(Shell("pgrep -P " + shell + " doralu").c_str());
-  }
-  int WaitForExit() {
-    if (!WaitFor([&] { return !Trimmed(ReadFile(dir_ / "after")).empty(); })) return -1;
-    return std::atoi(ReadFile(dir_ / "status").c_str());
+    Start({.options = "--adapter mda",
+           .before = "stty -g >" + (dir_ / "before") + "; ",
+           .after = "stty -g >" + (dir_ / "after") + "; "});
   }
 
   // The game is over and the terminal is as it was before it started.
   void ExpectHandedBack(int status) {
-    EXPECT_EQ(WaitForExit(), status) << ReadFile(dir_ / "stderr");
+    const bool after = WaitFor([&] { return !Trimmed(ReadFile(dir_ / "after")).empty(); });
+    EXPECT_EQ(after ? WaitForExit() : -1, status) << ReadFile(dir_ / "stderr");
     EXPECT_EQ(Trimmed(ReadFile(dir_ / "after")), Trimmed(ReadFile(dir_ / "before")))
         << "line settings";
-    EXPECT_EQ(Tmux(std::string("display -p -t game '") + kModesFormat + "'"), kModesOff);
+    EXPECT_EQ(Modes(), kModesOff);
     EXPECT_EQ(Screen().find("F2=Setup"), std::string::npos) << "still the game's screen";
   }
-
-  TempDir dir_;
-  std::string socket_;
 };
 
 TEST_F(TerminalExit, NAtThePlayAgainPromptAndSignalsRestoreTheLineSettingsToo) {
@@ -111,7 +74,7 @@ TEST_F(TerminalExit, NAtThePlayAgainPromptAndSignalsRestoreTheLineSettingsToo) {
       {"n",
        [](TerminalExit& t) {
          // Spins until the game is won; the winner display runs to the prompt.
-         WaitFor(
+         t.WaitFor(
              [&] {
                if (t.Screen().find("play again") != std::string::npos) return true;
                if (t.Screen().find("F2=Setup") != std::string::npos) t.Keys("Space");
@@ -130,7 +93,7 @@ TEST_F(TerminalExit, NAtThePlayAgainPromptAndSignalsRestoreTheLineSettingsToo) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(dir_ / "after");
-    Start(c.name);
+    StartCase(c.name);
     ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
     c.act(*this);
     ExpectHandedBack(c.status);
@@ -144,7 +107,7 @@ TEST_F(TerminalExit, NAtThePlayAgainPromptAndSignalsRestoreTheLineSettingsToo) {
 TEST_F(TerminalExit, CtrlCAtTheEndlessDiskBoxNamesWhatStoodInTheWay) {
   std::filesystem::remove(dir_ / "ZEL.DAT");
   std::filesystem::create_directory(dir_ / "ZEL.DAT");
-  Start("box");
+  StartCase("box");
   ASSERT_TRUE(
       WaitFor([&] { return Screen().find("Door Open/Write Protect") != std::string::npos; }, 40s))
       << Screen();
@@ -156,7 +119,7 @@ TEST_F(TerminalExit, CtrlCAtTheEndlessDiskBoxNamesWhatStoodInTheWay) {
 }
 
 TEST_F(TerminalExit, ALostTerminalEndsTheGame) {
-  Start("lost");
+  StartCase("lost");
   ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
   Keys("F2");  // the menu polls the keyboard without waiting
   ASSERT_TRUE(WaitForText("Sound  Bells")) << Screen();

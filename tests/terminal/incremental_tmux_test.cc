@@ -76,7 +76,7 @@ TEST_F(IncrementalInTmux, TheUpdatesLeaveWhatAFullDrawingShows) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     socket_ = socket + "_" + std::to_string(++server);
-    Start(c.options, c.width, c.height, c.env);
+    Start({.options = c.options, .width = c.width, .height = c.height, .env = c.env});
     ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
     Keys("Space");
     ASSERT_TRUE(WaitForStill()) << "the reels never stopped";

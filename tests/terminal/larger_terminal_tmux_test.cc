@@ -38,7 +38,7 @@ bool BlankRow(const std::string& row) {
 }
 
 TEST_F(LargerTerminal, CentresTheScreenAndFollowsALiveResize) {
-  Start("--screen-reader", 120, 40);
+  Start({.options = "--screen-reader", .width = 120, .height = 40});
   // 120 x 40: the screen's first row on row 7, its first column on column 20.
   ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
   auto rows = Rows(Screen());

@@ -18,6 +18,7 @@
 namespace frontends {
 namespace {
 
+using doralu::testing::GameBinary;
 using doralu::testing::ReadFile;
 
 std::vector<std::string> LinesOf(const std::string& text) {
@@ -66,7 +67,7 @@ TEST_F(Lines, ThroughAPipeWithoutATerminal) {
   std::ofstream(input, std::ios::binary) << " \x1bOQP\x1b[B";
   for (const char* term : {"env -u TERM", "env TERM=dumb"}) {
     const std::string out = (dir_.path() / "out").string();
-    const int status = std::system((std::string(term) + " " + Binary() + " --lines --dir " +
+    const int status = std::system((std::string(term) + " " + GameBinary() + " --lines --dir " +
                                     dir_.path().string() + " <" + input + " >" + out + " 2>&1")
                                        .c_str());
     ASSERT_TRUE(WIFEXITED(status));
@@ -94,7 +95,8 @@ TEST_F(Lines, TheComputersTurnIsReadOutWithoutAKey) {
   UseSetupFile({.players = "Com", .playerCount = 2, .computer = "Y"});
   const std::string out = (dir_.path() / "out").string();
   const int status = std::system(
-      ("printf ' ' | " + Binary() + " --lines --dir " + dir_.path().string() + " >" + out).c_str());
+      ("printf ' ' | " + GameBinary() + " --lines --dir " + dir_.path().string() + " >" + out)
+          .c_str());
   EXPECT_EQ(WEXITSTATUS(status), 0);
   const std::vector<std::string> lines = LinesOf(ReadFile(out));
   // (Scores as the random stops give them.)
@@ -110,7 +112,8 @@ TEST_F(Lines, AWinIsTheWinnersLine) {
   UseSetupFile({.game = "Two", .points = "1"});  // any spin that scores wins
   const std::string out = (dir_.path() / "out").string();
   const int status = std::system(
-      ("printf ' ' | " + Binary() + " --lines --dir " + dir_.path().string() + " >" + out).c_str());
+      ("printf ' ' | " + GameBinary() + " --lines --dir " + dir_.path().string() + " >" + out)
+          .c_str());
   EXPECT_EQ(WEXITSTATUS(status), 0);
   const std::string bytes = ReadFile(out);
   EXPECT_TRUE(Plain(bytes));
@@ -126,14 +129,14 @@ TEST_F(Lines, AWinIsTheWinnersLine) {
 TEST_F(Lines, AnEmptyInputEndsAtTheFirstScreen) {
   const std::string out = (dir_.path() / "out").string();
   const int status = std::system(
-      (Binary() + " --lines --dir " + dir_.path().string() + " </dev/null >" + out).c_str());
+      (GameBinary() + " --lines --dir " + dir_.path().string() + " </dev/null >" + out).c_str());
   EXPECT_EQ(WEXITSTATUS(status), 0);
   const std::vector<std::string> lines = LinesOf(ReadFile(out));
   EXPECT_TRUE(InOrder(lines, {"F2=Setup", "> Player 1: 0"}));
 }
 
 TEST_F(Lines, InATerminalWithKeysAndTheReelDelayField) {
-  Start("--lines", 80, 25, "TERM=dumb", true);
+  Start({.options = "--lines", .env = "TERM=dumb", .held = true});
   const std::string record = (dir_.path() / "pane").string();
   Tmux("pipe-pane -o -t game 'cat >>" + record + "'");
   Go();

@@ -13,7 +13,7 @@ namespace {
 using ScreenReader = TmuxPane;
 
 TEST_F(ScreenReader, TheCursorFollowsTheFocusByKeys) {
-  Start("--screen-reader");
+  Start({.options = "--screen-reader"});
   ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
   EXPECT_TRUE(CursorComesTo(8, 5));  // player 1's score
   Keys("Space");
@@ -78,7 +78,7 @@ TEST_F(ScreenReader, TheCursorFollowsTheFocusByKeys) {
 }
 
 TEST_F(ScreenReader, TheCursorFollowsTheMouse) {
-  Start("--screen-reader");
+  Start({.options = "--screen-reader"});
   ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
   Keys("F2");
   ASSERT_TRUE(WaitForText("Sound  Bells")) << Screen();
@@ -102,7 +102,7 @@ TEST_F(ScreenReader, TheCursorFollowsTheMouse) {
 
 TEST_F(ScreenReader, TheComputersTurnTakesTheCursorWithoutAKey) {
   UseSetupFile({.players = "Com", .playerCount = 2, .computer = "Y"});
-  Start("--screen-reader");
+  Start({.options = "--screen-reader"});
   ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
   EXPECT_TRUE(CursorComesTo(8, 5));
   Keys("Space");
@@ -116,7 +116,7 @@ TEST_F(ScreenReader, TheComputersTurnTakesTheCursorWithoutAKey) {
 
 // The Players menu's One asks "Play against me?": the cursor on the answer.
 TEST_F(ScreenReader, TheYesNoAnswer) {
-  Start("--screen-reader");
+  Start({.options = "--screen-reader"});
   ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
   Keys("F2");
   ASSERT_TRUE(WaitForText("Sound  Bells")) << Screen();
@@ -133,7 +133,7 @@ TEST_F(ScreenReader, TheYesNoAnswer) {
 // A win: the winner display's line, then the play-again prompt's answer.
 TEST_F(ScreenReader, TheWinnersLineAndThePlayAgainAnswer) {
   UseSetupFile({.game = "Two", .points = "1"});  // any spin that scores wins
-  Start("--screen-reader");
+  Start({.options = "--screen-reader"});
   ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
   Keys("Space");
   ASSERT_TRUE(WaitForText(" won ")) << Screen();
@@ -147,13 +147,13 @@ TEST_F(ScreenReader, TheWinnersLineAndThePlayAgainAnswer) {
 // The first start's notice, a window over the screen: the cursor on its first line.
 TEST_F(ScreenReader, TheFirstStartsNoticeAtItsFirstLine) {
   std::filesystem::remove(dir_.path() / "ZEL.DAT");
-  Start("--screen-reader");
+  Start({.options = "--screen-reader"});
   ASSERT_TRUE(WaitForText("ZEL.DAT is a setup file")) << Screen();
   EXPECT_TRUE(CursorComesTo(5, 2));
 }
 
 TEST_F(ScreenReader, WithoutTheOptionTheCursorStaysHidden) {
-  Start("");
+  Start();
   ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
   EXPECT_TRUE(WaitFor([&] { return Cursor().substr(Cursor().size() - 1) == "0"; })) << Cursor();
   Keys("Escape");

@@ -21,16 +21,12 @@
 
 #include "frontends/headless/headless_runner.h"
 #include "support/frontend_temp_dir.h"
+#include "support/live_game.h"
 
 namespace frontends {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string DoraluBinary() {
-  const auto self = std::filesystem::read_symlink("/proc/self/exe");
-  return (self.parent_path().parent_path() / "doralu").string();
-}
 
 // Reads what the game wrote until text shows up or the time is over.
 bool ReadUntil(int master, const std::string& text, std::chrono::milliseconds limit) {
@@ -61,7 +57,7 @@ TEST(StoppedOutput, SigtermEndsTheGameWithinASecondAndHandsTheLineSettingsBack) 
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
   termios before{};
   ASSERT_EQ(tcgetattr(slave, &before), 0);
-  const std::string binary = DoraluBinary();
+  const std::string binary = doralu::testing::GameBinary();
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {

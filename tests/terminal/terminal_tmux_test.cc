@@ -29,8 +29,10 @@
 #include "frontends/headless/headless_runner.h"
 #include "frontends/terminal/colors.h"
 #include "support/frontend_temp_dir.h"
+#include "support/live_game.h"
 #include "support/tmux.h"
 #include "test_terminal.h"
+#include "tmux_pane.h"
 
 extern char** environ;
 
@@ -39,143 +41,24 @@ namespace {
 
 using namespace std::chrono_literals;
 
-using doralu::testing::kModesFormat;
+using doralu::testing::GameBinary;
 using doralu::testing::kModesOff;
+using doralu::testing::LastPresent;
 using doralu::testing::ReadFile;
 using doralu::testing::Shell;
 using doralu::testing::Trimmed;
 
-std::string DoraluBinary() {
-  // The test program lives in build/tests/, the game in build/.
-  const auto self = std::filesystem::read_symlink("/proc/self/exe");
-  return (self.parent_path().parent_path() / "doralu").string();
-}
-
-// The host's nanoseconds and the emulated microseconds of the present log's last line.
-std::pair<int64_t, int64_t> LastPresent(const std::string& log) {
-  std::istringstream lines(log);
-  std::string line, last;
-  while (std::getline(lines, line))
-    if (!line.empty()) last = line;
-  std::istringstream fields(last);
-  int64_t ns = -1, us = -1;
-  fields >> ns >> us;
-  return {ns, us};
-}
-
-class TerminalInTmux : public testing::Test {
+// Fifteen seconds a wait, the pane looked at every 50 ms.
+class TerminalInTmux : public TmuxPane {
  public:
-  void SetUp() override {
-    if (std::system("command -v tmux >/dev/null 2>&1") != 0) {
-      GTEST_SKIP() << "tmux is not installed";
-    }
+  TerminalInTmux() : TmuxPane(15s, 50ms) {}
+
+  // The setup file the game itself makes at a first start, past its 30-second notice.
+  void MakeSetupFile() override {
     ASSERT_FALSE(dir_.path().empty());
-    socket_ = "doralu_test_" + std::to_string(getpid()) + "_" +
-              testing::UnitTest::GetInstance()->current_test_info()->name();
-    // A setup file made beforehand skips the first start's 30-second notice.
     const auto made = RunHeadless({"--dir", dir_.path(), "wait:40"});
     ASSERT_EQ(made.exitStatus, 0) << made.err;
   }
-
-  void TearDown() override {
-    if (!socket_.empty()) Tmux("kill-server 2>/dev/null");
-  }
-
-  std::string Tmux(const std::string& args) {
-    return Shell("tmux -L " + socket_ + " -f /dev/null " + args);
-  }
-
-  // What terminals say about themselves besides TERM (and tmux about itself in its panes): unset,
-  // so that TERM alone decides the colours unless a case sets one.
-  static constexpr const char* kUnsetTerminalVariables =
-      "-u TMUX -u TERM_PROGRAM -u TERM_PROGRAM_VERSION -u COLORTERM -u XTERM_VERSION "
-      "-u VTE_VERSION -u KONSOLE_VERSION -u KITTY_WINDOW_ID -u ALACRITTY_WINDOW_ID "
-      "-u ALACRITTY_LOG -u WT_SESSION -u MLTERM -u STY -u DORALU_COLORS";
-
-  // Starts the game in a pane of the given size; the shell around it records how it ended.
-  // wrapper: a command the game runs under (prlimit).
-  void Start(int width = 80, int height = 25, const std::string& env = "TERM=xterm-256color",
-             const std::string& options = "", const std::string& wrapper = "") {
-    // The shell stays out of the way of Ctrl-C (a handler of its own resets to the default
-    // action in the game) and keeps the pane open after the game.
-    const std::string command = "trap : INT; " + wrapper + " env " +
-                                std::string(kUnsetTerminalVariables) + " LC_ALL=C.UTF-8 " + env +
-                                " " + DoraluBinary() + " --dir " + dir_.path().string() + " " +
-                                options + " 2>" + (dir_ / "stderr") + "; echo $? >" +
-                                (dir_ / "status") + "; exec sleep 600";
-    Tmux("new-session -d -s game -x " + std::to_string(width) + " -y " + std::to_string(height) +
-         " '" + command + "'");
-  }
-
-  std::string Screen(bool escapes = false) {
-    return Tmux(std::string("capture-pane -p -t game") + (escapes ? " -e" : ""));
-  }
-
-  std::string Row(int row) {  // 1-based
-    std::istringstream lines(Screen());
-    std::string line;
-    for (int i = 0; i < row && std::getline(lines, line); ++i) {
-    }
-    return line;
-  }
-
-  bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 15s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-      if (done()) return true;
-      std::this_thread::sleep_for(50ms);
-    }
-    return done();
-  }
-
-  bool WaitForText(const std::string& text, std::chrono::milliseconds limit = 15s) {
-    return WaitFor([&] { return Screen().find(text) != std::string::npos; }, limit);
-  }
-
-  // Until the screen stays the same for a while: the game waits for a key again (keys typed
-  // during a spin are flushed as type-ahead, as on a PC).
-  bool WaitForStill(std::chrono::milliseconds still = 700ms) {
-    std::string last = Screen();
-    auto since = std::chrono::steady_clock::now();
-    return WaitFor([&] {
-      const std::string now = Screen();
-      if (now != last) {
-        last = now;
-        since = std::chrono::steady_clock::now();
-      }
-      return std::chrono::steady_clock::now() - since >= still;
-    });
-  }
-
-  // How the game ended: its exit status as the shell saw it (128 + n for signal n).
-  int WaitForExit() {
-    const std::string path = dir_ / "status";
-    if (!WaitFor([&] { return !Trimmed(ReadFile(path)).empty(); })) return -1;
-    return std::stoi(ReadFile(path));
-  }
-
-  std::string Modes() {
-    return Trimmed(Tmux(std::string("display -p -t game '") + kModesFormat + "'"));
-  }
-
-  int GamePid() {
-    const std::string shell = Trimmed(Tmux("display -p -t game '#{pane_pid}'"));
-    return std::atoi(Shell("pgrep -P " + shell + " doralu").c_str());
-  }
-
-  void Keys(const std::string& keys) { Tmux("send-keys -t game " + keys); }
-  void Raw(const std::string& bytes) {
-    std::string hex;
-    char two[4];
-    for (const unsigned char c : bytes) {
-      std::snprintf(two, sizeof two, "%02x ", c);
-      hex += two;
-    }
-    Tmux("send-keys -t game -H " + hex);
-  }
-
-  TempDir dir_;
-  std::string socket_;
 };
 
 TEST_F(TerminalInTmux, StartsInPcColoursAndSpinsWithVisibleMotion) {
@@ -489,7 +372,7 @@ TEST_F(TerminalInTmux, OtherTerminalsLocalesAndMonochromeAdapters) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove(dir_ / "status");
     socket_ = socket_.substr(0, socket_.find('.')) + "." + std::to_string(n++);
-    Start(80, 25, c.env, c.options);
+    Start({.options = c.options, .env = c.env});
     ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
     const std::string coloured = Screen(true);
     c.check(coloured, ColoursIn(coloured));
@@ -567,7 +450,7 @@ TEST_F(TerminalInTmux, CtrlZHandsTheTerminalBackAndFgTakesItAgain) {
       "new-session -d -s game -x 80 -y 25 'env TERM=xterm-256color PS1=prompt$ bash "
       "--norc -i'");
   ASSERT_TRUE(WaitForText("prompt$")) << Screen();
-  Keys("'" + DoraluBinary() + " --dir " + dir_.path().string() + "' Enter");
+  Keys("'" + GameBinary() + " --dir " + dir_.path().string() + "' Enter");
   ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
   const std::string running = Modes();
   Keys("C-z");
@@ -591,12 +474,12 @@ TEST_F(TerminalInTmux, StoppedFromOutsideAndContinuedTheGameTakesTheTerminalAgai
       "new-session -d -s game -x 80 -y 25 'env TERM=xterm-256color PS1=prompt$ bash "
       "--norc -i'");
   ASSERT_TRUE(WaitForText("prompt$")) << Screen();
-  Keys("'DORALU_PRESENT_LOG=" + log + " " + DoraluBinary() + " --dir " + dir_.path().string() +
+  Keys("'DORALU_PRESENT_LOG=" + log + " " + GameBinary() + " --dir " + dir_.path().string() +
        "' Enter");
   ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
   const std::string running = Modes();
   const std::string tty = Trimmed(Tmux("display -p -t game '#{pane_tty}'"));
-  const auto before = LastPresent(ReadFile(log));
+  const auto before = LastPresent(log);
   ::kill(GamePid(), SIGSTOP);
   ASSERT_TRUE(WaitForText("Stopped")) << Screen();
   std::this_thread::sleep_for(2s);  // the time away, not a wait for an event
@@ -610,8 +493,8 @@ TEST_F(TerminalInTmux, StoppedFromOutsideAndContinuedTheGameTakesTheTerminalAgai
   const std::string settings = Shell("stty -F " + tty + " -a");
   for (const char* off : {"-icanon", "-echo ", "-icrnl", "-ixon"})
     EXPECT_NE(settings.find(off), std::string::npos) << off << " in " << settings;
-  ASSERT_TRUE(WaitFor([&] { return LastPresent(ReadFile(log)).first > before.first; }));
-  const auto after = LastPresent(ReadFile(log));
+  ASSERT_TRUE(WaitFor([&] { return LastPresent(log).first > before.first; }));
+  const auto after = LastPresent(log);
   const int64_t hostUs = (after.first - before.first) / 1000,
                 emulatedUs = after.second - before.second;
   EXPECT_GE(hostUs - emulatedUs, 1'900'000) << "host " << hostUs << " us, emulated " << emulatedUs;
@@ -657,7 +540,7 @@ TEST_F(TerminalInTmux, NothingIsSentWhileTheScreenStaysAndAllAgainAfterAResize) 
 // Past the file-size limit a save fails like any failed write, into the disk-error box, and the
 // game goes on (SIGXFSZ would end it).
 TEST_F(TerminalInTmux, ASavePastTheFileSizeLimitShowsTheDiskErrorBox) {
-  Start(80, 25, "TERM=xterm-256color", "", "prlimit --fsize=0");
+  Start({.wrapper = "prlimit --fsize=0"});
   ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
   // Sound off, then Save.
   for (const char* key : {"F2", "s", "Down", "Enter", "v", "Enter"}) {
@@ -679,18 +562,21 @@ TEST_F(TerminalInTmux, ASavePastTheFileSizeLimitShowsTheDiskErrorBox) {
 TEST_F(TerminalInTmux, ASmallTerminalPausesTheGameUntilItIsLargeEnough) {
   const std::string log = dir_ / "presents";
   const std::string recording = dir_ / "game.rec";
-  Start(70, 20, "TERM=xterm-256color DORALU_PRESENT_LOG=" + log, "--record " + recording);
+  Start({.options = "--record " + recording,
+         .width = 70,
+         .height = 20,
+         .env = "TERM=xterm-256color DORALU_PRESENT_LOG=" + log});
   ASSERT_TRUE(WaitForText("make the terminal at least 80 x 25")) << Screen();
   Tmux("resize-window -t game -x 80 -y 25");
   ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
-  const auto before = LastPresent(ReadFile(log));
+  const auto before = LastPresent(log);
   Tmux("resize-window -t game -x 70 -y 25");
   ASSERT_TRUE(WaitForText("make the terminal at least 80 x 25")) << Screen();
   std::this_thread::sleep_for(3s);  // the time away, not a wait for an event
   Tmux("resize-window -t game -x 80 -y 25");
   ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
-  ASSERT_TRUE(WaitFor([&] { return LastPresent(ReadFile(log)).first > before.first; }));
-  const auto after = LastPresent(ReadFile(log));
+  ASSERT_TRUE(WaitFor([&] { return LastPresent(log).first > before.first; }));
+  const auto after = LastPresent(log);
   const int64_t hostUs = (after.first - before.first) / 1000,
                 emulatedUs = after.second - before.second;
   EXPECT_GE(hostUs - emulatedUs, 2'900'000) << "host " << hostUs << " us, emulated " << emulatedUs;
@@ -730,7 +616,7 @@ TEST_F(TerminalInTmux, ATerminalThatCannotPlayEndsWithAOneLineMessage) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove(dir_ / "status");
     socket_ = socket_.substr(0, socket_.find('.')) + "." + std::to_string(n++);
-    Start(80, 25, c.env);
+    Start({.env = c.env});
     EXPECT_EQ(WaitForExit(), 1);
     const std::string message = ReadFile(dir_ / "stderr");
     EXPECT_NE(message.find(c.named), std::string::npos) << message;
@@ -786,7 +672,7 @@ TEST_F(TerminalInTmux, TheSpeakersTonesReachTheAudioDeviceAndSignalsStillEndTheG
     std::filesystem::remove(dir_ / "status");
     std::filesystem::remove(audio);
     socket_ = socket_.substr(0, socket_.find('.')) + "." + std::to_string(n++);
-    Start(80, 25, c.env, c.options);
+    Start({.options = c.options, .env = c.env});
     ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
     Keys("Space");  // a spin: the reels click
     if (c.sounds) {
@@ -847,7 +733,7 @@ void EndAndReplay(TerminalInTmux& t, const TempDir& dir, const std::string& live
 // the terminal, replayed headless to the same last screen and setup file.
 TEST_F(TerminalInTmux, ARecordedGameReplaysToItsLastScreenAndSetupFile) {
   const std::string before = ReadFile(dir_ / "ZEL.DAT");
-  Start(80, 25, "TERM=xterm-256color", "--record " + (dir_ / "game.rec"));
+  Start({.options = "--record " + (dir_ / "game.rec")});
   ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
   for (int spin = 0; spin < 2; ++spin) {
     Keys("Space");
@@ -889,8 +775,8 @@ TEST_F(TerminalInTmux, ARecordingKeepsAStopAndContinue) {
       "new-session -d -s game -x 80 -y 25 'env TERM=xterm-256color PS1=prompt$ bash "
       "--norc -i'");
   ASSERT_TRUE(WaitForText("prompt$")) << Screen();
-  Keys("'" + DoraluBinary() + " --dir " + dir_.path().string() + " --record " +
-       (dir_ / "game.rec") + "' Enter");
+  Keys("'" + GameBinary() + " --dir " + dir_.path().string() + " --record " + (dir_ / "game.rec") +
+       "' Enter");
   ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
   Keys("Space");
   ASSERT_TRUE(WaitForStill());
@@ -949,7 +835,7 @@ class BusyCores {
 TEST_F(TerminalInTmux, ARecordingOnALoadedMachineReplaysExactly) {
   const BusyCores busy;
   ASSERT_EQ(busy.size(), static_cast<size_t>(Cores()));
-  Start(80, 25, "TERM=xterm-256color", "--record " + (dir_ / "game.rec"));
+  Start({.options = "--record " + (dir_ / "game.rec")});
   ASSERT_TRUE(WaitForText("F2=Setup")) << Screen();
   ASSERT_TRUE(WaitForStill());
   for (int spin = 0; spin < 3; ++spin) {

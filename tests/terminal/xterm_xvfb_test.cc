@@ -24,6 +24,7 @@
 
 #include "frontends/headless/headless_runner.h"
 #include "support/frontend_temp_dir.h"
+#include "support/live_game.h"
 #include "support/tmux.h"
 
 extern char** environ;
@@ -32,35 +33,15 @@ namespace frontends {
 namespace {
 
 using namespace std::chrono_literals;
+using doralu::testing::ChangesShown;
+using doralu::testing::GameBinary;
+using doralu::testing::PollUntil;
 using doralu::testing::ReadFile;
 using doralu::testing::Shell;
 using doralu::testing::Trimmed;
 
-std::string DoraluBinary() {
-  const auto self = std::filesystem::read_symlink("/proc/self/exe");
-  return (self.parent_path().parent_path() / "doralu").string();
-}
-
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    if (done()) return true;
-    std::this_thread::sleep_for(20ms);
-  }
-  return done();
-}
-
-// The presents of the log that showed a change: how many so far.
-int ChangesShown(const std::string& path) {
-  std::ifstream in(path);
-  std::string line;
-  int changes = 0;
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
-    int64_t ns = -1, us = -1, changed = -1;
-    if (fields >> ns >> us >> changed && changed >= 0) ++changes;
-  }
-  return changes;
+  return PollUntil(done, limit, 20ms);
 }
 
 pid_t Spawn(const std::vector<std::string>& args) {
@@ -104,7 +85,7 @@ class XtermUnderXvfb : public testing::Test {
   void Start() {
     const std::string game = "echo $$ >" + (dir_ / "pid") + "; exec env -u TMUX -u COLORTERM " +
                              "-u TERM_PROGRAM -u XTERM_VERSION DORALU_PRESENT_LOG=" + log() + " " +
-                             DoraluBinary() + " --dir " + dir_.path().string() + " --record " +
+                             GameBinary() + " --dir " + dir_.path().string() + " --record " +
                              recording() + " 2>" + (dir_ / "stderr");
     setenv("DISPLAY", display_.c_str(), 1);
     xterm_ = Spawn({"xterm", "-tn", "xterm", "-geometry", "80x25+0+0", "-T", "doralu-trial", "-e",

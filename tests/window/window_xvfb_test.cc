@@ -29,6 +29,7 @@
 #include "frontends/window/window_host.h"
 #include "pc/machine.h"
 #include "program/run_program.h"
+#include "support/live_game.h"
 #include "support/temp_dir.h"
 #include "support/tmux.h"
 
@@ -38,6 +39,8 @@ namespace frontends {
 namespace {
 
 using namespace std::chrono_literals;
+using doralu::testing::ChangesShown;
+using doralu::testing::LastPresent;
 using doralu::testing::ReadFile;
 using doralu::testing::Shell;
 using doralu::testing::Trimmed;
@@ -111,12 +114,7 @@ class WindowUnderXvfb : public testing::Test {
   }
 
   static bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-      if (done()) return true;
-      std::this_thread::sleep_for(20ms);
-    }
-    return done();
+    return doralu::testing::PollUntil(done, limit, 20ms);
   }
 
   // Runs the game in the window while `play` drives it from another thread; play ends the game
@@ -223,18 +221,6 @@ TEST_F(WindowUnderXvfb, KeysTypedDuringASpinAreLostAndAKeyAfterItSpins) {
   EXPECT_EQ(status, 0);
 }
 
-// The host's nanoseconds and the emulated microseconds of the present log's last line.
-std::pair<int64_t, int64_t> LastPresent(const std::string& path) {
-  std::ifstream in(path);
-  std::string line, last;
-  while (std::getline(in, line))
-    if (!line.empty()) last = line;
-  std::istringstream fields(last);
-  int64_t ns = -1, us = -1;
-  fields >> ns >> us;
-  return {ns, us};
-}
-
 // The window's program stopped (kill -STOP) and continued goes on where it stood: the time away
 // is no time for the emulated clock.
 TEST_F(WindowUnderXvfb, StoppedAndContinuedTheGameDoesNotJumpAhead) {
@@ -264,19 +250,6 @@ TEST_F(WindowUnderXvfb, StoppedAndContinuedTheGameDoesNotJumpAhead) {
   EXPECT_GE(hostUs - emulatedUs, 1'900'000) << "host " << hostUs << " us, emulated " << emulatedUs;
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
-}
-
-// The presents of the log that showed a change (not a blink alone): how many so far.
-int ChangesShown(const std::string& path) {
-  std::ifstream in(path);
-  std::string line;
-  int changes = 0;
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
-    int64_t ns = -1, us = -1, changed = -1;
-    if (fields >> ns >> us >> changed && changed >= 0) ++changes;
-  }
-  return changes;
 }
 
 // The game's window on its own (doralu --window, a program of its own), watched through its
