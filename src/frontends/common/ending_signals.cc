@@ -21,13 +21,17 @@ void CleanUpLiveGameNow() {
   pc::RemoveScratchFileNow();
 }
 
-void EndLiveGameOnSignals() {
+void InstallSignalHandler(int sig, void (*handler)(int)) {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
-  action.sa_handler = OnEndingSignal;
+  action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (const int sig : kEndingSignals) sigaction(sig, &action, nullptr);
+  sigaction(sig, &action, nullptr);
+}
+
+void EndLiveGameOnSignals() {
+  for (const int sig : kEndingSignals) InstallSignalHandler(sig, OnEndingSignal);
 }
 
 }  // namespace frontends

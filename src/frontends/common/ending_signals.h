@@ -12,6 +12,9 @@ inline constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, S
                                          SIGFPE,  SIGILL,    SIGABRT, SIGPIPE, SIGUSR1, SIGUSR2,
                                          SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGSYS,  SIGTRAP};
 
+// Installs handler for sig, with system calls it interrupts restarted.
+void InstallSignalHandler(int sig, void (*handler)(int));
+
 // The clean-up above, from a signal handler (async-signal-safe).
 void CleanUpLiveGameNow();
 

@@ -127,15 +127,6 @@ void OnTerminate() {
   abort();
 }
 
-void Install(int sig, void (*handler)(int)) {
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(sig, &action, nullptr);
-}
-
 }  // namespace
 
 void SaveTerminalSettings() {
@@ -158,13 +149,13 @@ void ArmTerminalRestore(const std::string& undo) {
     gPreviousTerminate = std::set_terminate(OnTerminate);
     registered = true;
   }
-  for (const int sig : kEndingSignals) Install(sig, OnEndingSignal);
+  for (const int sig : kEndingSignals) InstallSignalHandler(sig, OnEndingSignal);
   // A write past the file-size limit then fails like any other failed write (a disk error the
   // game reports) instead of ending the program.
   signal(SIGXFSZ, SIG_IGN);
-  Install(SIGWINCH, OnResize);
-  Install(SIGTSTP, OnStop);
-  Install(SIGCONT, OnContinue);
+  InstallSignalHandler(SIGWINCH, OnResize);
+  InstallSignalHandler(SIGTSTP, OnStop);
+  InstallSignalHandler(SIGCONT, OnContinue);
 }
 
 void SetTerminalUndo(const std::string& undo) {

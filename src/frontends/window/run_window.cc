@@ -3,7 +3,6 @@
 #include <signal.h>
 
 #include <cstdio>
-#include <cstring>
 
 #include "frontends/common/ending_signals.h"
 #include "frontends/common/recording.h"
@@ -27,12 +26,7 @@ void OnContinue(int) {
 }  // namespace
 
 int RunWindow(const Options& options) {
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  action.sa_handler = OnContinue;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGCONT, &action, nullptr);
+  InstallSignalHandler(SIGCONT, OnContinue);
   // SIGTERM, SIGHUP, Ctrl-C end the game as in the terminal: the recording gets its end line.
   EndLiveGameOnSignals();
   std::string error;
