@@ -94,6 +94,9 @@ bool LinesHost::DeliverKey(pc::Machine& machine) {
     }
     input_.erase(0, d.consumed);
     if (d.event.kind == TerminalEvent::Kind::Key) {
+      // The screen the key meets is said first, however fast the keys come (typed ahead, a
+      // pipe).
+      Print(lines_.Now(machine));
       machine.PressKey(d.event.keyWord);
       return true;
     }
@@ -111,7 +114,9 @@ void LinesHost::Print(const std::vector<std::string>& lines) {
 // screen has stood still long enough.
 void LinesHost::Wait(const pc::Machine& machine, const pc::IdleRequest& request) {
   const uint64_t nowUs = machine.nowUs();
-  const uint64_t untilUs = std::min(request.wakeAtUs, lines_.SettlesAtUs(machine));
+  uint64_t untilUs = std::min(request.wakeAtUs, lines_.SettlesAtUs(machine));
+  // Nothing more comes in: only time, until the screen stands still and the game can end.
+  if (ended_) untilUs = std::min(untilUs, lines_.StillAtUs(machine));
   int timeoutMs = -1;
   if (untilUs != pc::kNever) {
     timeoutMs = static_cast<int>(
@@ -119,7 +124,6 @@ void LinesHost::Wait(const pc::Machine& machine, const pc::IdleRequest& request)
   }
   const int escapeMs = static_cast<int>(escapeDelay_.count());
   if (!input_.empty()) timeoutMs = timeoutMs < 0 ? escapeMs : std::min(timeoutMs, escapeMs);
-  if (ended_ && timeoutMs < 0) timeoutMs = 0;  // nothing more comes in: only time
   pollfd fds[2] = {{ended_ ? -1 : STDIN_FILENO, POLLIN, 0}, {SignalWakeDescriptor(), POLLIN, 0}};
   if (poll(fds, fds[1].fd >= 0 ? 2 : 1, timeoutMs) > 0 && fds[1].fd >= 0 &&
       (fds[1].revents & POLLIN)) {
@@ -142,7 +146,7 @@ void LinesHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
     // At the end of the input the game ends where it waits for a key: a blocking read, or a
     // poll (the Setup menu's) on a screen that stands still, not a winner display's rings.
     const bool waits =
-        request.keyRead == pc::KeyRead::Blocking || (keyboardRead && lines_.Still(machine));
+        screen_text::SettledLines::Waits(request) || (keyboardRead && lines_.Still(machine));
     if (waits && ended_ && input_.empty()) {
       Print(lines_.Now(machine));
       throw pc::PowerOff{lost_ ? 1 : 0};
