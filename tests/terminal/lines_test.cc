@@ -174,5 +174,30 @@ TEST_F(Lines, InATerminalWithKeysAndTheReelDelayField) {
                "Enter reel delay value: 0", "Enter reel delay value: 7", bar, "> Player 1: 0"}));
 }
 
+// Keys struck in a terminal reach the PC as they come, as on the PC: those typed right after the
+// spin key are lost to the spin, and start no more spins (as they would if each waited for a read).
+TEST_F(Lines, KeysTypedDuringASpinAreLostAsOnThePc) {
+  Start({.options = "--lines", .env = "TERM=dumb", .held = true});
+  const std::string record = (dir_.path() / "pane").string();
+  Tmux("pipe-pane -o -t game 'cat >>" + record + "'");
+  Go();
+  auto printed = [&](const std::string& prefix, long times) {
+    return WaitFor([&] {
+      const std::vector<std::string> lines = LinesOf(ReadFile(record));
+      return std::count_if(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }) >= times;
+    });
+  };
+  ASSERT_TRUE(printed("Strike any key to spin", 1)) << Screen();
+  Keys("Space x y z");  // in one write: the spin key and three more behind it
+  ASSERT_TRUE(printed("Payline: ", 2)) << Screen();
+  ASSERT_TRUE(WaitForStill());
+  Keys("F1");
+  ASSERT_TRUE(printed("Press ESCape key to return to game.", 1)) << Screen();
+  // Player 1, one spin.
+  EXPECT_TRUE(InOrder(LinesOf(ReadFile(record)), {"Player Spins Action ", "1 1 "}, true))
+      << ReadFile(record);
+}
+
 }  // namespace
 }  // namespace frontends

@@ -730,9 +730,12 @@ async function main() {
     // The Setup menu by keys: F2, the Sound menu (S), Off (O), chosen with Enter.
     await page.keyboard.press("F2");
     await rowHas(page, "F2 opens the Setup menu", 4, "Sound  Bells  Title");
+    // As a player would, the next key once the menu bar is heard.
+    await checkLiveRegion(page, "the Setup menu",
+                          ["Sound Bells Title Trim Reels Reference Save Players Help"]);
     await page.keyboard.press("KeyS");
     await checkLiveRegion(page, "the Sound menu",
-                          ["Sound Bells Title Trim Reels Reference Save Players Help", "> On"]);
+                          ["> Sound Bells Title Trim Reels Reference Save Players Help", "> On"]);
     await page.keyboard.press("KeyO");
     await page.keyboard.press("Enter");
     await sleep(500);

@@ -84,7 +84,7 @@ void LinesHost::ReadInput() {
   }
 }
 
-bool LinesHost::DeliverKey(pc::Machine& machine) {
+bool LinesHost::DeliverKey(pc::Machine& machine, bool keyRead) {
   while (!input_.empty()) {
     const bool complete = ended_ || Clock::now() - lastInputAt_ >= escapeDelay_;
     Decoded d = DecodeInput(input_, complete);
@@ -94,9 +94,8 @@ bool LinesHost::DeliverKey(pc::Machine& machine) {
     }
     input_.erase(0, d.consumed);
     if (d.event.kind == TerminalEvent::Kind::Key) {
-      // The screen the key meets is said first, however fast the keys come (typed ahead, a
-      // pipe).
-      Print(lines_.Now(machine));
+      // The screen a key read meets is said first, however fast the keys come (a pipe's).
+      if (keyRead) Print(lines_.Now(machine));
       machine.PressKey(d.event.keyWord);
       return true;
     }
@@ -142,7 +141,13 @@ void LinesHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
     const uint64_t nowUs = machine.nowUs();
     Print(lines_.AtIdle(machine, request));
     ReadInput();
-    if (keyboardRead && DeliverKey(machine)) return;
+    // A terminal's keys reach the PC as they are struck, so what a spin flushes is lost as on
+    // the PC; a pipe's wait for the program's reads, one at each, as a script's do.
+    if (terminal_ && !keyboardRead) {
+      if (DeliverKey(machine, false)) return;
+    } else if (keyboardRead && DeliverKey(machine, true)) {
+      return;
+    }
     // At the end of the input the game ends where it waits for a key: a blocking read, or a
     // poll (the Setup menu's) on a screen that stands still, not a winner display's rings.
     const bool waits =

@@ -3,9 +3,9 @@
 // that cannot follow a drawn screen: nothing is drawn, and each time the screen settles (the
 // program reads the keyboard, or the screen has stood still for a moment while it waits on the
 // clock) the lines of words that changed are printed (screen_text/screen_lines.h). Keys come
-// from the terminal in raw mode with the terminal's key decoding, or as bytes from a pipe, one
-// key at each keyboard read; the end of a pipe's input ends the game. No terminal description
-// is needed, so it runs with TERM unset or dumb.
+// from the terminal in raw mode with the terminal's key decoding, reaching the PC as they are
+// struck, or as bytes from a pipe, one key at each keyboard read; the end of a pipe's input
+// ends the game. No terminal description is needed, so it runs with TERM unset or dumb.
 
 #include <chrono>
 #include <cstdint>
@@ -38,8 +38,9 @@ class LinesHost : public pc::Host {
   void ReadInput();
   void Print(const std::vector<std::string>& lines);
   void Wait(const pc::Machine& machine, const pc::IdleRequest& request);
-  // A key for the program, if one is decoded; true when delivered.
-  bool DeliverKey(pc::Machine& machine);
+  // A key for the program, if one is decoded; true when delivered. keyRead: the program reads
+  // the keyboard at this idle point.
+  bool DeliverKey(pc::Machine& machine, bool keyRead);
   void Write(const std::string& text);
 
   Options options_;

@@ -123,11 +123,7 @@ bool WebHost::PumpEvents(pc::Machine& machine) {
     switch (e.kind) {
       case kNoEvent: return input;
       case kKeyDown:
-      case kKeyUp:
-        // The screen a key meets is said first, however fast the keys come.
-        if (e.kind == kKeyDown) Say(lines_.Now(machine));
-        OnKey(machine, e, e.kind == kKeyDown);
-        break;
+      case kKeyUp: OnKey(machine, e, e.kind == kKeyDown); break;
       case kMouse: {
         // The page sends the position in the picture's own 720 x 400 dots, clamped to it.
         const VirtualPoint v =
