@@ -143,11 +143,7 @@ void LinesHost::Idle(pc::Machine& machine, const pc::IdleRequest& request) {
     ReadInput();
     // A terminal's keys reach the PC as they are struck, so what a spin flushes is lost as on
     // the PC; a pipe's wait for the program's reads, one at each, as a script's do.
-    if (terminal_ && !keyboardRead) {
-      if (DeliverKey(machine, false)) return;
-    } else if (keyboardRead && DeliverKey(machine, true)) {
-      return;
-    }
+    if ((terminal_ || keyboardRead) && DeliverKey(machine, keyboardRead)) return;
     // At the end of the input the game ends where it waits for a key: a blocking read, or a
     // poll (the Setup menu's) on a screen that stands still, not a winner display's rings.
     const bool waits =

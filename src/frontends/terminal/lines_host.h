@@ -1,7 +1,7 @@
 #pragma once
 // The terminal front end's plain-line mode (--lines), for a screen reader or a braille display
 // that cannot follow a drawn screen: nothing is drawn, and each time the screen settles (the
-// program reads the keyboard, or the screen has stood still for a moment while it waits on the
+// program waits for a key, or the screen has stood still for a moment while it waits on the
 // clock) the lines of words that changed are printed (screen_text/screen_lines.h). Keys come
 // from the terminal in raw mode with the terminal's key decoding, reaching the PC as they are
 // struck, or as bytes from a pipe, one key at each keyboard read; the end of a pipe's input
