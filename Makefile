@@ -31,12 +31,14 @@ test: build
 
 # The static checks: every C++ file as .clang-format has it (clang-format --dry-run), and
 # clang-tidy (.clang-tidy) on the files of src/ in the normal build's compile database, JOBS at
-# a time (under a minute on 2 cores). -Wno-sign-conversion as the build gives clang.
+# a time (under a minute on 2 cores). -Wno-sign-conversion as the build gives clang, and
+# -Wno-unknown-warning-option for the GCC-only options of a GCC build's database (-Wno-restrict).
 lint:
 	@$(DEPS) lint
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	git ls-files '*.cc' '*.h' | xargs clang-format --dry-run -Werror
-	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet -extra-arg=-Wno-sign-conversion '$(CURDIR)/src/'
+	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet -extra-arg=-Wno-sign-conversion \
+	  -extra-arg=-Wno-unknown-warning-option '$(CURDIR)/src/'
 
 # Line and branch coverage of make test: every test run on a build with gcov's counters
 # (build-coverage, at -Og so that lines and branches are close to the source's), then gcovr's
