@@ -36,17 +36,26 @@ void PullHandle(Game& game) {
   DrawHandleAtRest(game);
 }
 
+// DrawReelCell with the sound setting already read: a spin reads it once, not at each of its few
+// hundred steps (nothing changes the setup while the reels turn).
+void DrawReelCellSounding(Game& game, int reelColumn, int cellCode, int drawColor, bool click) {
+  game.lib.ScrollArea(0, game.entryRow, reelColumn, 3, 4, game.scrollDir, 1, cellCode, drawColor);
+  if (click) game.lib.Sound(5000, 0.027);
+}
+
 // Steps the cell of reel r into the window, colouring each digit on colour displays.
-void StepReel(Game& game, int r, bool colorDisplay) {
-  const int cellCode = game.ReelStrip[r][game.reelPos[r]];
+void StepReel(Game& game, int r, bool colorDisplay, bool click) {
+  int16_t& pos = game.reelPos[r];
+  const int cellCode = game.ReelStrip[r][pos];
   if (cellCode != kBlank && colorDisplay) {
     // Colours cycle 15, 14, ..., 5 and round again.
-    game.reelColor[r] = static_cast<int16_t>(game.reelColor[r] - 1);
-    if (game.reelColor[r] == 4) game.reelColor[r] = 15;
-    game.drawColor = game.reelColor[r];
+    int16_t& color = game.reelColor[r];
+    color = static_cast<int16_t>(color - 1);
+    if (color == 4) color = 15;
+    game.drawColor = color;
   }
-  DrawReelCell(game, kReelColumns[r], cellCode, game.drawColor);
-  game.reelPos[r] = static_cast<int16_t>(game.reelPos[r] + 1);
+  DrawReelCellSounding(game, kReelColumns[r], cellCode, game.drawColor, click);
+  pos = static_cast<int16_t>(pos + 1);
 }
 
 }  // namespace
@@ -85,10 +94,11 @@ void SpinReels(Game& game) {
 
   PullHandle(game);
 
+  const bool click = SoundOn(game.CurrentSetup[kSoundSetup]);
   while (game.spinStep <= lastStep) {
     if (numReels) {
       for (int r = 1; r <= 3; ++r) {
-        if (game.spinStep <= game.stopCount[r]) StepReel(game, r, colorDisplay);
+        if (game.spinStep <= game.stopCount[r]) StepReel(game, r, colorDisplay, click);
       }
     }
     SlowDown(game, lastStep);
@@ -120,8 +130,8 @@ void SlowDown(Game& game, int lastStep) {
 }
 
 void DrawReelCell(Game& game, int reelColumn, int cellCode, int drawColor) {
-  game.lib.ScrollArea(0, game.entryRow, reelColumn, 3, 4, game.scrollDir, 1, cellCode, drawColor);
-  if (SoundOn(game.CurrentSetup[kSoundSetup])) game.lib.Sound(5000, 0.027);
+  DrawReelCellSounding(game, reelColumn, cellCode, drawColor,
+                       SoundOn(game.CurrentSetup[kSoundSetup]));
 }
 
 void StepDelay(Game& game) {
