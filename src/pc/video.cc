@@ -68,6 +68,27 @@ void ScrollWindow(Machine& m, const Regs& r, bool up) {
   int height = bottom - top + 1;
   int lines = r.al() == 0 || r.al() >= height ? height : r.al();
   uint16_t blank = static_cast<uint16_t>(0x20 | (r.bh() << 8));
+  // A window in one piece of the card's memory (no mirror or gap inside it): the rows that move
+  // as one block and the rows left behind filled as another, as the cell walk below leaves them
+  // (it reads each row before writing over it).
+  const uint32_t first = CellAddress(g, page, top, left),
+                 last = CellAddress(g, page, bottom, right) + 1;
+  const auto mappedFirst = m.devices().video.Map(first), mappedLast = m.devices().video.Map(last);
+  if (mappedFirst && mappedLast && *mappedLast - *mappedFirst == last - first) {
+    const uint32_t stride = uint32_t{g.columns} * 2,
+                   bytes = static_cast<uint32_t>(right - left + 1) * 2;
+    const auto moved = static_cast<uint32_t>(height - lines);
+    const uint32_t shift = static_cast<uint32_t>(lines) * stride;
+    if (moved > 0) {
+      if (up)
+        m.MoveBlock(first + shift, first, bytes, moved, stride);
+      else
+        m.MoveBlock(first, first + shift, bytes, moved, stride);
+    }
+    m.FillBlock(up ? first + moved * stride : first, blank, bytes, static_cast<uint32_t>(lines),
+                stride);
+    return;
+  }
   for (int i = 0; i < height; ++i) {
     int row = up ? top + i : bottom - i;
     int from = up ? row + lines : row - lines;

@@ -1,6 +1,11 @@
 // The colour adapter's video BIOS: mode set and page layout, cursor per page, writes at the
 // cursor, and the EGA/VGA information calls.
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 #include "pc_test_support.h"
 
 namespace pc::testing {
@@ -149,6 +154,71 @@ TEST(VideoScroll, WindowMovesUpAndBlanksItsBottomInTheGivenAttribute) {
   s = Shot(m);
   expectCell(s, 1, 11, ' ', 0x2F);
   expectCell(s, 2, 11, 'B', 0x07);
+}
+
+// Every cell of the active page after a scroll, against the rule: a cell of the window takes the
+// cell `lines` rows below it (up) or above it (down) where that lies in the window, and the blank
+// in the given attribute where it does not; every cell outside the window keeps what it held.
+TEST(VideoScroll, EveryCellOfTheWindowTakesTheCellLinesAwayAndNothingElseMoves) {
+  struct Case {
+    const char* name;
+    Adapter adapter;
+    uint8_t mode, page;
+    bool up;
+    uint8_t top, left, bottom, right, lines;
+  } cases[] = {
+      {"whole screen up a line", Adapter::Vga, 3, 0, true, 0, 0, 24, 79, 1},
+      {"a middle window up three", Adapter::Vga, 3, 0, true, 5, 20, 12, 59, 3},
+      {"a middle window down three", Adapter::Vga, 3, 0, false, 5, 20, 12, 59, 3},
+      {"0 lines blanks the window", Adapter::Vga, 3, 0, true, 2, 3, 9, 70, 0},
+      {"as many lines as rows blank it", Adapter::Vga, 3, 0, false, 2, 3, 9, 70, 8},
+      {"past the screen's edges is cut", Adapter::Vga, 3, 0, true, 20, 75, 0x30, 0x90, 2},
+      {"one row, one column", Adapter::Vga, 3, 0, false, 24, 79, 24, 79, 1},
+      {"on page 2", Adapter::Vga, 3, 2, false, 0, 0, 24, 79, 2},
+      {"monochrome, whole screen", Adapter::Mda, 7, 0, true, 0, 0, 24, 79, 1},
+      {"CGA, the last page", Adapter::Cga, 3, 3, false, 1, 1, 23, 78, 1},
+      {"CGA, 40 columns", Adapter::Cga, 1, 2, true, 3, 4, 20, 35, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MachineConfig config;
+    config.adapter = c.adapter;
+    Machine m(config);
+    Call(m, 0x10, c.mode);
+    Call(m, 0x10, static_cast<uint16_t>(0x0500 | c.page));
+    const int columns = m.PeekWord(0x40, 0x4A);
+    const uint16_t segment = c.mode == 7 ? 0xB000 : 0xB800;
+    const auto at = [&](int row, int column) {
+      return static_cast<uint16_t>(c.page * m.PeekWord(0x40, 0x4C) + (row * columns + column) * 2);
+    };
+    std::vector<uint16_t> before;
+    for (int row = 0; row < 25; ++row) {
+      for (int column = 0; column < columns; ++column) {
+        const auto cell = static_cast<uint16_t>(((row + 1) << 8) | ('A' + (row + column) % 26));
+        m.PokeWord(segment, at(row, column), cell);
+        before.push_back(cell);
+      }
+    }
+    Call(m, 0x10, static_cast<uint16_t>((c.up ? 0x0600 : 0x0700) | c.lines), 0x4E00,
+         static_cast<uint16_t>(c.top << 8 | c.left),
+         static_cast<uint16_t>(c.bottom << 8 | c.right));
+    const int bottom = std::min<int>(c.bottom, 24), right = std::min<int>(c.right, columns - 1);
+    const int height = bottom - c.top + 1;
+    const int lines = c.lines == 0 || c.lines >= height ? height : c.lines;
+    for (int row = 0; row < 25; ++row) {
+      for (int column = 0; column < columns; ++column) {
+        uint16_t want = before[static_cast<size_t>(row * columns + column)];
+        if (row >= c.top && row <= bottom && column >= c.left && column <= right) {
+          const int from = c.up ? row + lines : row - lines;
+          want = from >= c.top && from <= bottom
+                     ? before[static_cast<size_t>(from * columns + column)]
+                     : uint16_t{0x4E20};
+        }
+        ASSERT_EQ(m.PeekWord(segment, at(row, column)), want)
+            << "row " << row << ", column " << column;
+      }
+    }
+  }
 }
 
 TEST(VideoTeletype, WritesAtTheCursorAndMovesIt) {
