@@ -82,6 +82,15 @@ class Host {
   // On a simulated clock, the program is about to spend processor time (a reel step): a host
   // that records the screen sees it as drawn so far. No input or time passes here.
   virtual void Computing(Machine& machine) { (void)machine; }
+
+  // Whether the machine makes the calls of PlayTone and Computing at all (a reel step makes one
+  // of each): a host with no use for them now says so, and they are skipped.
+  bool hearsTones() const { return hearsTones_; }
+  bool hearsComputing() const { return hearsComputing_; }
+
+ protected:
+  bool hearsTones_ = true;
+  bool hearsComputing_ = true;
 };
 
 // Thrown out of Host::Idle to switch the machine off (script used up, window closed, signal).

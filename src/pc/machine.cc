@@ -752,7 +752,8 @@ void LiveChargeComputing(Machine& m, uint64_t microseconds) {
 void Machine::Spend(uint64_t microseconds) {
   auto& d = *devices_;
   ++d.activity;
-  if ((d.clock.mode == ClockMode::Simulated || d.clock.replay != nullptr) && d.host != nullptr) {
+  if ((d.clock.mode == ClockMode::Simulated || d.clock.replay != nullptr) && d.host != nullptr &&
+      d.host->hearsComputing()) {
     const HostCall call(d, false);
     d.host->Computing(*this);
   }
@@ -988,7 +989,7 @@ void StartTone(Machine& m, uint32_t frequencyHz, uint32_t durationTicks, uint64_
   t.durationTicks = durationTicks;
   t.startUs = d.clock.Now();
   t.durationUs = durationUs;
-  if (d.host) {
+  if (d.host && d.host->hearsTones()) {
     const HostCall call(d, false);
     d.host->PlayTone(t);
   }

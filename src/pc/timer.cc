@@ -78,14 +78,14 @@ void UpdateSpeaker(Machine& m) {
     if (sp.portToneEntry < sp.log.size())
       sp.log[sp.portToneEntry].durationUs = now - sp.portTone->startUs;
     sp.portTone.reset();
-    if (!on && d.host) d.host->PlayTone(Tone{0, 0, now, 0});
+    if (!on && d.host && d.host->hearsTones()) d.host->PlayTone(Tone{0, 0, now, 0});
   }
   if (!on) return;
   Tone t{hz, 0, now, kNever};
   sp.portTone = t;
   sp.Record(t);
   sp.portToneEntry = sp.log.size() - 1;
-  if (d.host) d.host->PlayTone(t);
+  if (d.host && d.host->hearsTones()) d.host->PlayTone(t);
 }
 
 }  // namespace

@@ -79,7 +79,11 @@ class HeadlessHost : public pc::Host {
         out_(out),
         err_(err),
         pictures_(pictures),
-        screens_(screens) {}
+        screens_(screens) {
+    // Tones are kept only for a `tones` action to come, and the screen as drawn only for a gif.
+    hearsTones_ = tonesUntil_ > 0;
+    hearsComputing_ = false;
+  }
 
   Stop stop() const { return stop_; }
 
@@ -93,6 +97,7 @@ class HeadlessHost : public pc::Host {
   bool FinishRecording() {
     if (!recording_) return true;
     const std::unique_ptr<ScreenRecording> recording = std::move(recording_);
+    hearsComputing_ = false;
     if (const auto error = recording->Finish(lastUs_)) {
       err_ << "doralu: gif: " << *error << "\n";
       return false;
@@ -324,6 +329,7 @@ class HeadlessHost : public pc::Host {
         if (!FinishRecording()) SwitchOff(Stop::BadAction);
         gifFile_ = action.file;
         recording_ = pictures_.gif(action.file);
+        hearsComputing_ = recording_ != nullptr;
         recordedAny_ = false;
         Record(machine);
         if (screens_) screens_->push_back(recorded_);
