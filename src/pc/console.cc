@@ -156,6 +156,18 @@ std::string Console::ReadKeyNoWait() {
   return std::string(1, static_cast<char>(ch));
 }
 
+namespace {
+
+// The wait for a tone still sounding, once the clock was read before its end: out of line, since
+// the reel clicks, a few hundred a spin, rarely find one. The clock is read as often as before.
+[[gnu::noinline]] void WaitForToneEnd(Machine& m, uint64_t toneEndUs) {
+  do {
+    m.Idle(IdleRequest{toneEndUs, KeyRead::None});
+  } while (m.devices().clock.Now() < toneEndUs);
+}
+
+}  // namespace
+
 void Console::Sound(uint32_t frequencyHz, double durationTicks) {
   auto& d = machine_.devices();
   ++d.activity;
@@ -170,11 +182,9 @@ void Console::Sound(uint32_t frequencyHz, double durationTicks) {
   const uint64_t us = s.us;
   // A tone asked for while the previous one still sounds waits for it to end, as the runtime's
   // foreground sound did, so two tones in a row are both heard in full.
-  while (d.clock.Now() < state_->toneEndUs) {
-    machine_.Idle(IdleRequest{state_->toneEndUs, KeyRead::None});
-  }
+  if (d.clock.Now() < s.toneEndUs) WaitForToneEnd(machine_, s.toneEndUs);
   StartTone(machine_, us > 0 ? frequencyHz : 0, ticks, us);
-  state_->toneEndUs = d.clock.Now() + us;
+  s.toneEndUs = d.clock.Now() + us;
 }
 
 double Console::SecondsSinceMidnight() {

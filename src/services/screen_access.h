@@ -116,7 +116,7 @@ struct ServiceAccess {
   static void PutCells(pc::Machine& m, uint32_t address, size_t count, bool keepAttributes,
                        Cell&& cell) {
     constexpr size_t kBlockCells = 80;
-    std::array<uint8_t, 2 * kBlockCells> bytes{};
+    std::array<uint8_t, 2 * kBlockCells> bytes;  // each part filled before it is written
     for (size_t done = 0; done < count;) {
       const size_t part = std::min(count - done, kBlockCells);
       const auto at = address + static_cast<uint32_t>(2 * done);

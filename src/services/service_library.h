@@ -220,6 +220,15 @@ class ServiceLibrary {
   uint16_t driveWritableHandlerSeg_ = 0, driveWritableHandlerOff_ = 0;
   uint16_t callInterruptHandlerSeg_ = 0, callInterruptHandlerOff_ = 0;
   uint16_t ctrlBreakHandlerSeg_ = 0, ctrlBreakHandlerOff_ = 0;
+  // ScrollArea's rows moved as one block and the rows they leave filled, made at the end of the
+  // retrace wait: kept here for the wait's callback rather than in a closure on the stack (a reel
+  // step, a few hundred a spin, makes one).
+  struct BlockScroll {
+    uint32_t from = 0, to = 0, rowBytes = 0, rows = 0, filled = 0, filledRows = 0;
+    uint16_t fill = 0;
+  };
+  BlockScroll blockScroll_;
+  static void MoveBlockScroll(void* library);
 };
 
 }  // namespace doralu

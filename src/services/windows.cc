@@ -52,7 +52,7 @@ size_t AreaCells(int top, int left, int bottom, int right, size_t limit) {
 }
 
 // A row's cells as words (character low, attribute high), through video memory in blocks of up
-// to a screen row.
+// to a screen row. The block buffers are not cleared: every part is read or filled before use.
 constexpr size_t kBlockCells = 80;
 
 }  // namespace
@@ -63,7 +63,7 @@ void ServiceAccess::SaveAreaOn(pc::Machine& m, const ScreenTarget& t, int top, i
   AccessRun(m, t, static_cast<uint32_t>(AreaCells(top, left, bottom, right, buffer.size())), [&] {
     WalkAreaRows(t, top, left, bottom, right, buffer.size(),
                  [&](uint32_t address, size_t index, size_t cells) {
-                   std::array<uint8_t, 2 * kBlockCells> bytes{};
+                   std::array<uint8_t, 2 * kBlockCells> bytes;
                    for (size_t done = 0; done < cells;) {
                      const size_t part = std::min(cells - done, kBlockCells);
                      m.ReadBlock(address + static_cast<uint32_t>(2 * done),
@@ -83,7 +83,7 @@ void ServiceAccess::RestoreAreaOn(pc::Machine& m, const ScreenTarget& t, int top
   AccessRun(m, t, static_cast<uint32_t>(AreaCells(top, left, bottom, right, buffer.size())), [&] {
     WalkAreaRows(t, top, left, bottom, right, buffer.size(),
                  [&](uint32_t address, size_t index, size_t cells) {
-                   std::array<uint8_t, 2 * kBlockCells> bytes{};
+                   std::array<uint8_t, 2 * kBlockCells> bytes;
                    for (size_t done = 0; done < cells;) {
                      const size_t part = std::min(cells - done, kBlockCells);
                      for (size_t i = 0; i < part; ++i) {
@@ -103,7 +103,7 @@ void ServiceAccess::RewriteAreaOn(pc::Machine& m, const ScreenTarget& t, int top
   AccessRun(m, t, static_cast<uint32_t>(AreaCells(top, left, bottom, right, SIZE_MAX)), [&] {
     WalkAreaRows(t, top, left, bottom, right, SIZE_MAX,
                  [&](uint32_t address, size_t, size_t cells) {
-                   std::array<uint8_t, 2 * kBlockCells> bytes{};
+                   std::array<uint8_t, 2 * kBlockCells> bytes;
                    for (size_t done = 0; done < cells;) {
                      const size_t part = std::min(cells - done, kBlockCells);
                      const auto at = address + static_cast<uint32_t>(2 * done);
@@ -241,6 +241,13 @@ namespace {
 
 }  // namespace
 
+void ServiceLibrary::MoveBlockScroll(void* library) {
+  auto& lib = *static_cast<ServiceLibrary*>(library);
+  const BlockScroll& b = lib.blockScroll_;
+  lib.machine_.MoveBlock(b.from, b.to, b.rowBytes, b.rows, 160);
+  lib.machine_.FillBlock(b.filled, b.fill, b.rowBytes, b.filledRows, 160);
+}
+
 void ServiceLibrary::ScrollArea(int page, int row, int column, int width, int height, int direction,
                                 int distance, int fillChar, int fillAttr) {
   // One reel step costs kReelStepUs on the period PC, the retrace waits of the guard included:
@@ -271,14 +278,24 @@ void ServiceLibrary::ScrollArea(int page, int row, int column, int width, int he
     if (!OutsidePage(origin) && !OutsidePage(last) && !OutsidePage(origin + shift) &&
         !OutsidePage(last + shift)) {
       const uint32_t top = segmentBase + static_cast<uint32_t>(origin);
-      const auto rowBytes = static_cast<uint32_t>(2 * width);
       const int left = std::min(distance, height);  // rows left behind
-      const uint32_t filled = top + static_cast<uint32_t>(direction == 2 ? 0 : height - left) * 160;
-      SA::AccessRun(m, t, 3 * static_cast<uint32_t>(width * height), [&] {
-        m.MoveBlock(top, top + static_cast<uint32_t>(shift), rowBytes,
-                    static_cast<uint32_t>(height), 160);
-        m.FillBlock(filled, fill, rowBytes, static_cast<uint32_t>(left), 160);
-      });
+      BlockScroll& b = blockScroll_;
+      b.from = top;
+      b.to = top + static_cast<uint32_t>(shift);
+      b.rowBytes = static_cast<uint32_t>(2 * width);
+      b.rows = static_cast<uint32_t>(height);
+      b.filled = top + static_cast<uint32_t>(direction == 2 ? 0 : height - left) * 160;
+      b.filledRows = static_cast<uint32_t>(left);
+      b.fill = fill;
+      if (!t.guard) {
+        MoveBlockScroll(this);
+        return;
+      }
+      // AccessRun's guarded run, with the block move as its accesses.
+      m.DisableInterrupts();
+      m.WaitForPortEdgesAround(t.statusPort, SA::kRetraceBit, SA::kRetracePollLimit,
+                               3 * static_cast<uint32_t>(width * height), MoveBlockScroll, this);
+      m.EnableInterrupts();
       return;
     }
   }
