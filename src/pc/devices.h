@@ -9,6 +9,7 @@
 // F000h. A vector holds an address; the machine looks the address up among its services and the
 // registered handlers, so a program that saves and restores a vector gets the old service back.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -355,6 +356,38 @@ struct PortHandlers {
 // The PC's I/O address space as its devices decode it: 0000h-03FFh.
 inline constexpr size_t kPortCount = 0x400;
 
+// Who answers each address the vector table may hold: the BIOS's, DOS's and the mouse driver's
+// services and the program's handlers, a few dozen, in one array sorted by address (handlers are
+// handed out in rising order, so they go at its end). An interrupt looks one up; a tree of
+// separately allocated nodes cost a cache miss at each of its levels.
+class ServiceTable {
+ public:
+  using Service = std::function<void(Regs&)>;
+  // The service at the address, or null.
+  const Service* Find(uint32_t at) const {
+    const auto it = std::lower_bound(entries_.begin(), entries_.end(), at,
+                                     [](const Entry& e, uint32_t a) { return e.at < a; });
+    return it != entries_.end() && it->at == at ? &it->service : nullptr;
+  }
+  // Puts service at the address, in the place of any there before.
+  void Set(uint32_t at, Service service) {
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), at,
+                               [](const Entry& e, uint32_t a) { return e.at < a; });
+    if (it != entries_.end() && it->at == at) {
+      it->service = std::move(service);
+    } else {
+      entries_.insert(it, Entry{at, std::move(service)});
+    }
+  }
+
+ private:
+  struct Entry {
+    uint32_t at;
+    Service service;
+  };
+  std::vector<Entry> entries_;
+};
+
 struct Machine::Devices {
   MachineConfig config;
   // The disk in drive C: config.disk, or the host directory's, owned here. First, so that the
@@ -375,7 +408,7 @@ struct Machine::Devices {
   std::array<int, 3> lastMouseMove{-1, -1, -1};  // the host's last MoveMouse
 
   // Who answers an address the vector table holds.
-  std::map<uint32_t, std::function<void(Regs&)>> services;
+  ServiceTable services;
   std::array<PortHandlers, kPortCount> ports{};
   uint16_t nextHandlerOffset = 0;
   bool handlersUsedUp = false;

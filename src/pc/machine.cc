@@ -151,7 +151,7 @@ FarPtr GetVector(Machine& m, uint8_t vector) {
 }
 
 void RegisterService(Machine& m, FarPtr at, std::function<void(Regs&)> service) {
-  m.devices().services[at.linear()] = std::move(service);
+  m.devices().services.Set(at.linear(), std::move(service));
 }
 
 void RegisterPorts(Machine& m, uint16_t first, uint16_t last, PortRead read, PortWrite write,
@@ -467,9 +467,9 @@ void Machine::Interrupt(uint8_t vector, Regs& regs) {
   ++d.activity;
   FarPtr target = GetVector(*this, vector);
   if (target == FarPtr{}) return;  // nothing installed: the call goes nowhere harmful
-  auto it = d.services.find(target.linear());
-  if (it == d.services.end()) return;  // an address nobody answers acts as IRET
-  auto service = it->second;           // the service may replace itself in the table
+  const ServiceTable::Service* found = d.services.Find(target.linear());
+  if (found == nullptr) return;  // an address nobody answers acts as IRET
+  auto service = *found;         // the service may replace itself in the table
   service(regs);
 }
 
