@@ -200,10 +200,19 @@ void ServiceLibrary::DrawBoxOutline(int top, int left, int bottom, int right, in
         });
       };
       line(top, lines.topLeft, lines.topRight);
-      for (int row = top + 1; row < bottom; ++row) {
+      if (keep) {
+        for (int row = top + 1; row < bottom; ++row) {
+          for (const int col : {left, right}) {
+            SA::PutCells(m, t.CellAddress(row, col), 1, keep,
+                         [&](size_t) { return SA::CellWord(lines.vertical, attr); });
+          }
+        }
+      } else {
+        // Each side a column of cells, a row's stride apart, filled as one block.
+        const auto sideRows = static_cast<uint32_t>(bottom - top - 1);
         for (const int col : {left, right}) {
-          SA::PutCells(m, t.CellAddress(row, col), 1, keep,
-                       [&](size_t) { return SA::CellWord(lines.vertical, attr); });
+          m.FillBlock(t.CellAddress(top + 1, col), SA::CellWord(lines.vertical, attr), 2, sideRows,
+                      static_cast<uint32_t>(t.stride));
         }
       }
       line(bottom, lines.bottomLeft, lines.bottomRight);
